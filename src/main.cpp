@@ -1,0 +1,81 @@
+#include "utils/app_config.h"
+#include "utils/device_type.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <clocale>
+#include <sqlite3.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+using namespace lumora;
+
+namespace {
+
+void describeApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("lumora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("lumora"));
+    QCoreApplication::setApplicationVersion(AppConfig::version());
+}
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Lumora: аудио Библия, хваление и музикален фон"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("tv"), QStringLiteral("Answer the device channel as a television set.")});
+}
+
+// --help and --version must work without a display.
+bool wantsTextOnly(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h" || a == "--help-all" || a == "--version" || a == "-v")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (wantsTextOnly(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        describeApplication();
+        QCommandLineParser parser;
+        addOptions(parser);
+        parser.process(app);
+        return 0;
+    }
+
+    QGuiApplication app(argc, argv);
+    describeApplication();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumora"));
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.process(app);
+
+    // SQLite is loaded and checked once before anything opens the database.
+    sqlite3 *probe = nullptr;
+    if (sqlite3_open(":memory:", &probe) == SQLITE_OK)
+        sqlite3_close(probe);
+
+    // libmpv parses numbers with the C library and refuses to start otherwise.
+    std::setlocale(LC_NUMERIC, "C");
+
+    DeviceInfo::init(desktopDeviceChannel(parser.isSet(QStringLiteral("tv"))));
+
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQmlApplicationEngine engine;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/Lumora/qml/Main.qml")));
+    return app.exec();
+}

@@ -42,3 +42,14 @@ bool copyFixture(const QString &name, const QString &dest)
 }
 
 } // namespace lumora::test
+
+namespace {
+// Every test binary plays into mpv's null output unless told otherwise, so a
+// run from the shell behaves like a run from ctest.
+void defaultToNullAudio()
+{
+    if (!qEnvironmentVariableIsSet("LUMORA_AUDIO_OUTPUT"))
+        qputenv("LUMORA_AUDIO_OUTPUT", "null");
+}
+Q_CONSTRUCTOR_FUNCTION(defaultToNullAudio)
+} // namespace

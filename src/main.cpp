@@ -1,9 +1,11 @@
+#include "audio/audio_handler.h"
 #include "utils/app_config.h"
 #include "utils/device_type.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QLocale>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -70,8 +72,14 @@ int main(int argc, char *argv[])
     // libmpv parses numbers with the C library and refuses to start otherwise.
     std::setlocale(LC_NUMERIC, "C");
 
+    // The one playback controller of the process; it lives as long as main.
+    BibleAudioHandler handler;
+
     DeviceInfo::init(desktopDeviceChannel(parser.isSet(QStringLiteral("tv"))));
 
+    // The interface is Bulgarian text throughout; dates and numbers follow
+    // the one locale the window supports.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,

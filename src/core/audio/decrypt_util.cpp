@@ -10,6 +10,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include <openssl/crypto.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 
 #include <exception>
@@ -57,8 +59,11 @@ QByteArray run(const QByteArray &input, const QByteArray &key, bool encrypting)
         != 1)
         throw CryptoError("cipher update failed");
     int tail = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), o + len, &tail) != 1)
+    if (EVP_CipherFinal_ex(ctx.get(), o + len, &tail) != 1) {
+        // Leave no stale entries in this thread's OpenSSL error queue.
+        ERR_clear_error();
         throw CryptoError(encrypting ? "cipher final failed" : "bad padding: wrong key or damaged file");
+    }
     out.truncate(len + tail);
     return out;
 }
@@ -70,12 +75,16 @@ template <typename Fn>
 QFuture<std::exception_ptr> startOffLoop(Fn fn)
 {
     return QtConcurrent::run([fn = std::move(fn)]() -> std::exception_ptr {
+        std::exception_ptr error;
         try {
             fn();
-            return nullptr;
         } catch (...) {
-            return std::current_exception();
+            error = std::current_exception();
         }
+        // Pool threads can outlive OpenSSL's own clean-up at exit; free this
+        // thread's OpenSSL state now rather than leave it to the thread's end.
+        OPENSSL_thread_stop();
+        return error;
     });
 }
 

@@ -1,5 +1,5 @@
 #include "audio/decrypt_util.h"
-#include "task_wait.h"
+#include "wait.h"
 #include "test_env.h"
 #include "utils/app_config.h"
 #include "utils/app_paths.h"
@@ -10,7 +10,7 @@
 #include <QTest>
 
 using namespace lumora;
-using lumora::test::waitTask;
+using lumora::test::wait;
 
 namespace {
 
@@ -87,16 +87,16 @@ private slots:
         test::TestEnv env;
         const QByteArray plain = pattern(plainSize);
         const QString stored = env.dataDir() + QStringLiteral("/a.enc");
-        waitTask(DecryptUtil::encryptToFile(plain, stored));
+        wait(DecryptUtil::encryptToFile(plain, stored));
         QCOMPARE(QFileInfo(stored).size(), qint64(storedSize));
 
         // Identical audio gives an identical file.
         const QString again = env.dataDir() + QStringLiteral("/b.enc");
-        waitTask(DecryptUtil::encryptToFile(plain, again));
+        wait(DecryptUtil::encryptToFile(plain, again));
         QCOMPARE(readAll(again), readAll(stored));
 
         const QString target = env.dataDir() + QStringLiteral("/new/sub/a.mp3");
-        QCOMPARE(waitTask(DecryptUtil::decryptToFile(stored, target)), target);
+        QCOMPARE(wait(DecryptUtil::decryptToFile(stored, target)), target);
         QCOMPARE(QFileInfo(target).size(), qint64(plainSize));
         QCOMPARE(readAll(target), plain);
         QCOMPARE(entries(env.dataDir() + QStringLiteral("/new/sub")), QStringList{QStringLiteral("a.mp3")});
@@ -107,9 +107,9 @@ private slots:
         test::TestEnv env;
         const QString stored = env.dataDir() + QStringLiteral("/a.enc");
         writeRaw(stored, pattern(5000));
-        waitTask(DecryptUtil::encryptToFile(QByteArray("short"), stored));
+        wait(DecryptUtil::encryptToFile(QByteArray("short"), stored));
         QCOMPARE(QFileInfo(stored).size(), qint64(16));
-        QVERIFY_THROWS_EXCEPTION(FileError, waitTask(DecryptUtil::encryptToFile(
+        QVERIFY_THROWS_EXCEPTION(FileError, wait(DecryptUtil::encryptToFile(
                                                 QByteArray("x"), env.dataDir() + QStringLiteral("/none/a.enc"))));
         QVERIFY(!QFileInfo::exists(env.dataDir() + QStringLiteral("/none")));
     }
@@ -153,7 +153,7 @@ private slots:
 
         bool threw = false;
         try {
-            waitTask(DecryptUtil::decryptToFile(source, target));
+            wait(DecryptUtil::decryptToFile(source, target));
         } catch (const CryptoError &) {
             threw = damage != QLatin1String("missing source");
         } catch (const FileError &) {
@@ -173,19 +173,19 @@ private slots:
         const QString source = env.dataDir() + QStringLiteral("/song.enc");
         writeRaw(source, DecryptUtil::encrypt(QByteArray("first"), AppConfig::storageKey()));
         const QString name = QStringLiteral("temp_0001.mp3");
-        const QString copy = waitTask(DecryptUtil::decryptToTemp(source, name));
+        const QString copy = wait(DecryptUtil::decryptToTemp(source, name));
         QCOMPARE(copy, AppPaths::tempDir() + QLatin1Char('/') + name);
         QCOMPARE(readAll(copy), QByteArray("first"));
 
         writeRaw(source, DecryptUtil::encrypt(QByteArray("second"), AppConfig::storageKey()));
-        QCOMPARE(readAll(waitTask(DecryptUtil::decryptToTemp(source, name))), QByteArray("first"));
+        QCOMPARE(readAll(wait(DecryptUtil::decryptToTemp(source, name))), QByteArray("first"));
 
         QVERIFY(QFile::remove(copy));
-        QCOMPARE(readAll(waitTask(DecryptUtil::decryptToTemp(source, name))), QByteArray("second"));
+        QCOMPARE(readAll(wait(DecryptUtil::decryptToTemp(source, name))), QByteArray("second"));
 
         writeRaw(copy, QByteArray());
         writeRaw(source, DecryptUtil::encrypt(QByteArray("third"), AppConfig::storageKey()));
-        QCOMPARE(readAll(waitTask(DecryptUtil::decryptToTemp(source, name))), QByteArray("third"));
+        QCOMPARE(readAll(wait(DecryptUtil::decryptToTemp(source, name))), QByteArray("third"));
         QCOMPARE(entries(AppPaths::tempDir()), QStringList{name});
     }
 
@@ -205,7 +205,7 @@ private slots:
         test::TestEnv env;
         const QString source = env.dataDir() + QStringLiteral("/song.enc");
         writeRaw(source, DecryptUtil::encrypt(QByteArray("x"), AppConfig::storageKey()));
-        QVERIFY_THROWS_EXCEPTION(FileError, waitTask(DecryptUtil::decryptToTemp(source, name)));
+        QVERIFY_THROWS_EXCEPTION(FileError, wait(DecryptUtil::decryptToTemp(source, name)));
         QCOMPARE(entries(env.cacheDir()), QStringList{});
         QCOMPARE(entries(AppPaths::tempDir()), QStringList{});
         QCOMPARE(entries(env.dataDir()), QStringList{QStringLiteral("song.enc")});

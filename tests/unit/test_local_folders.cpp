@@ -3,7 +3,7 @@
 #include "services/local_worship_service.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
-#include "task_wait.h"
+#include "wait.h"
 #include "test_env.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@
 
 using namespace lumora;
 using namespace std::chrono_literals;
-using lumora::test::waitTask;
+using lumora::test::wait;
 
 namespace {
 
@@ -145,14 +145,14 @@ private slots:
         QVERIFY(service.rescanSavedFolder().isEmpty()); // nothing saved yet
 
         picker.answer = folder + QLatin1Char('/');
-        const auto picked = waitTask(service.pickAndScan());
+        const auto picked = wait(service.pickAndScan());
         QVERIFY(picked.has_value());
         QCOMPARE(names(*picked), QStringList{QStringLiteral("one")});
         QCOMPARE(service.savedFolderPath(), folder);
 
         // Cancelling changes nothing.
         picker.answer.reset();
-        QVERIFY(!waitTask(service.pickAndScan()).has_value());
+        QVERIFY(!wait(service.pickAndScan()).has_value());
         QCOMPARE(service.savedFolderPath(), folder);
         QCOMPARE(names(service.rescanSavedFolder()), QStringList{QStringLiteral("one")});
 
@@ -177,7 +177,7 @@ private slots:
         picker.answer = folder;
         LocalBgmService service(store, &picker);
 
-        const auto picked = waitTask(service.pickAndScan());
+        const auto picked = wait(service.pickAndScan());
         QVERIFY(picked.has_value());
         QCOMPARE(fileNames(*picked), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
         service.hidePath(picked->at(1));
@@ -190,7 +190,7 @@ private slots:
         service.clearFolder();
         QVERIFY(!service.savedFolderPath());
         QVERIFY(service.rescanSavedFolder().isEmpty());
-        const auto again = waitTask(service.pickAndScan());
+        const auto again = wait(service.pickAndScan());
         QVERIFY(again.has_value());
         QCOMPARE(fileNames(*again), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("c.mp3")}));
         QCOMPARE(service.savedFolderPath(), folder);
@@ -206,12 +206,12 @@ private slots:
         picker.answer = env.root();
         auto *worship = new LocalWorshipService(store, &picker);
         picker.destroyWhileOpen = worship;
-        QVERIFY(!waitTask(worship->pickAndScan()).has_value());
+        QVERIFY(!wait(worship->pickAndScan()).has_value());
         QVERIFY(!store.readString(SettingsKeys::localWorshipFolderPath));
 
         auto *bgm = new LocalBgmService(store, &picker);
         picker.destroyWhileOpen = bgm;
-        QVERIFY(!waitTask(bgm->pickAndScan()).has_value());
+        QVERIFY(!wait(bgm->pickAndScan()).has_value());
         QVERIFY(!store.readString(SettingsKeys::localBgmFolderPath));
     }
 };

@@ -42,6 +42,9 @@ public:
         }
         m_piece = longest;
         m_pieceUtf8 = longest.toUtf8();
+        m_pieceHasMarkup = std::any_of(m_pieceUtf8.cbegin(), m_pieceUtf8.cend(), [](char c) {
+            return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
+        });
         m_asciiPiece = std::all_of(m_pieceUtf8.cbegin(), m_pieceUtf8.cend(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         for (int i = 0; i < 256; ++i)
@@ -56,6 +59,15 @@ public:
         if (!m_asciiPiece || hasAsciiLowering(utf8))
             return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toLower().contains(m_piece);
         return asciiFoldedFind(utf8);
+    }
+
+    // The same test on raw XML, where characters may stand as references
+    // (&#x41A; or &amp;): then only the parsed text can tell.
+    bool mayContainXml(std::string_view xml) const
+    {
+        if (m_pieceHasMarkup || xml.find("&#") != std::string_view::npos)
+            return true;
+        return mayContain(xml);
     }
 
     bool matches(const QString &collapsed) const { return collapsed.toLower().contains(m_query); }
@@ -101,6 +113,7 @@ private:
     QString m_piece;
     QByteArray m_pieceUtf8;
     bool m_asciiPiece = true;
+    bool m_pieceHasMarkup = false;
     char m_lower[256];
 };
 
@@ -177,7 +190,7 @@ QList<BibleVerseRef> searchBookXml(const QString &bookCode, QByteArray xml, cons
         return {};
     const QueryMatcher matcher(query);
     // A book whose text cannot hold the query is not parsed at all.
-    if (!matcher.mayContain(std::string_view(xml.constData(), size_t(xml.size()))))
+    if (!matcher.mayContainXml(std::string_view(xml.constData(), size_t(xml.size()))))
         return {};
     pugi::xml_document doc;
     if (!doc.load_buffer_inplace(xml.data(), size_t(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata,

@@ -201,6 +201,8 @@ private:
         }
         if (noteMarkers().contains(name)) {
             const QString caller = token();
+            if (m_i < m_t.size() && m_t.at(m_i).isSpace())
+                ++m_i;
             m_b.startNote(name, caller.isEmpty() ? QStringLiteral("+") : caller);
             m_noteChar = false;
             return;

@@ -193,7 +193,7 @@ QList<BibleVerseRef> searchBookXml(const QString &bookCode, QByteArray xml, cons
     if (!matcher.mayContainXml(std::string_view(xml.constData(), size_t(xml.size()))))
         return {};
     pugi::xml_document doc;
-    if (!doc.load_buffer_inplace(xml.data(), size_t(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata,
+    if (!doc.load_buffer_inplace(xml.data(), size_t(xml.size()), pugi::parse_escapes | pugi::parse_ws_pcdata,
                                  pugi::encoding_utf8))
         return {};
     SearchVisitor visitor(bookCode, matcher);

@@ -89,7 +89,7 @@ QList<BibleVerse> parseUsxChapterXml(QByteArray xml, int chapter)
     pugi::xml_document doc;
     // Whitespace between two elements inside a verse is text of the verse.
     const pugi::xml_parse_result ok = doc.load_buffer_inplace(
-        xml.data(), size_t(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+        xml.data(), size_t(xml.size()), pugi::parse_escapes | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!ok)
         return {};
     ChapterVisitor visitor(chapter);

@@ -10,13 +10,11 @@ using namespace lumora;
 
 namespace {
 
-QList<BibleVerse> versesNumbered(int count, int skip = 0)
+QList<BibleVerse> versesNumbered(int count)
 {
     QList<BibleVerse> out;
-    for (int i = 1; i <= count; ++i) {
-        if (i != skip || skip == 0)
-            out.append(BibleVerse(i, QStringLiteral("v%1").arg(i)));
-    }
+    for (int i = 1; i <= count; ++i)
+        out.append(BibleVerse(i, QStringLiteral("v%1").arg(i)));
     return out;
 }
 
@@ -76,45 +74,42 @@ private slots:
     void currentVerse_data()
     {
         QTest::addColumn<int>("verseCount");
-        QTest::addColumn<int>("missingVerse");
         QTest::addColumn<QString>("lrc");
         QTest::addColumn<double>("position");
         QTest::addColumn<int>("duration");
         QTest::addColumn<int>("current");
         QTest::addColumn<int>("expected");
         const QString three = QStringLiteral("[00:00]1 a\n[00:07.5]2 b\n[00:15]3 c\n");
-        QTest::newRow("timed, 7.1 s") << 3 << 0 << three << 7.1 << 100 << -1 << 0;
-        QTest::newRow("timed, 7.2 s is 0.35 s early") << 3 << 0 << three << 7.2 << 100 << 0 << 1;
-        QTest::newRow("timed, 60 s") << 3 << 0 << three << 60.0 << 100 << 0 << 2;
-        QTest::newRow("timed, before the first start") << 3 << 0
-                                                      << QStringLiteral("[00:05]1 a\n[00:09]2 b\n") << 1.0 << 0
+        QTest::newRow("timed, 7.1 s") << 3 << three << 7.1 << 100 << -1 << 0;
+        QTest::newRow("timed, 7.2 s is 0.35 s early") << 3 << three << 7.2 << 100 << 0 << 1;
+        QTest::newRow("timed, 60 s") << 3 << three << 60.0 << 100 << 0 << 2;
+        QTest::newRow("timed, before the first start") << 3 << QStringLiteral("[00:05]1 a\n[00:09]2 b\n") << 1.0 << 0
                                                       << -1 << 0;
-        QTest::newRow("timed ignores a zero duration") << 3 << 0 << three << 16.0 << 0 << -1 << 2;
+        QTest::newRow("timed ignores a zero duration") << 3 << three << 16.0 << 0 << -1 << 2;
         QString tenWithoutFive;
         for (int v = 1; v <= 10; ++v) {
             if (v != 5)
                 tenWithoutFive += QStringLiteral("[00:%1]%2 x\n").arg(v * 10, 2, 10, QLatin1Char('0')).arg(v);
         }
-        QTest::newRow("missing verse 5, at verse 4") << 10 << 0 << tenWithoutFive << 45.0 << 200 << 3 << 3;
-        QTest::newRow("missing verse 5, steps to 6") << 10 << 0 << tenWithoutFive << 59.7 << 200 << 3 << 5;
-        QTest::newRow("estimate, start") << 20 << 0 << QString() << 0.0 << 200 << -1 << 0;
-        QTest::newRow("estimate, 95 s") << 20 << 0 << QString() << 95.0 << 200 << 0 << 9;
-        QTest::newRow("estimate, end") << 20 << 0 << QString() << 200.0 << 200 << 9 << 19;
-        QTest::newRow("estimate, past the end") << 20 << 0 << QString() << 250.0 << 200 << 9 << 19;
-        QTest::newRow("estimate, no duration keeps index") << 20 << 0 << QString() << 95.0 << 0 << 4 << 4;
-        QTest::newRow("no verses keeps index") << 0 << 0 << three << 10.0 << 100 << 2 << 2;
+        QTest::newRow("missing verse 5, at verse 4") << 10 << tenWithoutFive << 45.0 << 200 << 3 << 3;
+        QTest::newRow("missing verse 5, steps to 6") << 10 << tenWithoutFive << 59.7 << 200 << 3 << 5;
+        QTest::newRow("estimate, start") << 20 << QString() << 0.0 << 200 << -1 << 0;
+        QTest::newRow("estimate, 95 s") << 20 << QString() << 95.0 << 200 << 0 << 9;
+        QTest::newRow("estimate, end") << 20 << QString() << 200.0 << 200 << 9 << 19;
+        QTest::newRow("estimate, past the end") << 20 << QString() << 250.0 << 200 << 9 << 19;
+        QTest::newRow("estimate, no duration keeps index") << 20 << QString() << 95.0 << 0 << 4 << 4;
+        QTest::newRow("no verses keeps index") << 0 << three << 10.0 << 100 << 2 << 2;
     }
 
     void currentVerse()
     {
         QFETCH(int, verseCount);
-        QFETCH(int, missingVerse);
         QFETCH(QString, lrc);
         QFETCH(double, position);
         QFETCH(int, duration);
         QFETCH(int, current);
         QFETCH(int, expected);
-        const auto verses = versesNumbered(verseCount, missingVerse);
+        const auto verses = versesNumbered(verseCount);
         QCOMPARE(currentVerseIndex(verses, parseLrc(lrc), position, duration, current), expected);
     }
 };

@@ -1,5 +1,6 @@
 #include "audio/audio_handler.h"
 #include "utils/app_config.h"
+#include "utils/bible_import.h"
 #include "utils/device_type.h"
 
 #include <QCommandLineParser>
@@ -31,6 +32,10 @@ void addOptions(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("tv"), QStringLiteral("Answer the device channel as a television set.")});
+    parser.addOption({QStringLiteral("import-bible"),
+                      QStringLiteral("Convert a Bible (a folder of USFM files, or an OSIS file) into your own text, "
+                                     "which then takes the place of the shipped one."),
+                      QStringLiteral("source")});
 }
 
 // --help and --version must work without a display.
@@ -38,7 +43,8 @@ bool wantsTextOnly(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--help" || a == "-h" || a == "--help-all" || a == "--version" || a == "-v")
+        if (a == "--help" || a == "-h" || a == "--help-all" || a == "--version" || a == "-v"
+            || a.startsWith("--import-bible"))
             return true;
     }
     return false;
@@ -54,6 +60,8 @@ int main(int argc, char *argv[])
         QCommandLineParser parser;
         addOptions(parser);
         parser.process(app);
+        if (parser.isSet(QStringLiteral("import-bible")))
+            return runBibleImport(parser.value(QStringLiteral("import-bible")));
         return 0;
     }
 

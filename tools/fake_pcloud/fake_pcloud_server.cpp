@@ -213,8 +213,7 @@ void FakePCloudServer::handle(QTcpSocket *socket, const Request &request)
         sendJson(socket, errorObject(2009, QStringLiteral("File not found.")));
         return;
     }
-    const bool audio = request.path == QLatin1String("/getpubaudiolink");
-    sendJson(socket, linkReply(fileId, audio, faulty ? &fault : nullptr));
+    sendJson(socket, linkReply(fileId, faulty ? &fault : nullptr));
 }
 
 QJsonObject FakePCloudServer::listFolder(const QString &relative)
@@ -261,13 +260,13 @@ QJsonObject FakePCloudServer::listFolder(const QString &relative)
     };
 }
 
-QJsonObject FakePCloudServer::linkReply(qint64 fileId, bool audioLink, const Fault *fault)
+QJsonObject FakePCloudServer::linkReply(qint64 fileId, const Fault *fault)
 {
     const QString rel = m_pathById.value(fileId);
     QString path = filePath() + QLatin1Char('/') + QString::number(fileId) + QLatin1Char('/')
         + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(rel).fileName()));
     // pCloud's audio links sometimes carry the extension twice.
-    if (audioLink && fault && fault->kind == Fault::Kind::DoubleMp3)
+    if (fault && fault->kind == Fault::Kind::DoubleMp3)
         path += QStringLiteral(".mp3");
     return QJsonObject{
         {QStringLiteral("result"), 0},

@@ -23,7 +23,7 @@ struct Fault
         Stall,         // accept the request and never answer
         CutShort,      // announce the whole length, send half, close cleanly
         ResetMidway,   // send half, then reset the connection
-        DoubleMp3,     // getpubaudiolink: a path ending in ".mp3.mp3"
+        DoubleMp3,     // a link whose path ends in ".mp3.mp3"
     };
     Fault() = default;
     explicit Fault(Kind k) : kind(k) {}
@@ -104,7 +104,7 @@ private:
     bool takeFault(const QString &path, Fault *fault);
 
     QJsonObject listFolder(const QString &relative);
-    QJsonObject linkReply(qint64 fileId, bool audioLink, const Fault *fault);
+    QJsonObject linkReply(qint64 fileId, const Fault *fault);
     void serveFile(QTcpSocket *socket, const QString &path, const Fault *fault);
 
     void sendJson(QTcpSocket *socket, const QJsonObject &object);

@@ -58,8 +58,14 @@ void HttpClient::check(QNetworkReply *reply, qint64 received)
         throw HttpError(QStringLiteral("no answer from %1 within the connect time-out").arg(where));
     if (reply->property(kWriteFailed).toBool())
         throw HttpError(QStringLiteral("cannot write the downloaded file"));
-    if (reply->error() != QNetworkReply::NoError)
-        throw HttpError(reply->errorString());
+    if (reply->error() != QNetworkReply::NoError) {
+        // Qt's text names the whole address; the query holds the public-link
+        // code, a setting of the build that stays out of the log.
+        QString text = reply->errorString();
+        text.replace(reply->url().toString(), where);
+        text.replace(reply->url().toDisplayString(), where);
+        throw HttpError(text);
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && (status < 200 || status > 299))
         throw HttpError(QStringLiteral("HTTP %1 from %2").arg(status).arg(where));
@@ -82,7 +88,7 @@ QCoro::Task<QByteArray> HttpClient::getBytes(QUrl url)
     QNetworkReply *reply = start(url);
     auto cleanup = qScopeGuard([reply] { reply->deleteLater(); });
     co_await reply;
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     check(reply, body.size());
     co_return body;
 }
@@ -129,7 +135,7 @@ QCoro::Task<void> HttpClient::downloadToFile(QUrl url, QString path)
         }
     });
     co_await reply;
-    const QByteArray rest = reply->readAll();
+    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
     *received += rest.size();
     if (!rest.isEmpty() && file->write(rest) != rest.size())
         reply->setProperty(kWriteFailed, true);

@@ -1,0 +1,93 @@
+#include "download/download_queue.h"
+
+#include "download/download_layout.h"
+#include "utils/app_paths.h"
+#include "utils/log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <qcoro/qcorotimer.h>
+#include <stdexcept>
+
+namespace lumora {
+
+namespace {
+
+QList<DownloadJob> buildJobs(const PCloudLibrary &library, const QStringList &types)
+{
+    // Fixed order whatever the order of types: Bible, worship, background.
+    const std::pair<const QString &, const ChapterList &> kinds[] = {
+        {DownloadLayout::kBible, library.bibleChapters},
+        {DownloadLayout::kWorship, library.worshipSongs},
+        {DownloadLayout::kBgm, library.bgmTracks},
+    };
+    QList<DownloadJob> jobs;
+    for (const auto &[type, list] : kinds) {
+        if (!types.contains(type))
+            continue;
+        for (const BibleChapter &c : list)
+            jobs.append({c, DownloadLayout::folderFor(type), type});
+    }
+    return jobs;
+}
+
+} // namespace
+
+QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaused, DownloadDataCallback onData,
+                                   DownloadNotifyCallback onNotify, QStringList types,
+                                   std::chrono::milliseconds connectTimeout)
+{
+    onNotify(QStringLiteral("Зарежда списъка..."), QStringLiteral("Свързване с pCloud"));
+    PCloudService pcloud(nullptr, connectTimeout);
+    const PCloudLibrary library = co_await pcloud.loadLibrary();
+    const QString documents = AppPaths::dataDir();
+    if (documents.isEmpty() || !QFileInfo(documents).isDir())
+        throw std::runtime_error("Няма папка за документи");
+
+    const QList<DownloadJob> jobs = buildJobs(library, types);
+    const int total = int(jobs.size());
+    onData({{QStringLiteral("current"), 0}, {QStringLiteral("total"), total}});
+    int finished = 0;
+
+    for (const DownloadJob &job : jobs) {
+        if (isCancelled())
+            break;
+        while (isPaused()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(500));
+            if (isCancelled())
+                break;
+        }
+        if (isCancelled())
+            break;
+
+        const QString folder = documents + QLatin1Char('/') + job.folder;
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error((QStringLiteral("Неуспешно създаване на папка ") + folder).toStdString());
+        const QString target = DownloadLayout::downloadedPath(documents, job.chapter, job.type);
+        // Only complete files ever carry the final name, so an existing file
+        // is a finished download whatever its size.
+        if (!QFileInfo::exists(target)) {
+            try {
+                co_await pcloud.downloadChapter(job.chapter, target);
+            } catch (const std::exception &e) {
+                logLine(QStringLiteral("[DL] Пропуснат %1: %2").arg(job.chapter.displayName(), QString::fromUtf8(e.what())));
+                continue;
+            }
+        }
+
+        ++finished;
+        const int percent = total == 0 ? 0 : finished * 100 / total;
+        onNotify(QStringLiteral("Сваляне %1/%2 (%3%)").arg(finished).arg(total).arg(percent),
+                 job.chapter.displayName());
+        onData({{QStringLiteral("current"), finished},
+                {QStringLiteral("total"), total},
+                {QStringLiteral("name"), job.chapter.displayName()}});
+    }
+
+    if (!isCancelled()) {
+        onNotify(QStringLiteral("Свалянето завърши ✓"), QStringLiteral("Всички файлове са запазени на устройството"));
+        onData({{QStringLiteral("done"), true}, {QStringLiteral("types"), types}});
+    }
+}
+
+} // namespace lumora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "models/bible_chapter.h"
+#include "network/pcloud_service.h"
+
+#include <QStringList>
+#include <QVariantMap>
+#include <chrono>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace lumora {
+
+// One file of the queue: the item, its folder under the documents folder
+// ("bible_audio", "worship_audio", "bgm_audio") and its kind ("bible",
+// "worship", "bgm").
+struct DownloadJob
+{
+    BibleChapter chapter;
+    QString folder;
+    QString type;
+};
+
+using DownloadFlag = std::function<bool()>;
+using DownloadDataCallback = std::function<void(const QVariantMap &)>;
+using DownloadNotifyCallback = std::function<void(const QString &title, const QString &text)>;
+
+// Lists the library afresh and downloads, one after another, every item of
+// the requested kinds that is not on disk yet, storing it encrypted. Progress
+// goes to onData as messages:
+//   start {current: 0, total: N}
+//   item  {current: files finished, total: N, name: displayName}
+//   done  {done: true, types: the requested kinds}   (unless cancelled)
+// and to onNotify as a title and a text. Cancelling takes effect between
+// files. Fails only when the documents folder or a download folder cannot be
+// had; a single file that fails is logged and skipped.
+QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaused, DownloadDataCallback onData,
+                                   DownloadNotifyCallback onNotify, QStringList types,
+                                   std::chrono::milliseconds connectTimeout = PCloudService::kConnectTimeout);
+
+} // namespace lumora

@@ -1,0 +1,85 @@
+#include "download/download_service.h"
+
+#include "download/download_queue.h"
+
+#include <QPointer>
+
+namespace lumora {
+
+DownloadService::DownloadService(QObject *parent)
+    : QObject(parent)
+    , m_connectTimeout(PCloudService::kConnectTimeout)
+{
+}
+
+void DownloadService::startDownload(const QStringList &types)
+{
+    _desktopCancelled = false;
+    setRunning(true);
+    // Not awaited: the task runs on by itself and checks this object after
+    // every wait.
+    _runDesktopDownload(types);
+}
+
+QCoro::Task<bool> DownloadService::isRunning() const
+{
+    co_return _desktopRunning;
+}
+
+QCoro::Task<void> DownloadService::cancel()
+{
+    _desktopCancelled = true;
+    co_return;
+}
+
+int DownloadService::addProgressListener(Listener listener)
+{
+    const int handle = m_nextHandle++;
+    _desktopListeners.append({handle, std::move(listener)});
+    return handle;
+}
+
+void DownloadService::removeProgressListener(int handle)
+{
+    _desktopListeners.removeIf([handle](const auto &entry) { return entry.first == handle; });
+}
+
+void DownloadService::deliver(const QVariantMap &message)
+{
+    // A listener may remove itself while being called.
+    const auto listeners = _desktopListeners;
+    for (const auto &entry : listeners)
+        entry.second(message);
+    emit progressMessage(message);
+}
+
+void DownloadService::setRunning(bool running)
+{
+    if (_desktopRunning == running)
+        return;
+    _desktopRunning = running;
+    emit runningChanged();
+}
+
+QCoro::Task<void> DownloadService::_runDesktopDownload(QStringList types)
+{
+    QPointer<DownloadService> self(this);
+    try {
+        co_await runDownloadQueue(
+            [self] { return !self || self->_desktopCancelled; },
+            [] { return false; },
+            [self](const QVariantMap &message) {
+                if (self)
+                    self->deliver(message);
+            },
+            [](const QString &, const QString &) {},
+            types, m_connectTimeout);
+    } catch (const std::exception &e) {
+        if (self)
+            self->deliver({{QStringLiteral("error"), QString::fromUtf8(e.what())}});
+    }
+    if (self)
+        self->setRunning(false);
+}
+
+} // namespace lumora

@@ -1,0 +1,87 @@
+#include "download/download_task_handler.h"
+
+#include "download/download_queue.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <qcoro/qcorotimer.h>
+
+namespace lumora {
+
+DownloadTaskHandler::DownloadTaskHandler(DownloadTaskHost &host, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_connectTimeout(PCloudService::kConnectTimeout)
+{
+}
+
+void DownloadTaskHandler::onStart()
+{
+    const QStringList types = m_host.readTextList(QStringLiteral("_dl_types"));
+    if (!types.isEmpty())
+        _runDownload(types); // runs on by itself
+}
+
+void DownloadTaskHandler::onReceiveData(const QVariant &data)
+{
+    if (data.typeId() == QMetaType::QVariantMap
+        && data.toMap().value(QStringLiteral("action")).toString() == QLatin1String("cancel"))
+        _cancelled = true;
+}
+
+void DownloadTaskHandler::onNotificationButtonPressed(const QString &id)
+{
+    if (id == QLatin1String("btn_pause")) {
+        _paused = !_paused;
+        if (_paused)
+            m_host.updateNotification(QStringLiteral("⏸ На пауза"),
+                                      QStringLiteral("Натиснете \"Пауза\" за продължаване"));
+    } else if (id == QLatin1String("btn_cancel")) {
+        _cancelled = true;
+    }
+}
+
+QCoro::Task<void> DownloadTaskHandler::_runDownload(QStringList types)
+{
+    if (_running)
+        co_return;
+    _running = true;
+    QPointer<DownloadTaskHandler> self(this);
+    DownloadTaskHost &host = m_host;
+    const auto finalNotice = m_finalNoticeTime;
+    // Whatever happens, the run ends with the flag cleared and the service
+    // stopped (even when reporting a failure fails too).
+    auto finish = qScopeGuard([self, &host] {
+        if (self)
+            self->_running = false;
+        host.stopService();
+    });
+
+    bool failed = false;
+    QString error;
+    try {
+        co_await runDownloadQueue(
+            [self] { return !self || self->_cancelled; },
+            [self] { return self && self->_paused; },
+            [&host](const QVariantMap &message) { host.sendToMain(message); },
+            [&host](const QString &title, const QString &text) { host.updateNotification(title, text); },
+            types, m_connectTimeout);
+    } catch (const std::exception &e) {
+        failed = true;
+        error = QString::fromUtf8(e.what());
+    }
+    if (failed) {
+        host.sendToMain({{QStringLiteral("error"), error}});
+        host.updateNotification(QStringLiteral("Грешка при сваляне"), error);
+        co_await QCoro::sleepFor(finalNotice);
+    } else if (self && !self->_cancelled) {
+        co_await QCoro::sleepFor(finalNotice);
+    }
+}
+
+void startDownloadTask(DownloadTaskHost &host)
+{
+    host.setTaskHandler(std::make_unique<DownloadTaskHandler>(host));
+}
+
+} // namespace lumora

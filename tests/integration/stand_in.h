@@ -1,0 +1,118 @@
+#pragma once
+
+// The stand-in pCloud for the online tests: a temporary library folder served
+// on 127.0.0.1, with the program pointed at it, and the log captured.
+
+#include "fake_pcloud_server.h"
+#include "network/expected_chapters.h"
+#include "utils/log.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace lumora::test {
+
+inline QString t(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+inline QStringList texts(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *s : list)
+        out.append(QString::fromUtf8(s));
+    return out;
+}
+
+inline QStringList &capturedLog()
+{
+    static QStringList lines;
+    return lines;
+}
+
+inline void captureLogLine(const QString &line)
+{
+    capturedLog().append(line);
+}
+
+inline QStringList logLinesStartingWith(const QString &prefix)
+{
+    QStringList out;
+    for (const QString &l : capturedLog())
+        if (l.startsWith(prefix))
+            out.append(l);
+    return out;
+}
+
+class StandIn
+{
+public:
+    StandIn()
+        : server(dir.path())
+    {
+        QVERIFY(server.listen());
+        qputenv("LUMORA_PCLOUD_API", server.apiUrl().toUtf8());
+        qputenv("LUMORA_PCLOUD_CODE", server.code().toUtf8());
+        capturedLog().clear();
+        setLogHook(&captureLogLine);
+    }
+    ~StandIn()
+    {
+        setLogHook(nullptr);
+        qunsetenv("LUMORA_PCLOUD_API");
+        qunsetenv("LUMORA_PCLOUD_CODE");
+    }
+
+    QString root() const { return dir.path(); }
+
+    // A file below the library root, folders created.
+    void add(const QString &relativePath, const QByteArray &content = QByteArrayLiteral("ID3-audio"))
+    {
+        const QString path = root() + QLatin1Char('/') + relativePath;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    // A whole Bible as the library lays it out, without the given serials.
+    void addBible(const QSet<int> &skip = {})
+    {
+        int serial = 0;
+        for (const ExpectedBook &book : expectedBibleBooks()) {
+            for (int ch = 1; ch <= book.chapters; ++ch) {
+                ++serial;
+                if (skip.contains(serial))
+                    continue;
+                add(QStringLiteral("Аудио Библия/%1/%2_%1_%3.mp3")
+                        .arg(book.name)
+                        .arg(serial, 4, 10, QLatin1Char('0'))
+                        .arg(ch, 2, 10, QLatin1Char('0')));
+            }
+        }
+    }
+
+    QTemporaryDir dir;
+    fake::FakePCloudServer server;
+};
+
+// Every file below root, relative, sorted.
+inline QStringList filesBelow(const QString &root)
+{
+    QStringList out;
+    const QDir base(root);
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(base.relativeFilePath(it.next()));
+    out.sort();
+    return out;
+}
+
+} // namespace lumora::test

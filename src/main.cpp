@@ -100,6 +100,6 @@ int main(int argc, char *argv[])
     engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Lumora/qml/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
     return app.exec();
 }

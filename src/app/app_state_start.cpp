@@ -177,6 +177,8 @@ QCoro::Task<> LumoraAppState::loadFromPCloudTask()
         // C++ keeps no stack trace with the exception; the error text alone.
         logLine(QStringLiteral("[_loadFromPCloud] ГРЕШКА: ") + QString::fromUtf8(e.what()));
     }
+    if (self)
+        emit libraryRefreshed();
 }
 
 QCoro::Task<> LumoraAppState::loadLocalWorship()
@@ -208,6 +210,10 @@ QCoro::Task<> LumoraAppState::loadLocalBgm()
 QCoro::Task<> LumoraAppState::restorePosition()
 {
     QPointer<LumoraAppState> self(this);
+    // A load started by anyone else while the restore waits (the user's
+    // pick, above all) wins: the restore then leaves the player alone.
+    const int generationAtStart = m_handler.generation();
+    auto overtaken = [this, generationAtStart] { return m_handler.generation() != generationAtStart; };
     const bool bible = m_source == PlaybackSource::bible;
     const QString name = m_prefs->stringValue(bible ? SettingsKeys::lastChapterNameBible
                                                     : SettingsKeys::lastChapterNameWorship);
@@ -247,11 +253,11 @@ QCoro::Task<> LumoraAppState::restorePosition()
         m_progressArmed = false;
         m_handler.setPlaylist(list, source);
         co_await m_handler.setSpeed(currentSpeed());
-        if (!self)
+        if (!self || overtaken())
             co_return;
         setCurrentIndex(0);
         co_await m_handler.prefetchUrl(0);
-        if (!self)
+        if (!self || overtaken())
             co_return;
         m_handler.loadChapter(0);
         co_return;
@@ -260,7 +266,7 @@ QCoro::Task<> LumoraAppState::restorePosition()
     m_progressArmed = true;
     m_handler.setPlaylist(list, source);
     co_await m_handler.setSpeed(currentSpeed());
-    if (!self)
+    if (!self || overtaken())
         co_return;
     setCurrentIndex(idx);
     if (source == PlaybackSource::bible)
@@ -268,7 +274,7 @@ QCoro::Task<> LumoraAppState::restorePosition()
     else
         m_lastWorshipIndex = idx;
     co_await m_handler.prefetchUrl(idx);
-    if (!self)
+    if (!self || overtaken())
         co_return;
     m_handler.loadChapter(idx, pos);
 }

@@ -234,6 +234,8 @@ signals:
     void folderRequested(const QString &kind);
     // Ended the start: lists and restore are in place.
     void startFinished();
+    // A refresh from pCloud has ended (whatever it brought).
+    void libraryRefreshed();
 
 private:
     // start and saving (app_state_start.cpp)

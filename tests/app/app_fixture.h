@@ -52,12 +52,13 @@ public:
         qunsetenv("LUMORA_PCLOUD_API");
     }
 
-    // Starts the session and waits until the first lists are in.
+    // Starts the session and waits until the first lists are in and the
+    // first refresh from pCloud has answered.
     bool start()
     {
-        QSignalSpy started(state.get(), &LumoraAppState::startFinished);
+        QSignalSpy refreshed(state.get(), &LumoraAppState::libraryRefreshed);
         state->initState();
-        return state->started() || started.wait(10000);
+        return refreshed.count() > 0 || refreshed.wait(15000);
     }
 
     TestEnv env; // first: the folders exist before anything opens a file

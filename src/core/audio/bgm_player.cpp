@@ -205,15 +205,7 @@ QCoro::Task<> BgmPlayer::playTrack(int index)
     emit stateChanged();
     if (m_mainSource != PlaybackSource::bible)
         co_return;
-    QPointer<BgmPlayer> self(this);
-    co_await loadCurrent();
-    if (!self)
-        co_return;
-    try {
-        co_await m_engine->play();
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[BGM] _playNext error: ") + what(e));
-    }
+    co_await loadCurrentAndPlay();
 }
 
 QCoro::Task<> BgmPlayer::playNext()
@@ -223,6 +215,11 @@ QCoro::Task<> BgmPlayer::playNext()
         co_return;
     m_currentIndex = (m_currentIndex + 1) % length;
     emit stateChanged();
+    co_await loadCurrentAndPlay();
+}
+
+QCoro::Task<> BgmPlayer::loadCurrentAndPlay()
+{
     QPointer<BgmPlayer> self(this);
     co_await loadCurrent();
     if (!self)

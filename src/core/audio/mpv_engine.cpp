@@ -322,52 +322,42 @@ void MpvEngine::failAll(const QString &why)
     failMap(m_openRequests);
 }
 
-QFuture<void> MpvEngine::command(const QList<QByteArray> &args)
+QFuture<void> MpvEngine::request(const std::function<int(quint64 id)> &send)
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> future = promise->future();
-    if (!m_mpv) {
-        promise->setException(std::make_exception_ptr(EngineError("the player was released")));
-        promise->finish();
-        return future;
-    }
-    std::vector<const char *> argv;
-    for (const QByteArray &a : args)
-        argv.push_back(a.constData());
-    argv.push_back(nullptr);
     const quint64 id = m_nextRequest++;
-    const int rc = mpv_command_async(m_mpv, id, argv.data());
+    const int rc = m_mpv ? send(id) : MPV_ERROR_UNINITIALIZED;
     if (rc < 0) {
-        promise->setException(std::make_exception_ptr(EngineError(errorText(rc).toStdString())));
+        const std::string why = m_mpv ? errorText(rc).toStdString() : std::string("the player was released");
+        promise->setException(std::make_exception_ptr(EngineError(why)));
         promise->finish();
     } else {
+        // The reply event completes it.
         m_requests.insert(id, promise);
     }
     return future;
 }
 
+QFuture<void> MpvEngine::command(const QList<QByteArray> &args)
+{
+    return request([this, &args](quint64 id) {
+        std::vector<const char *> argv;
+        for (const QByteArray &a : args)
+            argv.push_back(a.constData());
+        argv.push_back(nullptr);
+        return mpv_command_async(m_mpv, id, argv.data());
+    });
+}
+
 QFuture<void> MpvEngine::setProperty(const char *name, const QByteArray &value)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    if (!m_mpv) {
-        promise->setException(std::make_exception_ptr(EngineError("the player was released")));
-        promise->finish();
-        return future;
-    }
-    const quint64 id = m_nextRequest++;
-    QByteArray v = value;
-    char *data = v.data();
-    const int rc = mpv_set_property_async(m_mpv, id, name, MPV_FORMAT_STRING, &data);
-    if (rc < 0) {
-        promise->setException(std::make_exception_ptr(EngineError(errorText(rc).toStdString())));
-        promise->finish();
-    } else {
-        m_requests.insert(id, promise);
-    }
-    return future;
+    return request([this, name, &value](quint64 id) {
+        QByteArray v = value;
+        char *data = v.data();
+        return mpv_set_property_async(m_mpv, id, name, MPV_FORMAT_STRING, &data);
+    });
 }
 
 QCoro::Task<> MpvEngine::open(QString target)

@@ -1,4 +1,5 @@
 #include "audio/audio_handler.h"
+#include "lumora_app_state.h"
 #include "utils/app_config.h"
 #include "utils/bible_import.h"
 #include "utils/device_type.h"
@@ -89,9 +90,16 @@ int main(int argc, char *argv[])
     // the one locale the window supports.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The window's state lives as long as the process; it starts the
+    // session (cached lists, restore, refresh) without waiting for it.
+    LumoraAppState state(handler);
+    state.initState();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &state, &LumoraAppState::dispose);
+
     QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Lumora/qml/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "test_env.h"
 
+#include "database/player_db.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,10 +18,13 @@ TestEnv::TestEnv()
     qputenv("LUMORA_CONFIG_DIR", configDir().toUtf8());
     if (!qEnvironmentVariableIsSet("LUMORA_AUDIO_OUTPUT"))
         qputenv("LUMORA_AUDIO_OUTPUT", "null");
+    // The process-wide database opens its file in the folders above.
+    PlayerDb::resetInstance();
 }
 
 TestEnv::~TestEnv()
 {
+    PlayerDb::resetInstance();
     qunsetenv("LUMORA_DATA_DIR");
     qunsetenv("LUMORA_CACHE_DIR");
     qunsetenv("LUMORA_CONFIG_DIR");

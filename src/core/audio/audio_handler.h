@@ -62,6 +62,7 @@ public:
     // Where stream links and downloaded copies come from (the pCloud side).
     // Without one, pCloud items have nowhere to come from.
     void setStreamSource(StreamSource *source);
+    StreamSource *streamSource() const { return m_streamSource; }
 
     // --- transport ---
     QCoro::Task<> play();

@@ -38,7 +38,7 @@ LumoraDialog {
                     width: 20
                     height: 20
                     radius: 10
-                    color: toggle.checked ? Theme.onAccent : "white"
+                    color: toggle.checked ? Theme.textOnAccent : "white"
                     Behavior on x { NumberAnimation { duration: 120 } }
                 }
             }

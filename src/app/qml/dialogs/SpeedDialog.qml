@@ -72,7 +72,7 @@ LumoraDialog {
                 contentItem: Text {
                     id: label
                     text: PlayerFormat.chipText(chip.modelData)
-                    color: chip.selected ? Theme.onAccent : "white"
+                    color: chip.selected ? Theme.textOnAccent : "white"
                     font.bold: chip.selected
                     font.pixelSize: 14
                     horizontalAlignment: Text.AlignHCenter

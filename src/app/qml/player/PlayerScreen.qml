@@ -235,7 +235,7 @@ Item {
                         contentItem: MaterialIcon {
                             name: screen.isPlaying ? "pause" : "play_arrow"
                             size: 34
-                            color: Theme.onAccent
+                            color: Theme.textOnAccent
                         }
                         background: Rectangle {
                             radius: width / 2

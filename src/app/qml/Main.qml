@@ -189,7 +189,7 @@ ApplicationWindow {
                 objectName: "settingsBack"
                 x: 4
                 y: 4
-                icon: "arrow_back"
+                iconName: "arrow_back"
                 color: Theme.accent
                 onClicked: stack.pop()
             }

@@ -5,14 +5,14 @@ import Lumora
 // A round flat button showing one icon.
 AbstractButton {
     id: control
-    property string icon: ""
+    property string iconName: ""
     property real iconSize: 24
     property color color: "white"
     implicitWidth: iconSize + 20
     implicitHeight: iconSize + 20
     hoverEnabled: true
     contentItem: MaterialIcon {
-        name: control.icon
+        name: control.iconName
         size: control.iconSize
         color: control.enabled ? control.color : Qt.rgba(1, 1, 1, 0.24)
     }

@@ -79,7 +79,7 @@ Item {
             IconButton {
                 objectName: "noticeClose"
                 visible: host.current !== null && (host.current.withCloseButton || host.current.persistent)
-                icon: "close"
+                iconName: "close"
                 iconSize: 18
                 onClicked: host.dismiss()
             }

@@ -30,7 +30,7 @@ Rectangle {
         }
         IconButton {
             objectName: "searchButton"
-            icon: "search"
+            iconName: "search"
             onClicked: {
                 bar.appState.searchActive = true
                 bar.appState.tabIndex = 1
@@ -39,7 +39,7 @@ Rectangle {
         IconButton {
             id: menuButton
             objectName: "menuButton"
-            icon: "more_vert"
+            iconName: "more_vert"
             onClicked: menu.open()
             Menu {
                 id: menu
@@ -99,7 +99,7 @@ Rectangle {
         }
         IconButton {
             objectName: "searchCloseButton"
-            icon: "close"
+            iconName: "close"
             onClicked: {
                 bar.appState.searchActive = false
                 bar.appState.searchQuery = ""

@@ -60,7 +60,7 @@ LumoraDialog {
         }
         IconButton {
             objectName: "alt" + counter.key + "Minus"
-            icon: "remove"
+            iconName: "remove"
             iconSize: 20
             enabled: counter.value > 1
             onClicked: counter.changeBy(-1)
@@ -76,7 +76,7 @@ LumoraDialog {
         }
         IconButton {
             objectName: "alt" + counter.key + "Plus"
-            icon: "add"
+            iconName: "add"
             iconSize: 20
             enabled: counter.value < 50
             onClicked: counter.changeBy(1)

@@ -33,7 +33,7 @@ LumoraDialog {
     ListView {
         objectName: "helpList"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(contentHeight, (Overlay.overlay ? Overlay.overlay.height : 700) * 0.6)
+        Layout.preferredHeight: Math.min(contentHeight, (dialog.parent ? dialog.parent.height : 700) * 0.6)
         clip: true
         spacing: 6
         model: dialog.rows

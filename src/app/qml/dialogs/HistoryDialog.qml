@@ -16,7 +16,7 @@ Dialog {
 
     modal: true
     focus: true
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: parent
     padding: 16
     topPadding: 8
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -25,7 +25,6 @@ Dialog {
     HistoryView { id: view }
 
     background: Rectangle { color: Theme.dialog; radius: 16 }
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
 
     header: RowLayout {
         spacing: 4
@@ -33,7 +32,7 @@ Dialog {
         IconButton {
             objectName: "historyBack"
             visible: view.selectedDay !== ""
-            icon: "arrow_back"
+            iconName: "arrow_back"
             color: Theme.accent
             onClicked: view.selectedDay = ""
         }
@@ -63,7 +62,7 @@ Dialog {
                 Layout.fillWidth: true
                 IconButton {
                     objectName: "historyPrevMonth"
-                    icon: "chevron_left"
+                    iconName: "chevron_left"
                     onClicked: view.monthOffset = view.monthOffset - 1
                 }
                 Text {
@@ -77,7 +76,7 @@ Dialog {
                 }
                 IconButton {
                     objectName: "historyNextMonth"
-                    icon: "chevron_right"
+                    iconName: "chevron_right"
                     onClicked: view.monthOffset = view.monthOffset + 1
                 }
             }

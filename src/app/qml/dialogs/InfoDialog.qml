@@ -14,7 +14,7 @@ LumoraDialog {
     Flickable {
         objectName: "infoScroll"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(info.implicitHeight, (Overlay.overlay ? Overlay.overlay.height : 700) * 0.6)
+        Layout.preferredHeight: Math.min(info.implicitHeight, (dialog.parent ? dialog.parent.height : 700) * 0.6)
         contentHeight: info.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds

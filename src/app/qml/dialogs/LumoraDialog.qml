@@ -16,8 +16,8 @@ Dialog {
 
     modal: true
     focus: true
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(Overlay.overlay ? Overlay.overlay.width - 32 : 360, 380)
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 32 : 360, 380)
     padding: 20
     topPadding: 8
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -26,7 +26,6 @@ Dialog {
         color: Theme.dialog
         radius: 16
     }
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
 
     header: Label {
         text: dialog.title

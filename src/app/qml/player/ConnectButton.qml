@@ -5,13 +5,13 @@ import Lumora
 // The small round link between two rings.
 AbstractButton {
     id: control
-    property string icon
+    property string iconName
     property bool active: false
     property color color: Theme.accent
     implicitWidth: 34
     implicitHeight: 34
     contentItem: MaterialIcon {
-        name: control.icon
+        name: control.iconName
         size: 18
         color: control.active ? control.color : Qt.rgba(1, 1, 1, 0.4)
     }

@@ -7,7 +7,7 @@ import Lumora
 // border marks it as switched on.
 AbstractButton {
     id: tile
-    property string icon
+    property string iconName
     property color color: "white"
     property bool active: false
     Layout.fillWidth: true
@@ -16,7 +16,7 @@ AbstractButton {
         spacing: 4
         MaterialIcon {
             Layout.alignment: Qt.AlignHCenter
-            name: tile.icon
+            name: tile.iconName
             size: 24
             color: tile.color
         }

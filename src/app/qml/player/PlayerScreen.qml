@@ -43,8 +43,8 @@ Item {
     signal previous()
     signal next()
 
-    readonly property string chapterLabel: PlayerFormat.chapterLabelOf(hasChapter ? currentChapter : undefined, source)
-    readonly property string title: hasChapter ? currentChapter.bookNameFormatted : "Lumora"
+    readonly property string chapterLabel: PlayerFormat.chapterLabelOf(hasChapter && currentChapter ? currentChapter : undefined, source)
+    readonly property string title: hasChapter && currentChapter ? currentChapter.bookNameFormatted : "Lumora"
 
     Item {
         id: backdrop
@@ -173,7 +173,7 @@ Item {
                     Text {
                         objectName: "listeningText"
                         Layout.maximumWidth: panelContent.width - 30
-                        text: "Слушаш: " + (screen.hasChapter ? screen.currentChapter.bookNameFormatted : "") + " - " + screen.chapterLabel
+                        text: "Слушаш: " + (screen.hasChapter && screen.currentChapter ? screen.currentChapter.bookNameFormatted : "") + " - " + screen.chapterLabel
                         color: Qt.rgba(1, 1, 1, 0.8)
                         font.pixelSize: 12
                         elide: Text.ElideRight
@@ -224,8 +224,8 @@ Item {
                         }
                         background: null
                     }
-                    IconButton { objectName: "previousButton"; Layout.fillWidth: true; icon: "skip_previous"; iconSize: 28; onClicked: screen.previous() }
-                    IconButton { objectName: "back10Button"; Layout.fillWidth: true; icon: "replay_10"; iconSize: 26; onClicked: screen.seekBy(-10) }
+                    IconButton { objectName: "previousButton"; Layout.fillWidth: true; iconName: "skip_previous"; iconSize: 28; onClicked: screen.previous() }
+                    IconButton { objectName: "back10Button"; Layout.fillWidth: true; iconName: "replay_10"; iconSize: 26; onClicked: screen.seekBy(-10) }
                     AbstractButton {
                         id: playButton
                         objectName: "playPauseButton"
@@ -242,8 +242,8 @@ Item {
                             color: playButton.pressed ? Qt.darker(Theme.accent, 1.2) : Theme.accent
                         }
                     }
-                    IconButton { objectName: "forward10Button"; Layout.fillWidth: true; icon: "forward_10"; iconSize: 26; onClicked: screen.seekBy(10) }
-                    IconButton { objectName: "nextButton"; Layout.fillWidth: true; icon: "skip_next"; iconSize: 28; onClicked: screen.next() }
+                    IconButton { objectName: "forward10Button"; Layout.fillWidth: true; iconName: "forward_10"; iconSize: 26; onClicked: screen.seekBy(10) }
+                    IconButton { objectName: "nextButton"; Layout.fillWidth: true; iconName: "skip_next"; iconSize: 28; onClicked: screen.next() }
                     RepeatIcon {
                         objectName: "repeatButton"
                         Layout.fillWidth: true
@@ -262,16 +262,16 @@ Item {
             columnSpacing: 8
             FunctionTile {
                 objectName: "timerTile"
-                icon: "bedtime"
+                iconName: "bedtime"
                 text: PlayerFormat.timerText(screen.sleepMinutesLeft, screen.sleepChaptersLeft)
                 color: PlayerFormat.isTimerActive(screen.sleepMinutesLeft, screen.sleepChaptersLeft) ? Theme.timerOn : Theme.timerOff
                 onClicked: screen.sleepTimerTap()
             }
-            FunctionTile { objectName: "infoTile"; icon: "info"; text: "Инфо"; onClicked: screen.infoTap() }
-            FunctionTile { objectName: "textTile"; icon: "menu_book"; text: "Текст"; active: screen.showText; onClicked: screen.textTap() }
-            FunctionTile { objectName: "historyTile"; icon: "history"; text: "История"; onClicked: screen.historyTap() }
-            FunctionTile { objectName: "randomTile"; icon: "shuffle"; text: "Случайна"; onClicked: screen.randomTap() }
-            FunctionTile { objectName: "alternateTile"; icon: "swap_horiz"; text: "Редуване"; active: screen.alternateEnabled; onClicked: screen.alternateTap() }
+            FunctionTile { objectName: "infoTile"; iconName: "info"; text: "Инфо"; onClicked: screen.infoTap() }
+            FunctionTile { objectName: "textTile"; iconName: "menu_book"; text: "Текст"; active: screen.showText; onClicked: screen.textTap() }
+            FunctionTile { objectName: "historyTile"; iconName: "history"; text: "История"; onClicked: screen.historyTap() }
+            FunctionTile { objectName: "randomTile"; iconName: "shuffle"; text: "Случайна"; onClicked: screen.randomTap() }
+            FunctionTile { objectName: "alternateTile"; iconName: "swap_horiz"; text: "Редуване"; active: screen.alternateEnabled; onClicked: screen.alternateTap() }
         }
     }
 }

@@ -32,8 +32,10 @@ RowLayout {
     ConnectButton {
         objectName: "alternateLink"
         Layout.alignment: Qt.AlignTop
-        Layout.topMargin: rings.ringSize / 2 - height / 2
-        icon: "swap_horiz"
+        Layout.preferredWidth: 34
+        Layout.preferredHeight: 34
+        Layout.topMargin: rings.ringSize / 2 - 17
+        iconName: "swap_horiz"
         color: Theme.worship
         active: rings.alternateEnabled
         onClicked: rings.alternateToggle()
@@ -50,8 +52,10 @@ RowLayout {
     ConnectButton {
         objectName: "bgmLink"
         Layout.alignment: Qt.AlignTop
-        Layout.topMargin: rings.ringSize / 2 - height / 2
-        icon: rings.bgmEnabled ? "link" : "link_off"
+        Layout.preferredWidth: 34
+        Layout.preferredHeight: 34
+        Layout.topMargin: rings.ringSize / 2 - 17
+        iconName: rings.bgmEnabled ? "link" : "link_off"
         color: Theme.bgm
         active: rings.bgmEnabled
         onClicked: rings.bgmToggleEnabled()

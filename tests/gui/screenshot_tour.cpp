@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(out);
     keepOffline();
 
-    GuiHarness gui;
+    GuiHarness gui(false);
     if (!gui.window) {
         QTextStream(stderr) << "the window did not load\n";
         return 1;

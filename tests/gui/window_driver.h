@@ -104,6 +104,13 @@ inline bool tap(const GuiHarness &gui, const QString &name)
     return true;
 }
 
+// Types text into the focused item, one key press per character.
+inline void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
 // Lets animations and deferred work finish before a look or a grab.
 inline void settle(int ms = 400)
 {

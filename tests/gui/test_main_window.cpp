@@ -187,8 +187,7 @@ private slots:
         QVERIFY(tap(gui, QStringLiteral("forward10Button")));
         QTRY_VERIFY(gui.state->engineObject()->property("position").toLongLong() >= 10'000);
         QVERIFY(tap(gui, QStringLiteral("nextButton")));
-        QTRY_COMPARE(gui.state->currentIndex(), 1);
-        QTRY_COMPARE(textOf(gui, QStringLiteral("chapterLabel")), QStringLiteral("Глава 2"));
+        QTRY_COMPARE(gui.handler->currentItemId(), QStringLiteral("gen-02"));
         QVERIFY(tap(gui, QStringLiteral("repeatButton")));
         QCOMPARE(gui.state->loopModeName(), QStringLiteral("chapter"));
         QCOMPARE(findItem(gui, QStringLiteral("repeatButton"))->property("tooltipText").toString(),

@@ -14,9 +14,11 @@ using namespace lumora::test;
 namespace {
 constexpr bool kByHand = false;
 
+// Dialogs are made on first opening, inside a loader named after them.
 QObject *popup(const GuiHarness &gui, const QString &name)
 {
-    return gui.window->findChild<QObject *>(name);
+    QQuickItem *loader = findItem(gui, name + QStringLiteral("Loader"));
+    return loader ? loader->property("item").value<QObject *>() : nullptr;
 }
 
 bool isOpen(const GuiHarness &gui, const QString &name)

@@ -22,14 +22,15 @@ ApplicationWindow {
     visible: true
     color: Theme.pageBackground
 
-    function openSleepTimerDialog() { sleepTimerDialog.open() }
-    function openSpeedDialog() { speedDialog.open() }
-    function openAlternateDialog() { alternateDialog.open() }
-    function openHelpDialog() { helpDialog.open() }
-    function openInfoDialog() { infoDialog.open() }
+    function openSleepTimerDialog() { sleepTimerDialog.show() }
+    function openSpeedDialog() { speedDialog.show() }
+    function openAlternateDialog() { alternateDialog.show() }
+    function openHelpDialog() { helpDialog.show() }
+    function openInfoDialog() { infoDialog.show() }
     function openHistoryDialog() {
-        historyDialog.entries = appState.historyEntries()
-        historyDialog.open()
+        historyDialog.active = true
+        historyDialog.item.entries = appState.historyEntries()
+        historyDialog.item.open()
     }
     function openSettings() {
         if (stack.depth === 1)
@@ -214,28 +215,67 @@ ApplicationWindow {
             notices.show(text, color, durationMs, actionLabel, actionKey, persistent, withCloseButton, icon)
         }
         function onFolderRequested(kind) {
-            folderDialog.kind = kind
-            folderDialog.open()
+            folderDialog.ask(kind)
         }
     }
 
-    FolderDialog {
-        id: folderDialog
-        property string kind
-        title: kind === "bgm" ? "Папка с музикален фон" : "Папка с песни за хваление"
-        onAccepted: window.appState.answerFolderRequest(selectedFolder)
-        onRejected: window.appState.answerFolderRequest("")
+    // Dialogs are made the first time they open, so the start draws its
+    // first frame without them.
+    component LazyDialog: Loader {
+        anchors.fill: parent
+        active: false
+        function show() {
+            active = true
+            item.open()
+        }
     }
 
-    SleepTimerDialog { id: sleepTimerDialog; appState: window.appState }
-    SpeedDialog { id: speedDialog; appState: window.appState }
-    AlternateDialog { id: alternateDialog; appState: window.appState }
-    HelpDialog { id: helpDialog }
-    InfoDialog { id: infoDialog }
-    HistoryDialog {
+    LazyDialog {
+        id: folderDialog
+        objectName: "folderDialogLoader"
+        property string kind
+        function ask(k) {
+            kind = k
+            show()
+        }
+        sourceComponent: FolderDialog {
+            title: folderDialog.kind === "bgm" ? "Папка с музикален фон" : "Папка с песни за хваление"
+            onAccepted: window.appState.answerFolderRequest(selectedFolder)
+            onRejected: window.appState.answerFolderRequest("")
+        }
+    }
+    LazyDialog {
+        id: sleepTimerDialog
+        objectName: "sleepTimerDialogLoader"
+        sourceComponent: SleepTimerDialog { appState: window.appState }
+    }
+    LazyDialog {
+        id: speedDialog
+        objectName: "speedDialogLoader"
+        sourceComponent: SpeedDialog { appState: window.appState }
+    }
+    LazyDialog {
+        id: alternateDialog
+        objectName: "alternateDialogLoader"
+        sourceComponent: AlternateDialog { appState: window.appState }
+    }
+    LazyDialog {
+        id: helpDialog
+        objectName: "helpDialogLoader"
+        sourceComponent: HelpDialog {}
+    }
+    LazyDialog {
+        id: infoDialog
+        objectName: "infoDialogLoader"
+        sourceComponent: InfoDialog {}
+    }
+    LazyDialog {
         id: historyDialog
-        bibleModel: window.appState.bibleModel
-        worshipModel: window.appState.worshipModel
-        onSelected: (chapter, seconds) => window.appState.playFromHistory(chapter, seconds)
+        objectName: "historyDialogLoader"
+        sourceComponent: HistoryDialog {
+            bibleModel: window.appState.bibleModel
+            worshipModel: window.appState.worshipModel
+            onSelected: (chapter, seconds) => window.appState.playFromHistory(chapter, seconds)
+        }
     }
 }

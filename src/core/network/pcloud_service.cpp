@@ -123,7 +123,10 @@ QCoro::Task<PCloudLibrary> PCloudService::loadLibrary()
 {
     LibraryClassifier classifier;
     try {
-        const QJsonObject reply = co_await _client->getJson(listingUrl());
+        // Each task is started in a statement of its own: GCC 12 destroys
+        // temporaries of a co_await expression twice.
+        QCoro::Task<QJsonObject> request = _client->getJson(listingUrl());
+        const QJsonObject reply = co_await request;
         readListing(reply, classifier);
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("[pCloud] loadLibrary грешка: "), e);
@@ -135,7 +138,8 @@ QCoro::Task<QString> PCloudService::getStreamUrl(qint64 pCloudFileId)
 {
     for (const QString &method : linkMethods()) {
         try {
-            const QJsonObject reply = co_await _client->getJson(linkUrl(method, pCloudFileId));
+            QCoro::Task<QJsonObject> request = _client->getJson(linkUrl(method, pCloudFileId));
+            const QJsonObject reply = co_await request;
             const QString link = linkFrom(method, reply, pCloudFileId);
             if (!link.isEmpty())
                 co_return link;
@@ -148,7 +152,8 @@ QCoro::Task<QString> PCloudService::getStreamUrl(qint64 pCloudFileId)
 
 QCoro::Task<void> PCloudService::downloadChapter(BibleChapter chapter, QString target)
 {
-    const QString link = co_await getStreamUrl(chapter.pCloudFileId());
+    QCoro::Task<QString> linkRequest = getStreamUrl(chapter.pCloudFileId());
+    const QString link = co_await linkRequest;
     if (link.isEmpty())
         throw std::runtime_error("Неуспешно получаване на URL");
 
@@ -157,7 +162,8 @@ QCoro::Task<void> PCloudService::downloadChapter(BibleChapter chapter, QString t
     // only when complete.
     const QString plain = AppPaths::tempDir() + QStringLiteral("/dl_%1.mp3").arg(chapter.pCloudFileId());
     auto dropPlain = qScopeGuard([plain] { QFile::remove(plain); });
-    co_await _client->downloadToFile(QUrl(link), plain);
+    QCoro::Task<void> download = _client->downloadToFile(QUrl(link), plain);
+    co_await download;
     if (QFileInfo(plain).size() == 0)
         throw std::runtime_error("Празен отговор");
 
@@ -166,7 +172,8 @@ QCoro::Task<void> PCloudService::downloadChapter(BibleChapter chapter, QString t
         throw std::runtime_error((QStringLiteral("cannot create ") + folder).toStdString());
     const QString part = target + QStringLiteral(".part");
     auto dropPart = qScopeGuard([part] { QFile::remove(part); });
-    co_await encryptToFile(plain, part);
+    QCoro::Task<void> store = encryptToFile(plain, part);
+    co_await store;
     QFile::remove(target);
     if (!QFile::rename(part, target))
         throw std::runtime_error((QStringLiteral("cannot rename ") + part + QStringLiteral(" to ") + target).toStdString());

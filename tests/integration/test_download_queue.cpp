@@ -264,6 +264,7 @@ private slots:
             pcloud.server.failNext(QStringLiteral("/getpubaudiolink"), Fault::errorResult(5002));
         pcloud.server.failNext(path, fault);
         const QString error = errorOf(service.downloadChapter(song, target));
+        QCOMPARE(pcloud.server.pendingFaults(), 0);
         QVERIFY2(!error.isEmpty(), "the fault was reported as success");
         QVERIFY2(error.contains(errorPart), qPrintable(error));
         QCOMPARE(filesBelow(env.dataDir()), QStringList{});

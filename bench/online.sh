@@ -43,7 +43,8 @@ export LUMORA_PCLOUD_API="$api" LUMORA_PCLOUD_CODE="$code" LUMORA_BENCH_SONG="Г
 export LUMORA_DATA_DIR="$work/data" LUMORA_CACHE_DIR="$work/cache" LUMORA_CONFIG_DIR="$work/config"
 "$build/bench/bench_online" --benchmark_out="$work/ours.csv" --benchmark_out_format=csv >/dev/null 2>"$work/bench.err" \
   || { cat "$work/bench.err" >&2; exit 1; }
-ours() { awk -F, -v n="\"$1\"" '$1 == n || $1 == n"/real_time" { print $3 }' "$work/ours.csv" | head -1; }
+# Names in the CSV read "BM_Name/min_time:2.000/real_time", quoted.
+ours() { awk -F, -v n="\"$1" 'index($1, n "/") == 1 || $1 == n "\"" { print $3 }' "$work/ours.csv" | head -1; }
 
 # curl, timed by itself (time_total), averaged over the same kind of runs.
 curl_avg() { # url runs

@@ -1,9 +1,13 @@
+#include "audio/audio_handler.h"
+#include "lumora_app_state.h"
 #include "utils/app_config.h"
+#include "utils/bible_import.h"
 #include "utils/device_type.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QLocale>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -29,6 +33,10 @@ void addOptions(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("tv"), QStringLiteral("Answer the device channel as a television set.")});
+    parser.addOption({QStringLiteral("import-bible"),
+                      QStringLiteral("Convert a Bible (a folder of USFM files, or an OSIS file) into your own text, "
+                                     "which then takes the place of the shipped one."),
+                      QStringLiteral("source")});
 }
 
 // --help and --version must work without a display.
@@ -36,7 +44,8 @@ bool wantsTextOnly(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--help" || a == "-h" || a == "--help-all" || a == "--version" || a == "-v")
+        if (a == "--help" || a == "-h" || a == "--help-all" || a == "--version" || a == "-v"
+            || a.startsWith("--import-bible"))
             return true;
     }
     return false;
@@ -52,6 +61,8 @@ int main(int argc, char *argv[])
         QCommandLineParser parser;
         addOptions(parser);
         parser.process(app);
+        if (parser.isSet(QStringLiteral("import-bible")))
+            return runBibleImport(parser.value(QStringLiteral("import-bible")));
         return 0;
     }
 
@@ -70,12 +81,25 @@ int main(int argc, char *argv[])
     // libmpv parses numbers with the C library and refuses to start otherwise.
     std::setlocale(LC_NUMERIC, "C");
 
+    // The one playback controller of the process; it lives as long as main.
+    BibleAudioHandler handler;
+
     DeviceInfo::init(desktopDeviceChannel(parser.isSet(QStringLiteral("tv"))));
 
+    // The interface is Bulgarian text throughout; dates and numbers follow
+    // the one locale the window supports.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The window's state lives as long as the process; it starts the
+    // session (cached lists, restore, refresh) without waiting for it.
+    LumoraAppState state(handler);
+    state.initState();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &state, &LumoraAppState::dispose);
+
     QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Lumora/qml/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
     return app.exec();
 }

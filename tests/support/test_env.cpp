@@ -1,5 +1,7 @@
 #include "test_env.h"
 
+#include "database/player_db.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,10 +18,13 @@ TestEnv::TestEnv()
     qputenv("LUMORA_CONFIG_DIR", configDir().toUtf8());
     if (!qEnvironmentVariableIsSet("LUMORA_AUDIO_OUTPUT"))
         qputenv("LUMORA_AUDIO_OUTPUT", "null");
+    // The process-wide database opens its file in the folders above.
+    PlayerDb::resetInstance();
 }
 
 TestEnv::~TestEnv()
 {
+    PlayerDb::resetInstance();
     qunsetenv("LUMORA_DATA_DIR");
     qunsetenv("LUMORA_CACHE_DIR");
     qunsetenv("LUMORA_CONFIG_DIR");
@@ -42,3 +47,14 @@ bool copyFixture(const QString &name, const QString &dest)
 }
 
 } // namespace lumora::test
+
+namespace {
+// Every test binary plays into mpv's null output unless told otherwise, so a
+// run from the shell behaves like a run from ctest.
+void defaultToNullAudio()
+{
+    if (!qEnvironmentVariableIsSet("LUMORA_AUDIO_OUTPUT"))
+        qputenv("LUMORA_AUDIO_OUTPUT", "null");
+}
+Q_CONSTRUCTOR_FUNCTION(defaultToNullAudio)
+} // namespace

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Lumora
 
 ApplicationWindow {
     id: window
@@ -8,6 +9,8 @@ ApplicationWindow {
     width: 420
     height: 820
     visible: true
+
+    required property LumoraAppState appState
     color: Theme.pageBackground
 
     // The screens arrive with the main-window work; until then the window

@@ -1,0 +1,266 @@
+#include "lumora_app_state.h"
+
+#include "audio/audio_handler.h"
+#include "audio/bgm_player.h"
+#include "audio/pcloud_stream_source.h"
+#include "database/player_db.h"
+#include "network/pcloud_service.h"
+#include "qml_folder_picker.h"
+#include "services/local_bgm_service.h"
+#include "services/local_worship_service.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "utils/app_paths.h"
+
+#include <QFileInfo>
+
+namespace lumora {
+
+namespace {
+const QString kDefaultBackground = QStringLiteral("assets/app_background1.jpg");
+}
+
+LumoraAppState::LumoraAppState(BibleAudioHandler &handler, QObject *parent)
+    : QObject(parent)
+    , m_handler(handler)
+    , m_prefs(std::make_unique<SettingsStore>())
+    , m_pcloud(std::make_unique<PCloudService>())
+    , m_handlerMedia(std::make_unique<PCloudStreamSource>(*m_pcloud, PCloudStreamSource::Kind::main))
+    , m_bgmMedia(std::make_unique<PCloudStreamSource>(*m_pcloud, PCloudStreamSource::Kind::background))
+    , m_bgm(std::make_unique<BgmPlayer>())
+    , m_worshipPicker(std::make_unique<QmlFolderPicker>(QStringLiteral("worship")))
+    , m_bgmPicker(std::make_unique<QmlFolderPicker>(QStringLiteral("bgm")))
+    , m_localWorshipService(std::make_unique<LocalWorshipService>(*m_prefs, m_worshipPicker.get()))
+    , m_localBgmService(std::make_unique<LocalBgmService>(*m_prefs, m_bgmPicker.get()))
+    , m_bibleModel(new ChapterListModel(this))
+    , m_worshipModel(new ChapterListModel(this))
+    , m_background(kDefaultBackground)
+{
+    m_handler.setStreamSource(m_handlerMedia.get());
+    m_bgm->setStreamSource(m_bgmMedia.get());
+    for (QmlFolderPicker *picker : {m_worshipPicker.get(), m_bgmPicker.get()}) {
+        connect(picker, &QmlFolderPicker::requested, this, [this, picker](const QString &kind) {
+            m_pendingPicker = picker;
+            emit folderRequested(kind);
+        });
+    }
+}
+
+LumoraAppState::~LumoraAppState()
+{
+    dispose();
+    if (m_handler.streamSource() == m_handlerMedia.get())
+        m_handler.setStreamSource(nullptr);
+    m_handler.onIndexChanged = nullptr;
+    m_handler.onPlaylistEnd = nullptr;
+    m_handler.onBeforeCompletion = nullptr;
+    m_handler.onSleepTimerFired = nullptr;
+}
+
+QObject *LumoraAppState::handlerObject() const
+{
+    return &m_handler;
+}
+
+QObject *LumoraAppState::engineObject() const
+{
+    return m_handler.engine();
+}
+
+QObject *LumoraAppState::bgmObject() const
+{
+    return m_bgm.get();
+}
+
+ChapterList LumoraAppState::allWorship() const
+{
+    ChapterList out;
+    out.reserve(m_onlineWorship.size() + m_localWorship.size());
+    for (const ChapterList *list : {&m_onlineWorship, &m_localWorship}) {
+        for (const BibleChapter &c : *list) {
+            if (!m_hiddenWorshipIds.contains(c.id()))
+                out.append(c);
+        }
+    }
+    return out;
+}
+
+ChapterList LumoraAppState::activePlaylist() const
+{
+    return m_source == PlaybackSource::bible ? m_bibleList : allWorship();
+}
+
+std::optional<BibleChapter> LumoraAppState::currentChapter() const
+{
+    if (m_currentIndex < 0)
+        return std::nullopt;
+    if (m_source == PlaybackSource::bible) {
+        if (m_currentIndex < m_bibleList.size())
+            return m_bibleList.at(m_currentIndex);
+        return std::nullopt;
+    }
+    const ChapterList worship = allWorship();
+    if (m_currentIndex < worship.size())
+        return worship.at(m_currentIndex);
+    return std::nullopt;
+}
+
+QVariant LumoraAppState::currentChapterValue() const
+{
+    if (auto c = currentChapter())
+        return QVariant::fromValue(*c);
+    return {};
+}
+
+bool LumoraAppState::isStreaming() const
+{
+    return m_handler.isStreaming();
+}
+
+QUrl LumoraAppState::backgroundUrl() const
+{
+    // Shipped pictures are named by their asset path; the user's own by a
+    // file path.
+    if (m_background.startsWith(QLatin1String("assets/"))) {
+        const QString found = AppPaths::findAsset(m_background.mid(int(qstrlen("assets/"))));
+        return found.isEmpty() ? QUrl() : QUrl::fromLocalFile(found);
+    }
+    return QFileInfo::exists(m_background) ? QUrl::fromLocalFile(m_background) : QUrl();
+}
+
+void LumoraAppState::setAltEnabled(bool on)
+{
+    if (m_altEnabled != on) {
+        m_altEnabled = on;
+        emit alternatingChanged();
+    }
+    m_prefs->setBool(SettingsKeys::altEnabled, on);
+}
+
+void LumoraAppState::setAltBibleTarget(int n)
+{
+    n = std::clamp(n, 1, 50);
+    if (n == m_altBibleTarget)
+        return;
+    m_altBibleTarget = n;
+    m_prefs->setInt(SettingsKeys::altBibleTarget, n);
+    emit alternatingChanged();
+}
+
+void LumoraAppState::setAltWorshipTarget(int n)
+{
+    n = std::clamp(n, 1, 50);
+    if (n == m_altWorshipTarget)
+        return;
+    m_altWorshipTarget = n;
+    m_prefs->setInt(SettingsKeys::altWorshipTarget, n);
+    emit alternatingChanged();
+}
+
+void LumoraAppState::setBackground(const QString &path)
+{
+    if (path == m_background)
+        return;
+    m_background = path.isEmpty() ? kDefaultBackground : path;
+    m_prefs->setString(SettingsKeys::background, m_background);
+    emit backgroundChanged();
+}
+
+void LumoraAppState::setTabIndex(int index)
+{
+    if (index != m_tabIndex) {
+        m_tabIndex = index;
+        emit tabIndexChanged();
+    }
+    // Leaving the library closes the search; leaving the player the text.
+    if (index != 1 && (m_searchActive || !m_searchQuery.isEmpty())) {
+        m_searchActive = false;
+        m_searchQuery.clear();
+        emit searchChanged();
+    }
+    if (index != 0)
+        setShowText(false);
+}
+
+void LumoraAppState::setShowText(bool show)
+{
+    if (show == m_showText)
+        return;
+    m_showText = show;
+    emit showTextChanged();
+}
+
+void LumoraAppState::setSearchActive(bool active)
+{
+    if (active == m_searchActive && (active || m_searchQuery.isEmpty()))
+        return;
+    m_searchActive = active;
+    if (!active)
+        m_searchQuery.clear();
+    emit searchChanged();
+    if (active && m_tabIndex != 1)
+        setTabIndex(1);
+}
+
+void LumoraAppState::setSearchQuery(const QString &query)
+{
+    if (query == m_searchQuery)
+        return;
+    m_searchQuery = query;
+    emit searchChanged();
+}
+
+void LumoraAppState::setShowTutorial(bool show)
+{
+    if (show == m_showTutorial)
+        return;
+    m_showTutorial = show;
+    emit showTutorialChanged();
+}
+
+void LumoraAppState::finishTutorial()
+{
+    m_prefs->setBool(SettingsKeys::tutorialShown, true);
+    setShowTutorial(false);
+}
+
+void LumoraAppState::noticeAction(const QString &key)
+{
+    if (key == QLatin1String("download"))
+        setTabIndex(1);
+}
+
+QVariantList LumoraAppState::historyEntries() const
+{
+    QVariantList out;
+    try {
+        for (const HistoryEntry &e : PlayerDb::instance().getHistory())
+            out.append(e.toMap());
+    } catch (...) {
+        // An unreadable database shows an empty history.
+    }
+    return out;
+}
+
+void LumoraAppState::answerFolderRequest(const QUrl &folder)
+{
+    QmlFolderPicker *picker = m_pendingPicker;
+    m_pendingPicker = nullptr;
+    if (!picker)
+        return;
+    // Only folders of this machine can be scanned; anything else cancels.
+    picker->answer(folder.isLocalFile() ? folder.toLocalFile() : QString());
+}
+
+QString LumoraAppState::favoriteNoticeText(double positionSeconds)
+{
+    const qint64 whole = qint64(positionSeconds > 0 ? positionSeconds : 0);
+    return QStringLiteral("Добавено в Любими на %1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString LumoraAppState::onlineNoticeText()
+{
+    return QStringLiteral("Слушате онлайн. Препоръчваме да свалите файловете за офлайн слушане.");
+}
+
+} // namespace lumora

@@ -1,0 +1,16 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// Filled in with the library, favourites and settings work.
+Item {
+    id: screen
+    objectName: "settingsScreen"
+    required property var appState
+    property bool isTV: false
+
+    Label {
+        anchors.centerIn: parent
+        text: "SettingsScreen"
+        color: "white"
+    }
+}

@@ -1,0 +1,404 @@
+#include "audio/audio_handler.h"
+
+#include "audio/stream_source.h"
+#include "utils/log.h"
+#include "utils/time_scale.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <cmath>
+
+namespace lumora {
+
+namespace {
+
+// Seconds as the engine's whole milliseconds; zero or less means no seek.
+qint64 seekMillis(double seekSeconds)
+{
+    if (!(seekSeconds > 0))
+        return 0;
+    return qint64(std::trunc(seekSeconds * 1000.0));
+}
+
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+BibleAudioHandler::BibleAudioHandler(QObject *parent)
+    : BibleAudioHandler(PlaybackEngine::create(), parent)
+{
+}
+
+BibleAudioHandler::BibleAudioHandler(std::unique_ptr<PlaybackEngine> engine, QObject *parent)
+    : QObject(parent)
+    , m_engine(std::move(engine))
+{
+    connect(m_engine.get(), &PlaybackEngine::positionChanged, this, &BibleAudioHandler::publishSessionState);
+    connect(m_engine.get(), &PlaybackEngine::playingChanged, this, &BibleAudioHandler::publishSessionState);
+    connect(m_engine.get(), &PlaybackEngine::processingStateChanged, this, &BibleAudioHandler::onProcessingState);
+}
+
+BibleAudioHandler::~BibleAudioHandler() = default;
+
+QString BibleAudioHandler::titleFor(const BibleChapter &chapter, PlaybackSource source)
+{
+    if (source == PlaybackSource::worship)
+        return chapter.chapterNumberFormatted();
+    return chapter.bookNameFormatted() + QLatin1Char(' ') + chapter.chapterNumberDisplay()
+        + QStringLiteral(" глава");
+}
+
+void BibleAudioHandler::setPlaylist(ChapterList playlist, PlaybackSource source)
+{
+    m_playlist = std::move(playlist);
+    m_source = source;
+}
+
+void BibleAudioHandler::setStreamSource(StreamSource *source)
+{
+    m_streamSource = source;
+    m_streamSourceGuard = source;
+}
+
+QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
+{
+    if (index < 0 || index >= m_playlist.size())
+        co_return;
+
+    m_completionHandled = false;
+    const int gen = ++m_generation;
+    m_currentIndex = index;
+    if (onIndexChanged)
+        onIndexChanged(index);
+
+    const BibleChapter chapter = m_playlist.at(index);
+    m_currentItem = CurrentItem{chapter.id(), titleFor(chapter, m_source)};
+    emit currentItemChanged();
+
+    logLine(QStringLiteral("[Handler] loadChapter idx=%1 gen=%2 source=PlaybackSource.%3 isLocal=%4 isPCloud=%5 fileId=%6 name=%7")
+                .arg(index)
+                .arg(gen)
+                .arg(playbackSourceName(m_source), boolText(chapter.isLocal()), boolText(chapter.hasPCloudFile()))
+                .arg(chapter.pCloudFileId())
+                .arg(chapter.displayName()));
+
+    QPointer<BibleAudioHandler> self(this);
+    std::exception_ptr failure;
+    try {
+        if (chapter.isLocal())
+            co_await localPath(chapter, gen, seekSeconds);
+        else if (chapter.hasPCloudFile())
+            co_await streamingPath(chapter, gen, seekSeconds);
+        // Otherwise the item has nowhere to come from; the engine keeps what it had.
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A load overtaken by a newer one fails when its open is replaced; only
+    // failures of the load that still counts are worth a line.
+    if (failure && self && self->isCurrent(gen))
+        logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + errorText(failure));
+}
+
+// Plain local files, and pCloud items that were downloaded. Only the newest
+// load may touch the engine: a stale one stops after its next wait.
+QCoro::Task<> BibleAudioHandler::localPath(BibleChapter chapter, int gen, double seekSeconds)
+{
+    QPointer<BibleAudioHandler> self(this);
+    QString toOpen;
+    if (m_streamSource) {
+        if (auto copy = m_streamSource->downloadedCopy(chapter, m_source)) {
+            m_isStreaming = false;
+            toOpen = co_await m_streamSource->decryptedCopy(*copy, chapter, m_source);
+            if (!self || !isCurrent(gen))
+                co_return;
+        }
+    }
+    m_isStreaming = false;
+    if (toOpen.isEmpty())
+        toOpen = chapter.audioUriStr();
+    if (toOpen.isEmpty())
+        co_return;
+    co_await m_engine->setFilePath(toOpen);
+    if (!self || !isCurrent(gen))
+        co_return;
+    if (const qint64 ms = seekMillis(seekSeconds); ms > 0)
+        co_await m_engine->seek(ms);
+}
+
+QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, double seekSeconds)
+{
+    QPointer<BibleAudioHandler> self(this);
+    QPointer<QObject> sourceGuard = m_streamSourceGuard;
+    StreamSource *source = m_streamSource;
+    if (!source) {
+        logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
+        co_return;
+    }
+
+    if (source->downloadedCopy(chapter, m_source)) {
+        m_isStreaming = false;
+        co_await localPath(chapter, gen, seekSeconds);
+        co_return;
+    }
+
+    m_isStreaming = true;
+    const QString copy = source->streamCopyPath(chapter);
+    if (!copy.isEmpty() && QFileInfo::exists(copy)) {
+        co_await m_engine->setFilePath(copy);
+        if (!self || !isCurrent(gen))
+            co_return;
+        if (const qint64 ms = seekMillis(seekSeconds); ms > 0)
+            co_await m_engine->seek(ms);
+        co_return;
+    }
+
+    const qint64 fileId = chapter.pCloudFileId();
+    std::optional<QString> link;
+    for (const auto &entry : std::as_const(m_urlCache)) {
+        if (entry.first == fileId)
+            link = entry.second;
+    }
+    if (!link) {
+        link = co_await source->getStreamUrl(fileId);
+        if (!self || !isCurrent(gen) || !sourceGuard)
+            co_return;
+    }
+    if (!link || link->isEmpty()) {
+        logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
+        co_return;
+    }
+
+    bool known = false;
+    for (auto &entry : m_urlCache) {
+        if (entry.first == fileId) {
+            entry.second = *link;
+            known = true;
+        }
+    }
+    if (!known) {
+        if (m_urlCache.size() >= 60)
+            m_urlCache.removeFirst();
+        m_urlCache.append({fileId, *link});
+    }
+
+    co_await m_engine->setUrl(*link, seekMillis(seekSeconds));
+    if (!self || !isCurrent(gen) || !sourceGuard)
+        co_return;
+    source->startStreamCopy(*link, chapter);
+}
+
+QCoro::Task<> BibleAudioHandler::prefetchUrl(int index)
+{
+    if (index < 0 || index >= m_playlist.size() || !m_streamSource)
+        co_return;
+    const qint64 fileId = m_playlist.at(index).pCloudFileId();
+    if (fileId == -1)
+        co_return;
+    for (const auto &entry : std::as_const(m_urlCache)) {
+        if (entry.first == fileId)
+            co_return;
+    }
+    QPointer<BibleAudioHandler> self(this);
+    std::optional<QString> link;
+    try {
+        link = co_await m_streamSource->getStreamUrl(fileId);
+    } catch (...) {
+        co_return;
+    }
+    if (!self || !link || link->isEmpty())
+        co_return;
+    for (const auto &entry : std::as_const(m_urlCache)) {
+        if (entry.first == fileId)
+            co_return;
+    }
+    m_urlCache.append({fileId, *link});
+}
+
+void BibleAudioHandler::clearUrlCache()
+{
+    m_urlCache.clear();
+}
+
+int BibleAudioHandler::urlCacheSize() const
+{
+    return int(m_urlCache.size());
+}
+
+void BibleAudioHandler::publishSessionState()
+{
+    m_published = m_engine->playing();
+    emit sessionStateChanged(m_published);
+}
+
+void BibleAudioHandler::onProcessingState(EngineProcessingState state)
+{
+    publishSessionState();
+    if (state == EngineProcessingState::completed && !m_completionHandled) {
+        m_completionHandled = true;
+        handleCompletion();
+    }
+}
+
+void BibleAudioHandler::handleCompletion()
+{
+    if (onBeforeCompletion && onBeforeCompletion())
+        return;
+
+    const int g = m_generation;
+    const int length = int(m_playlist.size());
+    switch (m_loopMode) {
+    case PlayerLoopMode::none:
+        if (m_currentIndex < length - 1) {
+            loadAndPlay(m_currentIndex + 1, g);
+        } else if (onPlaylistEnd) {
+            onPlaylistEnd();
+        }
+        break;
+    case PlayerLoopMode::chapter:
+        m_completionHandled = false;
+        m_engine->seek(0);
+        m_engine->play();
+        break;
+    case PlayerLoopMode::book: {
+        if (m_currentIndex < 0 || m_currentIndex >= length)
+            break;
+        const BibleChapter current = m_playlist.at(m_currentIndex);
+        ChapterList book;
+        for (const BibleChapter &c : std::as_const(m_playlist)) {
+            if (c.folderName() == current.folderName())
+                book.append(c);
+        }
+        const qsizetype at = book.indexOf(current);
+        const BibleChapter next = book.at((at + 1) % book.size());
+        loadAndPlay(int(m_playlist.indexOf(next)), g);
+        break;
+    }
+    case PlayerLoopMode::all:
+        if (length > 0)
+            loadAndPlay((m_currentIndex + 1) % length, g);
+        break;
+    case PlayerLoopMode::shuffle:
+        if (length > 0)
+            loadAndPlay(int(QDateTime::currentMSecsSinceEpoch() % length), g);
+        break;
+    }
+}
+
+void BibleAudioHandler::loadAndPlay(int index, int generationBefore)
+{
+    // Started, not awaited: the coroutine runs until its first wait now and
+    // finishes on the loop; it never throws.
+    loadAndPlayTask(index, generationBefore);
+}
+
+QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore)
+{
+    QPointer<BibleAudioHandler> self(this);
+    co_await loadChapter(index);
+    // A load the user started meanwhile wins: only ours may play.
+    if (!self || m_generation != generationBefore + 1)
+        co_return;
+    try {
+        co_await m_engine->play();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> BibleAudioHandler::play()
+{
+    co_await m_engine->play();
+}
+
+QCoro::Task<> BibleAudioHandler::pause()
+{
+    co_await m_engine->pause();
+}
+
+QCoro::Task<> BibleAudioHandler::seek(qint64 positionMs)
+{
+    co_await m_engine->seek(positionMs);
+}
+
+QCoro::Task<> BibleAudioHandler::seekRelative(int seconds)
+{
+    const qint64 target = m_engine->position() + qint64(seconds) * 1000;
+    co_await m_engine->seek(qMax<qint64>(0, target));
+}
+
+QCoro::Task<> BibleAudioHandler::skipToNext()
+{
+    if (m_currentIndex >= int(m_playlist.size()) - 1)
+        co_return;
+    QPointer<BibleAudioHandler> self(this);
+    co_await loadChapter(m_currentIndex + 1);
+    if (self)
+        co_await m_engine->play();
+}
+
+QCoro::Task<> BibleAudioHandler::skipToPrevious()
+{
+    if (m_currentIndex <= 0)
+        co_return;
+    QPointer<BibleAudioHandler> self(this);
+    co_await loadChapter(m_currentIndex - 1);
+    if (self)
+        co_await m_engine->play();
+}
+
+QCoro::Task<> BibleAudioHandler::setSpeed(double rate)
+{
+    co_await m_engine->setSpeed(rate);
+}
+
+void BibleAudioHandler::setSleepTimer(int minutes)
+{
+    cancelSleepTimer();
+    if (minutes <= 0)
+        return;
+    m_sleepTimer = new QTimer(this);
+    m_sleepTimer->setSingleShot(true);
+    m_sleepTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_sleepTimer, &QTimer::timeout, this, &BibleAudioHandler::sleepTimerFired);
+    m_sleepTimer->start(TimeScale::scaled(qint64(minutes) * 60 * 1000));
+}
+
+void BibleAudioHandler::cancelSleepTimer()
+{
+    if (!m_sleepTimer)
+        return;
+    m_sleepTimer->stop();
+    m_sleepTimer->deleteLater();
+    m_sleepTimer = nullptr;
+}
+
+void BibleAudioHandler::sleepTimerFired()
+{
+    if (m_sleepTimer) {
+        m_sleepTimer->deleteLater();
+        m_sleepTimer = nullptr;
+    }
+    [](QPointer<BibleAudioHandler> self) -> QCoro::Task<> {
+        try {
+            co_await self->m_engine->pause();
+        } catch (...) {
+        }
+        if (self && self->onSleepTimerFired)
+            self->onSleepTimerFired();
+    }(QPointer<BibleAudioHandler>(this));
+}
+
+} // namespace lumora

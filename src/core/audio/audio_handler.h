@@ -1,0 +1,130 @@
+#pragma once
+
+#include "audio/playback_engine.h"
+#include "models/bible_chapter.h"
+#include "models/enums.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcorotask.h>
+
+namespace lumora {
+
+class StreamSource;
+
+// The item the handler has loaded last, as the screens show it.
+struct CurrentItem
+{
+    QString id;
+    QString title;
+};
+
+// The one playback controller of the main player: holds the list being
+// played and the current index, loads items into its engine from wherever
+// they live, and decides what follows when an item ends. Loading never
+// starts playback; callers play when the load has completed.
+class BibleAudioHandler : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY sessionStateChanged)
+    Q_PROPERTY(QString currentItemId READ currentItemId NOTIFY currentItemChanged)
+    Q_PROPERTY(QString currentItemTitle READ currentItemTitle NOTIFY currentItemChanged)
+
+public:
+    explicit BibleAudioHandler(QObject *parent = nullptr);
+    BibleAudioHandler(std::unique_ptr<PlaybackEngine> engine, QObject *parent = nullptr);
+    ~BibleAudioHandler() override;
+
+    PlaybackEngine *engine() const { return m_engine.get(); }
+
+    // --- the list and loading ---
+    void setPlaylist(ChapterList playlist, PlaybackSource source);
+    const ChapterList &playlist() const { return m_playlist; }
+    PlaybackSource source() const { return m_source; }
+    int currentIndex() const { return m_currentIndex; }
+    int generation() const { return m_generation; }
+    bool isStreaming() const { return m_isStreaming; }
+    std::optional<CurrentItem> currentItem() const { return m_currentItem; }
+    QString currentItemId() const { return m_currentItem ? m_currentItem->id : QString(); }
+    QString currentItemTitle() const { return m_currentItem ? m_currentItem->title : QString(); }
+
+    // Never throws: every failure inside is logged.
+    QCoro::Task<> loadChapter(int index, double seekSeconds = 0);
+    QCoro::Task<> prefetchUrl(int index);
+    void clearUrlCache();
+    int urlCacheSize() const;
+
+    // Where stream links and downloaded copies come from (the pCloud side).
+    // Without one, pCloud items have nowhere to come from.
+    void setStreamSource(StreamSource *source);
+    StreamSource *streamSource() const { return m_streamSource; }
+
+    // --- transport ---
+    QCoro::Task<> play();
+    QCoro::Task<> pause();
+    QCoro::Task<> seek(qint64 positionMs);
+    QCoro::Task<> seekRelative(int seconds);
+    QCoro::Task<> skipToNext();
+    QCoro::Task<> skipToPrevious();
+    QCoro::Task<> setSpeed(double rate);
+
+    PlayerLoopMode loopMode() const { return m_loopMode; }
+    void setLoopMode(PlayerLoopMode mode) { m_loopMode = mode; }
+
+    // A one-shot pause after the given minutes; 0 or less only cancels.
+    void setSleepTimer(int minutes);
+    void cancelSleepTimer();
+    bool hasSleepTimer() const { return m_sleepTimer != nullptr; }
+
+    // The session state as last published: the engine's playing flag.
+    bool isPlaying() const { return m_published; }
+
+    // Set once by the main window; each may be empty.
+    std::function<void(int)> onIndexChanged;
+    std::function<void()> onPlaylistEnd;
+    // Returns true when the window has taken over the end of the item.
+    std::function<bool()> onBeforeCompletion;
+    std::function<void()> onSleepTimerFired;
+
+    // Title of an item as the current-item record shows it.
+    static QString titleFor(const BibleChapter &chapter, PlaybackSource source);
+
+signals:
+    // Published at every report of the engine, also when nothing changed.
+    void sessionStateChanged(bool playing);
+    void currentItemChanged();
+
+private:
+    void publishSessionState();
+    void onProcessingState(EngineProcessingState state);
+    void handleCompletion();
+    void loadAndPlay(int index, int generationBefore);
+    QCoro::Task<> loadAndPlayTask(int index, int generationBefore);
+    QCoro::Task<> localPath(BibleChapter chapter, int gen, double seekSeconds);
+    QCoro::Task<> streamingPath(BibleChapter chapter, int gen, double seekSeconds);
+    bool isCurrent(int gen) const { return gen == m_generation; }
+    void sleepTimerFired();
+
+    std::unique_ptr<PlaybackEngine> m_engine;
+    ChapterList m_playlist;
+    int m_currentIndex = -1;
+    PlaybackSource m_source = PlaybackSource::bible;
+    PlayerLoopMode m_loopMode = PlayerLoopMode::none;
+    bool m_isStreaming = false;
+    int m_generation = 0;
+    bool m_completionHandled = false;
+    std::optional<CurrentItem> m_currentItem;
+    bool m_published = false;
+    QTimer *m_sleepTimer = nullptr;
+    QPointer<QObject> m_streamSourceGuard;
+    StreamSource *m_streamSource = nullptr;
+    // Stream links by pCloud file id, oldest first.
+    QList<QPair<qint64, QString>> m_urlCache;
+};
+
+} // namespace lumora

@@ -1,0 +1,282 @@
+#include "audio/bgm_player.h"
+
+#include "audio/stream_source.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "utils/log.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <random>
+
+namespace lumora {
+
+namespace {
+QString what(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+BgmPlayer::BgmPlayer(QObject *parent)
+    : BgmPlayer(PlaybackEngine::create(), parent)
+{
+}
+
+BgmPlayer::BgmPlayer(std::unique_ptr<PlaybackEngine> engine, QObject *parent)
+    : QObject(parent)
+    , m_engine(std::move(engine))
+{
+    connect(m_engine.get(), &PlaybackEngine::playingChanged, this, &BgmPlayer::playingChanged);
+    connect(m_engine.get(), &PlaybackEngine::positionChanged, this, &BgmPlayer::positionChanged);
+}
+
+BgmPlayer::~BgmPlayer() = default;
+
+void BgmPlayer::setStreamSource(StreamSource *source)
+{
+    m_source = source;
+}
+
+QCoro::Task<> BgmPlayer::init(SettingsStore *prefs)
+{
+    m_prefs = prefs;
+    if (prefs) {
+        m_enabled = prefs->boolValue(SettingsKeys::bgmEnabled);
+        m_volume = prefs->doubleValue(SettingsKeys::bgmVolume);
+    }
+    connect(m_engine.get(), &PlaybackEngine::processingStateChanged, this, [this](EngineProcessingState s) {
+        if (s == EngineProcessingState::completed)
+            playNext();
+    });
+    emit stateChanged();
+    co_await m_engine->setVolume(m_volume);
+}
+
+int BgmPlayer::activeLength() const
+{
+    return int(m_isOnline ? m_onlineTracks.size() : m_localTracks.size());
+}
+
+void BgmPlayer::setOnlineList(ChapterList tracks)
+{
+    logLine(QStringLiteral("[BGM] setOnlineList: %1 track(s), preferLocal=%2")
+                .arg(tracks.size())
+                .arg(m_preferLocal ? QStringLiteral("true") : QStringLiteral("false")));
+    m_onlineTracks = std::move(tracks);
+    if (!m_preferLocal) {
+        m_isOnline = !m_onlineTracks.isEmpty();
+        if (m_currentIndex == -1 && !m_onlineTracks.isEmpty())
+            m_currentIndex = 0;
+    }
+    logLine(QStringLiteral("[BGM] state after setOnlineList: isOnline=%1 pcloudTracks=%2")
+                .arg(m_isOnline ? QStringLiteral("true") : QStringLiteral("false"))
+                .arg(m_onlineTracks.size()));
+    prefetchUrls();
+    emit listsChanged();
+    emit stateChanged();
+}
+
+QCoro::Task<> BgmPlayer::prefetchUrls()
+{
+    QPointer<BgmPlayer> self(this);
+    const ChapterList tracks = m_onlineTracks;
+    for (const BibleChapter &t : tracks) {
+        if (!self || !m_source)
+            co_return;
+        if (!t.hasPCloudFile() || m_urlCache.contains(t.pCloudFileId()))
+            continue;
+        try {
+            const std::optional<QString> link = co_await m_source->getStreamUrl(t.pCloudFileId());
+            if (self && link && !link->isEmpty())
+                m_urlCache.insert(t.pCloudFileId(), *link);
+        } catch (...) {
+            // A link that cannot be had now is asked for again when played.
+        }
+    }
+}
+
+void BgmPlayer::setLocalUris(QStringList paths)
+{
+    static std::mt19937 rng{std::random_device{}()};
+    std::shuffle(paths.begin(), paths.end(), rng);
+    m_localTracks = std::move(paths);
+    m_preferLocal = !m_localTracks.isEmpty();
+    m_isOnline = false;
+    m_currentIndex = m_localTracks.isEmpty() ? -1 : 0;
+    emit listsChanged();
+    emit stateChanged();
+}
+
+void BgmPlayer::clearLocalPreference()
+{
+    m_preferLocal = false;
+    m_localTracks.clear();
+    m_isOnline = !m_onlineTracks.isEmpty();
+    m_currentIndex = m_onlineTracks.isEmpty() ? -1 : 0;
+    emit listsChanged();
+    emit stateChanged();
+}
+
+QCoro::Task<> BgmPlayer::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    m_userPaused = false;
+    if (m_prefs)
+        m_prefs->setBool(SettingsKeys::bgmEnabled, enabled);
+    emit stateChanged();
+    if (!enabled) {
+        try {
+            co_await m_engine->pause();
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("[BGM] syncWithMainPlayer error: ") + what(e));
+        }
+    }
+}
+
+QCoro::Task<> BgmPlayer::setVolume(double volume)
+{
+    m_volume = std::clamp(volume, 0.0, 1.0);
+    if (m_prefs)
+        m_prefs->setDouble(SettingsKeys::bgmVolume, m_volume);
+    emit stateChanged();
+    try {
+        co_await m_engine->setVolume(m_volume);
+    } catch (...) {
+    }
+}
+
+bool BgmPlayer::needsLoad() const
+{
+    const EngineProcessingState s = m_engine->processingState();
+    return s == EngineProcessingState::idle || s == EngineProcessingState::completed;
+}
+
+QCoro::Task<> BgmPlayer::syncWithMainPlayer(bool mainPlaying, PlaybackSource source)
+{
+    m_mainSource = source;
+    if (!m_enabled || m_currentIndex < 0)
+        co_return;
+    QPointer<BgmPlayer> self(this);
+    try {
+        if (mainPlaying && source == PlaybackSource::bible) {
+            if (!m_engine->playing() && !m_userPaused) {
+                if (needsLoad())
+                    co_await loadCurrent();
+                if (self)
+                    co_await m_engine->play();
+            }
+        } else if (m_engine->playing()) {
+            co_await m_engine->pause();
+        }
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[BGM] syncWithMainPlayer error: ") + what(e));
+    }
+}
+
+QCoro::Task<> BgmPlayer::togglePause()
+{
+    if (!m_enabled)
+        co_return;
+    QPointer<BgmPlayer> self(this);
+    try {
+        if (m_engine->playing()) {
+            m_userPaused = true;
+            emit stateChanged();
+            co_await m_engine->pause();
+        } else if (m_currentIndex >= 0) {
+            m_userPaused = false;
+            emit stateChanged();
+            if (needsLoad())
+                co_await loadCurrent();
+            if (self)
+                co_await m_engine->play();
+        }
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[BGM] togglePause error: ") + what(e));
+    }
+}
+
+QCoro::Task<> BgmPlayer::playTrack(int index)
+{
+    if (index < 0 || index >= activeLength())
+        co_return;
+    m_currentIndex = index;
+    emit stateChanged();
+    if (m_mainSource != PlaybackSource::bible)
+        co_return;
+    QPointer<BgmPlayer> self(this);
+    co_await loadCurrent();
+    if (!self)
+        co_return;
+    try {
+        co_await m_engine->play();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[BGM] _playNext error: ") + what(e));
+    }
+}
+
+QCoro::Task<> BgmPlayer::playNext()
+{
+    const int length = activeLength();
+    if (length == 0)
+        co_return;
+    m_currentIndex = (m_currentIndex + 1) % length;
+    emit stateChanged();
+    QPointer<BgmPlayer> self(this);
+    co_await loadCurrent();
+    if (!self)
+        co_return;
+    try {
+        co_await m_engine->play();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[BGM] _playNext error: ") + what(e));
+    }
+}
+
+QCoro::Task<> BgmPlayer::loadCurrent()
+{
+    QPointer<BgmPlayer> self(this);
+    try {
+        if (m_isOnline && m_currentIndex >= 0 && m_currentIndex < m_onlineTracks.size()) {
+            const BibleChapter track = m_onlineTracks.at(m_currentIndex);
+            QPointer<StreamSource> source = m_source;
+            if (!source)
+                co_return;
+            if (auto copy = source->downloadedCopy(track, PlaybackSource::bible)) {
+                const QString plain = co_await source->decryptedCopy(*copy, track, PlaybackSource::bible);
+                if (self)
+                    co_await m_engine->setFilePath(plain);
+                co_return;
+            }
+            const QString cached = source->streamCopyPath(track);
+            if (!cached.isEmpty() && QFileInfo::exists(cached)) {
+                co_await m_engine->setFilePath(cached);
+                co_return;
+            }
+            QString link = m_urlCache.value(track.pCloudFileId());
+            if (link.isEmpty()) {
+                const std::optional<QString> fetched = co_await source->getStreamUrl(track.pCloudFileId());
+                if (!self || !source || !fetched || fetched->isEmpty())
+                    co_return;
+                link = *fetched;
+            }
+            m_urlCache.insert(track.pCloudFileId(), link);
+            co_await m_engine->setUrl(link);
+            if (self && source)
+                source->startStreamCopy(link, track);
+        } else if (!m_isOnline && m_currentIndex >= 0 && m_currentIndex < m_localTracks.size()) {
+            co_await m_engine->setFilePath(m_localTracks.at(m_currentIndex));
+        }
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[BGM] _loadCurrent error: ") + what(e));
+    }
+}
+
+void BgmPlayer::dispose()
+{
+    if (m_engine)
+        m_engine->dispose();
+}
+
+} // namespace lumora

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "audio/playback_engine.h"
+#include "models/bible_chapter.h"
+#include "models/enums.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include <qcorotask.h>
+
+namespace lumora {
+
+class SettingsStore;
+class StreamSource;
+
+// Quiet instrumental music under the spoken Bible, on an engine of its own.
+// It sounds only while the main player plays a Bible item; within that the
+// user can switch it off, pause it by hand, set its volume and pick a track.
+// Tracks follow one another in a circle. No operation throws: failures are
+// logged.
+class BgmPlayer : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool enabled READ enabled NOTIFY stateChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY stateChanged)
+    Q_PROPERTY(bool isOnline READ isOnline NOTIFY listsChanged)
+    Q_PROPERTY(bool preferLocal READ preferLocal NOTIFY listsChanged)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY stateChanged)
+    Q_PROPERTY(bool userPaused READ userPaused NOTIFY stateChanged)
+    Q_PROPERTY(bool playing READ isCurrentlyPlaying NOTIFY playingChanged)
+
+public:
+    explicit BgmPlayer(QObject *parent = nullptr);
+    BgmPlayer(std::unique_ptr<PlaybackEngine> engine, QObject *parent = nullptr);
+    ~BgmPlayer() override;
+
+    // Where stream links, downloaded copies and stream copies come from.
+    void setStreamSource(StreamSource *source);
+
+    QCoro::Task<> init(SettingsStore *prefs);
+    void setOnlineList(ChapterList tracks);
+    void setLocalUris(QStringList paths);
+    void clearLocalPreference();
+    QCoro::Task<> setEnabled(bool enabled);
+    QCoro::Task<> setVolume(double volume);
+    QCoro::Task<> syncWithMainPlayer(bool mainPlaying, PlaybackSource source);
+    QCoro::Task<> togglePause();
+    QCoro::Task<> playTrack(int index);
+    void dispose();
+
+    ChapterList pcloudTracks() const { return m_onlineTracks; }
+    QStringList localTracks() const { return m_localTracks; }
+    bool isCurrentlyPlaying() const { return m_engine && m_engine->playing(); }
+    qint64 duration() const { return m_engine ? m_engine->duration() : 0; }
+    PlaybackEngine *engine() const { return m_engine.get(); }
+
+    bool enabled() const { return m_enabled; }
+    double volume() const { return m_volume; }
+    bool isOnline() const { return m_isOnline; }
+    bool preferLocal() const { return m_preferLocal; }
+    int currentIndex() const { return m_currentIndex; }
+    bool userPaused() const { return m_userPaused; }
+    int urlCacheSize() const { return int(m_urlCache.size()); }
+
+signals:
+    void listsChanged();
+    void stateChanged();
+    void playingChanged(bool playing);
+    void positionChanged(qint64 positionMs);
+
+private:
+    int activeLength() const;
+    QCoro::Task<> prefetchUrls();
+    QCoro::Task<> loadCurrent();
+    QCoro::Task<> playNext();
+    bool needsLoad() const;
+
+    std::unique_ptr<PlaybackEngine> m_engine;
+    QPointer<StreamSource> m_source;
+    SettingsStore *m_prefs = nullptr;
+    QHash<qint64, QString> m_urlCache;
+    ChapterList m_onlineTracks;
+    QStringList m_localTracks;
+    bool m_isOnline = false;
+    bool m_preferLocal = false;
+    int m_currentIndex = -1;
+    bool m_enabled = false;
+    bool m_userPaused = false;
+    double m_volume = 0.15;
+    PlaybackSource m_mainSource = PlaybackSource::bible;
+};
+
+} // namespace lumora

@@ -1,0 +1,165 @@
+#include "audio/decrypt_util.h"
+
+#include "utils/app_config.h"
+#include "utils/app_paths.h"
+#include "utils/atomic_file.h"
+#include "utils/file_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include <exception>
+#include <limits>
+#include <memory>
+
+namespace lumora::DecryptUtil {
+
+namespace {
+
+constexpr int kBlock = 16;
+constexpr int kKeyLength = 32;
+
+struct CipherCtxDeleter
+{
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
+
+QByteArray run(const QByteArray &input, const QByteArray &key, bool encrypting)
+{
+    if (key.size() != kKeyLength)
+        throw CryptoError("storage key must be 32 bytes");
+    if (!encrypting && (input.isEmpty() || input.size() % kBlock != 0))
+        throw CryptoError("encrypted data length " + std::to_string(input.size())
+                          + " is not a positive multiple of 16");
+    // EVP lengths are ints; a 2 GB audio file is not a real case.
+    if (input.size() > std::numeric_limits<int>::max() - 2 * kBlock)
+        throw CryptoError("data too large");
+
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx)
+        throw CryptoError("cannot create cipher context");
+    const unsigned char iv[kBlock] = {};
+    const auto *k = reinterpret_cast<const unsigned char *>(key.constData());
+    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k, iv, encrypting ? 1 : 0) != 1)
+        throw CryptoError("cannot initialise AES-256-CBC");
+    // PKCS#7 padding is EVP's default; decryption checks it in Final.
+
+    QByteArray out(input.size() + kBlock, Qt::Uninitialized);
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    int len = 0;
+    if (EVP_CipherUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char *>(input.constData()),
+                         static_cast<int>(input.size()))
+        != 1)
+        throw CryptoError("cipher update failed");
+    int tail = 0;
+    if (EVP_CipherFinal_ex(ctx.get(), o + len, &tail) != 1) {
+        // Leave no stale entries in this thread's OpenSSL error queue.
+        ERR_clear_error();
+        throw CryptoError(encrypting ? "cipher final failed" : "bad padding: wrong key or damaged file");
+    }
+    out.truncate(len + tail);
+    return out;
+}
+
+// Blocking file work runs on the thread pool; any exception is handed back
+// to the awaiting coroutine on the loop. Kept out of the coroutine bodies:
+// lambdas inside coroutines are fragile with some compilers.
+template <typename Fn>
+QFuture<std::exception_ptr> startOffLoop(Fn fn)
+{
+    return QtConcurrent::run([fn = std::move(fn)]() -> std::exception_ptr {
+        std::exception_ptr error;
+        try {
+            fn();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // Pool threads can outlive OpenSSL's own clean-up at exit; free this
+        // thread's OpenSSL state now rather than leave it to the thread's end.
+        OPENSSL_thread_stop();
+        return error;
+    });
+}
+
+QCoro::Task<void> finish(QFuture<std::exception_ptr> work)
+{
+    const std::exception_ptr error = co_await work;
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QFuture<std::exception_ptr> startEncrypt(const QByteArray &data, const QString &target)
+{
+    return startOffLoop([data, target, key = AppConfig::storageKey()] { encryptToFileSync(data, target, key); });
+}
+
+QFuture<std::exception_ptr> startDecrypt(const QString &source, const QString &target)
+{
+    return startOffLoop([source, target, key = AppConfig::storageKey()] { decryptToFileSync(source, target, key); });
+}
+
+} // namespace
+
+QByteArray encrypt(const QByteArray &plain, const QByteArray &key)
+{
+    return run(plain, key, true);
+}
+
+QByteArray decrypt(const QByteArray &cipher, const QByteArray &key)
+{
+    return run(cipher, key, false);
+}
+
+bool isPlainFileName(const QString &fileName)
+{
+    return !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..")
+        && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'))
+        && !fileName.contains(QChar(u'\0'));
+}
+
+void encryptToFileSync(const QByteArray &data, const QString &targetPath, const QByteArray &key)
+{
+    AtomicFile::write(targetPath, encrypt(data, key));
+}
+
+void decryptToFileSync(const QString &sourcePath, const QString &targetPath, const QByteArray &key)
+{
+    const QByteArray plain = decrypt(AtomicFile::read(sourcePath), key);
+    const QString folder = QFileInfo(targetPath).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw FileError("cannot create folder " + folder.toStdString());
+    AtomicFile::write(targetPath, plain);
+}
+
+QCoro::Task<void> encryptToFile(QByteArray data, QString targetPath)
+{
+    co_await finish(startEncrypt(data, targetPath));
+}
+
+QCoro::Task<QString> decryptToFile(QString sourcePath, QString targetPath)
+{
+    co_await finish(startDecrypt(sourcePath, targetPath));
+    co_return targetPath;
+}
+
+QCoro::Task<QString> decryptToTemp(QString sourcePath, QString fileName)
+{
+    if (!isPlainFileName(fileName))
+        throw FileError("not a plain file name: " + fileName.toStdString());
+    const QString path = AppPaths::tempDir() + QLatin1Char('/') + fileName;
+    // Only whole files ever carry this name (written by rename), so a
+    // non-empty one is a complete earlier decryption.
+    const QFileInfo existing(path);
+    if (existing.isFile() && existing.size() > 0)
+        co_return path;
+    co_return co_await decryptToFile(std::move(sourcePath), path);
+}
+
+} // namespace lumora::DecryptUtil

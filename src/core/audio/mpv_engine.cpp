@@ -1,0 +1,468 @@
+#include "audio/mpv_engine.h"
+
+#include "utils/app_config.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <clocale>
+#include <cmath>
+#include <mpv/client.h>
+
+#include <qcorofuture.h>
+
+namespace lumora {
+
+namespace {
+
+// Observed properties, by the reply id libmpv hands back with each change.
+enum ObservedProperty : quint64 {
+    PropTimePos = 1,
+    PropDuration,
+    PropPause,
+    PropPausedForCache,
+    PropEofReached,
+};
+
+struct Observed
+{
+    ObservedProperty id;
+    const char *name;
+    mpv_format format;
+};
+
+constexpr Observed kObserved[] = {
+    {PropTimePos, "time-pos", MPV_FORMAT_DOUBLE},
+    {PropDuration, "duration", MPV_FORMAT_DOUBLE},
+    {PropPause, "pause", MPV_FORMAT_FLAG},
+    {PropPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG},
+    {PropEofReached, "eof-reached", MPV_FORMAT_FLAG},
+};
+
+// Request ids start above the observation ids so the two never meet.
+constexpr quint64 kFirstRequest = 1000;
+
+QString errorText(int error)
+{
+    return QString::fromUtf8(mpv_error_string(error));
+}
+
+QByteArray secondsArg(qint64 ms)
+{
+    return QByteArray::number(double(ms) / 1000.0, 'f', 3);
+}
+
+} // namespace
+
+MpvEngine::MpvEngine(QObject *parent)
+    : PlaybackEngine(parent)
+{
+    m_nextRequest = kFirstRequest;
+    // libmpv refuses to run unless numbers are parsed the C way.
+    std::setlocale(LC_NUMERIC, "C");
+    m_mpv = mpv_create();
+    if (!m_mpv)
+        throw EngineError("libmpv could not create a player");
+
+    auto opt = [this](const char *name, const QByteArray &value) {
+        mpv_set_option_string(m_mpv, name, value.constData());
+    };
+    opt("vo", "null");
+    opt("video", "no");
+    opt("audio-display", "no");
+    opt("terminal", "no");
+    opt("input-default-bindings", "no");
+    opt("input-vo-keyboard", "no");
+    opt("osc", "no");
+    opt("ytdl", "no");
+    opt("idle", "yes");
+    // Keep the item open at its end, so the end is a state that a seek back
+    // leaves again, and a second end can be seen.
+    opt("keep-open", "yes");
+    opt("pause", "yes");
+    opt("hr-seek", "yes");
+    opt("audio-pitch-correction", "yes");
+    opt("resume-playback", "no");
+    opt("save-position-on-quit", "no");
+    const QString ao = AppConfig::audioOutput();
+    if (!ao.isEmpty())
+        opt("ao", ao.toUtf8());
+
+    if (mpv_initialize(m_mpv) < 0) {
+        mpv_terminate_destroy(m_mpv);
+        m_mpv = nullptr;
+        throw EngineError("libmpv could not start a player");
+    }
+    for (const Observed &o : kObserved)
+        mpv_observe_property(m_mpv, o.id, o.name, o.format);
+
+    mpv_set_wakeup_callback(
+        m_mpv,
+        [](void *ctx) {
+            // Called on a libmpv thread: only queue the drain onto our loop.
+            auto *self = static_cast<MpvEngine *>(ctx);
+            if (!self->m_drainQueued.exchange(true))
+                QMetaObject::invokeMethod(self, &MpvEngine::drainEvents, Qt::QueuedConnection);
+        },
+        this);
+}
+
+MpvEngine::~MpvEngine()
+{
+    dispose();
+}
+
+void MpvEngine::dispose()
+{
+    if (!m_mpv)
+        return;
+    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpv_terminate_destroy(m_mpv);
+    m_mpv = nullptr;
+    failAll(QStringLiteral("the player was released"));
+}
+
+void MpvEngine::ensureAlive() const
+{
+    if (!m_mpv)
+        throw EngineError("the player was released");
+}
+
+void MpvEngine::drainEvents()
+{
+    m_drainQueued = false;
+    while (m_mpv) {
+        mpv_event *event = mpv_wait_event(m_mpv, 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void MpvEngine::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE:
+        handlePropertyChange(event);
+        break;
+    case MPV_EVENT_COMMAND_REPLY: {
+        std::optional<qint64> entry;
+        const auto *cmd = static_cast<const mpv_event_command *>(event.data);
+        if (cmd && cmd->result.format == MPV_FORMAT_NODE_MAP) {
+            const mpv_node_list *list = cmd->result.u.list;
+            for (int i = 0; i < list->num; ++i) {
+                if (qstrcmp(list->keys[i], "playlist_entry_id") == 0
+                    && list->values[i].format == MPV_FORMAT_INT64)
+                    entry = list->values[i].u.int64;
+            }
+        }
+        settle(event.reply_userdata, event.error, entry);
+        break;
+    }
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        settle(event.reply_userdata, event.error);
+        break;
+    case MPV_EVENT_START_FILE: {
+        const auto *start = static_cast<const mpv_event_start_file *>(event.data);
+        m_currentEntry = start->playlist_entry_id;
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED: {
+        if (auto p = m_opens.take(m_currentEntry))
+            p->finish();
+        else
+            rememberOutcome(m_currentEntry, QString());
+        // The item is ready to play unless libmpv says it is waiting for data.
+        onBuffering(false);
+        break;
+    }
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        const QString why = end->reason == MPV_END_FILE_REASON_ERROR
+            ? QStringLiteral("cannot open the item: ") + errorText(end->error)
+            : QStringLiteral("the item was replaced before it was open");
+        if (auto p = m_opens.take(end->playlist_entry_id)) {
+            p->setException(std::make_exception_ptr(EngineError(why.toStdString())));
+            p->finish();
+        } else if (!m_outcomes.contains(end->playlist_entry_id)) {
+            // The item can end before the reply to its load names it.
+            rememberOutcome(end->playlist_entry_id, why);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvEngine::handlePropertyChange(const mpv_event &event)
+{
+    const auto *prop = static_cast<const mpv_event_property *>(event.data);
+    const bool has = prop->format != MPV_FORMAT_NONE && prop->data;
+    switch (event.reply_userdata) {
+    case PropTimePos: {
+        if (!has)
+            break;
+        const qint64 ms = qint64(std::llround(*static_cast<double *>(prop->data) * 1000.0));
+        if (ms != m_positionMs) {
+            m_positionMs = ms;
+            emit positionChanged(ms);
+        }
+        break;
+    }
+    case PropDuration: {
+        const qint64 ms = has ? qint64(std::llround(*static_cast<double *>(prop->data) * 1000.0)) : 0;
+        if (ms != m_durationMs) {
+            m_durationMs = ms;
+            emit durationChanged(ms);
+        }
+        break;
+    }
+    case PropPause: {
+        if (!has)
+            break;
+        const bool playing = !*static_cast<int *>(prop->data);
+        if (playing != m_playing) {
+            m_playing = playing;
+            emit playingChanged(playing);
+        }
+        break;
+    }
+    case PropPausedForCache:
+        if (has)
+            onBuffering(*static_cast<int *>(prop->data) != 0);
+        break;
+    case PropEofReached:
+        onEndReached(has && *static_cast<int *>(prop->data) != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvEngine::onBuffering(bool buffering)
+{
+    if (m_lastBuffering == buffering)
+        return;
+    m_lastBuffering = buffering;
+    setState(buffering ? EngineProcessingState::buffering : EngineProcessingState::ready);
+}
+
+void MpvEngine::onEndReached(bool atEnd)
+{
+    if (m_lastAtEnd == atEnd)
+        return;
+    m_lastAtEnd = atEnd;
+    // Leaving the end changes nothing by itself; it only allows the next end.
+    if (atEnd)
+        setState(EngineProcessingState::completed);
+}
+
+void MpvEngine::setState(EngineProcessingState state)
+{
+    m_state = state;
+    QPointer<MpvEngine> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, state] {
+            if (self)
+                emit self->processingStateChanged(state);
+        },
+        Qt::QueuedConnection);
+}
+
+void MpvEngine::settle(quint64 id, int error, std::optional<qint64> entryId)
+{
+    if (auto open = m_openRequests.take(id)) {
+        if (error < 0) {
+            open->setException(std::make_exception_ptr(
+                EngineError((QStringLiteral("cannot open the item: ") + errorText(error)).toStdString())));
+            open->finish();
+        } else {
+            const qint64 entry = entryId.value_or(m_currentEntry);
+            if (m_outcomes.contains(entry)) {
+                const QString why = m_outcomes.take(entry);
+                if (!why.isEmpty())
+                    open->setException(std::make_exception_ptr(EngineError(why.toStdString())));
+                open->finish();
+            } else {
+                m_opens.insert(entry, open);
+            }
+        }
+        return;
+    }
+    auto p = m_requests.take(id);
+    if (!p)
+        return;
+    if (error < 0)
+        p->setException(std::make_exception_ptr(EngineError(errorText(error).toStdString())));
+    p->finish();
+}
+
+void MpvEngine::rememberOutcome(qint64 entry, const QString &error)
+{
+    // Only the last few matter: a reply follows its item closely.
+    if (m_outcomes.size() > 16)
+        m_outcomes.clear();
+    m_outcomes.insert(entry, error);
+}
+
+void MpvEngine::failAll(const QString &why)
+{
+    const auto err = std::make_exception_ptr(EngineError(why.toStdString()));
+    auto failMap = [&err](auto &map) {
+        for (auto &p : map) {
+            p->setException(err);
+            p->finish();
+        }
+        map.clear();
+    };
+    failMap(m_requests);
+    failMap(m_opens);
+    failMap(m_openRequests);
+}
+
+QFuture<void> MpvEngine::command(const QList<QByteArray> &args)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    if (!m_mpv) {
+        promise->setException(std::make_exception_ptr(EngineError("the player was released")));
+        promise->finish();
+        return future;
+    }
+    std::vector<const char *> argv;
+    for (const QByteArray &a : args)
+        argv.push_back(a.constData());
+    argv.push_back(nullptr);
+    const quint64 id = m_nextRequest++;
+    const int rc = mpv_command_async(m_mpv, id, argv.data());
+    if (rc < 0) {
+        promise->setException(std::make_exception_ptr(EngineError(errorText(rc).toStdString())));
+        promise->finish();
+    } else {
+        m_requests.insert(id, promise);
+    }
+    return future;
+}
+
+QFuture<void> MpvEngine::setProperty(const char *name, const QByteArray &value)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    if (!m_mpv) {
+        promise->setException(std::make_exception_ptr(EngineError("the player was released")));
+        promise->finish();
+        return future;
+    }
+    const quint64 id = m_nextRequest++;
+    QByteArray v = value;
+    char *data = v.data();
+    const int rc = mpv_set_property_async(m_mpv, id, name, MPV_FORMAT_STRING, &data);
+    if (rc < 0) {
+        promise->setException(std::make_exception_ptr(EngineError(errorText(rc).toStdString())));
+        promise->finish();
+    } else {
+        m_requests.insert(id, promise);
+    }
+    return future;
+}
+
+QCoro::Task<> MpvEngine::open(QString target)
+{
+    ensureAlive();
+    setState(EngineProcessingState::loading);
+    m_lastBuffering.reset();
+    m_lastAtEnd.reset();
+    // The pause is set before the load in the same command order, so a new
+    // item never starts by itself even when the previous one was playing.
+    QFuture<void> paused = setProperty("pause", "yes");
+
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> opened = promise->future();
+    const QByteArray path = target.toUtf8();
+    const char *argv[] = {"loadfile", path.constData(), "replace", nullptr};
+    const quint64 id = m_nextRequest++;
+    const int rc = mpv_command_async(m_mpv, id, argv);
+    if (rc < 0)
+        throw EngineError((QStringLiteral("cannot open the item: ") + errorText(rc)).toStdString());
+    m_openRequests.insert(id, promise);
+    co_await paused;
+    co_await opened;
+}
+
+QCoro::Task<> MpvEngine::setUrl(QString url, qint64 initialPositionMs)
+{
+    QPointer<MpvEngine> self(this);
+    co_await open(std::move(url));
+    if (self && initialPositionMs > 0)
+        co_await self->seek(initialPositionMs);
+}
+
+QCoro::Task<> MpvEngine::setFilePath(QString path)
+{
+    return open(std::move(path));
+}
+
+QCoro::Task<> MpvEngine::play()
+{
+    co_await setProperty("pause", "no");
+}
+
+QCoro::Task<> MpvEngine::pause()
+{
+    co_await setProperty("pause", "yes");
+}
+
+QCoro::Task<> MpvEngine::seek(qint64 positionMs)
+{
+    ensureAlive();
+    // Built outside the co_await: GCC 12 miscompiles braced temporaries there.
+    QList<QByteArray> args;
+    args << QByteArrayLiteral("seek") << secondsArg(qMax<qint64>(0, positionMs))
+         << QByteArrayLiteral("absolute+exact");
+    QFuture<void> done = command(args);
+    co_await done;
+}
+
+QCoro::Task<> MpvEngine::setSpeed(double rate)
+{
+    co_await setProperty("speed", QByteArray::number(rate, 'f', 4));
+}
+
+QCoro::Task<> MpvEngine::setVolume(double volume)
+{
+    const double clamped = std::clamp(volume, 0.0, 1.0);
+    co_await setProperty("volume", QByteArray::number(clamped * 100.0, 'f', 3));
+}
+
+double MpvEngine::playerVolume() const
+{
+    double v = -1;
+    if (m_mpv)
+        mpv_get_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &v);
+    return v;
+}
+
+double MpvEngine::playerSpeed() const
+{
+    double v = -1;
+    if (m_mpv)
+        mpv_get_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &v);
+    return v;
+}
+
+QString MpvEngine::playerPath() const
+{
+    if (!m_mpv)
+        return {};
+    char *s = mpv_get_property_string(m_mpv, "path");
+    const QString out = s ? QString::fromUtf8(s) : QString();
+    mpv_free(s);
+    return out;
+}
+
+} // namespace lumora

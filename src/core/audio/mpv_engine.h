@@ -1,0 +1,82 @@
+#pragma once
+
+#include "audio/playback_engine.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QPromise>
+#include <atomic>
+#include <optional>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace lumora {
+
+// PlaybackEngine on one libmpv player. libmpv's wakeup callback only queues
+// a call onto the event loop, which drains the events; properties are
+// observed, never polled. Every command is asynchronous and its reply
+// completes the caller's task.
+class MpvEngine final : public PlaybackEngine
+{
+    Q_OBJECT
+
+public:
+    explicit MpvEngine(QObject *parent = nullptr);
+    ~MpvEngine() override;
+
+    QCoro::Task<> setUrl(QString url, qint64 initialPositionMs = 0) override;
+    QCoro::Task<> setFilePath(QString path) override;
+    QCoro::Task<> play() override;
+    QCoro::Task<> pause() override;
+    QCoro::Task<> seek(qint64 positionMs) override;
+    QCoro::Task<> setSpeed(double rate) override;
+    QCoro::Task<> setVolume(double volume) override;
+    void dispose() override;
+
+    qint64 position() const override { return m_positionMs; }
+    qint64 duration() const override { return m_durationMs; }
+    bool playing() const override { return m_playing; }
+    EngineProcessingState processingState() const override { return m_state; }
+
+    // What the player holds now, read straight from libmpv (for checks).
+    double playerVolume() const;
+    double playerSpeed() const;
+    QString playerPath() const;
+
+private:
+    void drainEvents();
+    void handleEvent(const mpv_event &event);
+    void handlePropertyChange(const mpv_event &event);
+    void setState(EngineProcessingState state);
+    void onBuffering(bool buffering);
+    void onEndReached(bool atEnd);
+
+    QCoro::Task<> open(QString target);
+    QFuture<void> command(const QList<QByteArray> &args);
+    QFuture<void> setProperty(const char *name, const QByteArray &value);
+    void settle(quint64 id, int error, std::optional<qint64> entryId = std::nullopt);
+    void failAll(const QString &why);
+    void rememberOutcome(qint64 entry, const QString &error);
+    void ensureAlive() const;
+
+    mpv_handle *m_mpv = nullptr;
+    std::atomic_bool m_drainQueued{false};
+    quint64 m_nextRequest = 1;
+    QHash<quint64, std::shared_ptr<QPromise<void>>> m_requests;
+    // Opens waiting for their item to be loaded, by playlist entry id.
+    QHash<qint64, std::shared_ptr<QPromise<void>>> m_opens;
+    QHash<quint64, std::shared_ptr<QPromise<void>>> m_openRequests; // loadfile sent, id unknown yet
+    qint64 m_currentEntry = -1;
+    // Items that loaded ("") or failed (the error) before their reply came.
+    QHash<qint64, QString> m_outcomes;
+
+    EngineProcessingState m_state = EngineProcessingState::idle;
+    qint64 m_positionMs = 0;
+    qint64 m_durationMs = 0;
+    bool m_playing = false;
+    std::optional<bool> m_lastBuffering;
+    std::optional<bool> m_lastAtEnd;
+};
+
+} // namespace lumora

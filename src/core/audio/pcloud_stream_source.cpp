@@ -1,0 +1,73 @@
+#include "audio/pcloud_stream_source.h"
+
+#include "audio/decrypt_util.h"
+#include "download/download_layout.h"
+#include "network/http_client.h"
+#include "network/pcloud_service.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace lumora {
+
+PCloudStreamSource::PCloudStreamSource(PCloudService &pcloud, Kind kind, QObject *parent)
+    : StreamSource(parent)
+    , m_pcloud(pcloud)
+    , m_kind(kind)
+    , m_downloadClient(std::make_unique<HttpClient>(std::chrono::seconds(30)))
+{
+}
+
+PCloudStreamSource::~PCloudStreamSource() = default;
+
+QString PCloudStreamSource::typeFor(PlaybackSource source) const
+{
+    if (m_kind == Kind::background)
+        return DownloadLayout::kBgm;
+    return source == PlaybackSource::worship ? DownloadLayout::kWorship : DownloadLayout::kBible;
+}
+
+QCoro::Task<std::optional<QString>> PCloudStreamSource::getStreamUrl(qint64 fileId)
+{
+    const QString link = co_await m_pcloud.getStreamUrl(fileId);
+    if (link.isEmpty())
+        co_return std::nullopt;
+    co_return link;
+}
+
+std::optional<QString> PCloudStreamSource::downloadedCopy(const BibleChapter &chapter, PlaybackSource source) const
+{
+    const QString path = DownloadLayout::downloadedPath(chapter, typeFor(source));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    return path;
+}
+
+QCoro::Task<QString> PCloudStreamSource::decryptedCopy(QString encryptedPath, BibleChapter chapter,
+                                                       PlaybackSource source)
+{
+    co_return co_await DecryptUtil::decryptToTemp(encryptedPath,
+                                                  DownloadLayout::decryptedTempName(chapter, typeFor(source)));
+}
+
+QString PCloudStreamSource::streamCopyPath(const BibleChapter &chapter) const
+{
+    return DownloadLayout::streamCopyPath(chapter, m_kind == Kind::background);
+}
+
+void PCloudStreamSource::startStreamCopy(QString url, BibleChapter chapter)
+{
+    copyStream(std::move(url), streamCopyPath(chapter));
+}
+
+QCoro::Task<> PCloudStreamSource::copyStream(QString url, QString path)
+{
+    // The client writes a .part file and renames it only when complete, so
+    // a copy that exists is always whole. A failed copy is simply not there.
+    try {
+        co_await m_downloadClient->downloadToFile(QUrl(url), path);
+    } catch (...) {
+    }
+}
+
+} // namespace lumora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "models/bible_chapter.h"
+#include "models/favorite_entry.h"
+#include "models/history_entry.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace lumora {
+
+// The listening history (one row per item, at most 150), the favourite
+// positions (one per item) and the cached playlists from pCloud, in one
+// SQLite file, player.db in the data folder.
+//
+// The calls are synchronous: each is a few milliseconds of SQLite work on the
+// loop's thread, and a coroutine simply calls them. None catches errors:
+// a failure throws DatabaseError to the caller. The connection opens on the
+// first call; a failed open leaves none, so the next call tries again.
+class PlayerDb
+{
+public:
+    static constexpr int kSchemaVersion = 1;
+    static constexpr int kHistoryLimit = 150;
+
+    // The process-wide database, created on first use. Its file is decided
+    // when it first opens: player.db in AppPaths::dataDir().
+    static PlayerDb &instance();
+    // Drops the process-wide database (closing its connection), so the next
+    // instance() starts afresh, e.g. in a test's new data folder.
+    static void resetInstance();
+
+    // A database on the given file; empty means player.db in the data folder.
+    explicit PlayerDb(QString filePath = {});
+    ~PlayerDb();
+    PlayerDb(const PlayerDb &) = delete;
+    PlayerDb &operator=(const PlayerDb &) = delete;
+
+    // The open connection, opening (and on a new file creating) it first.
+    sqlite3 *db();
+    // The file in use, or the one the next open will use.
+    QString filePath() const;
+
+    // Replaces the list stored under the key, in one transaction. An item
+    // whose id is stored under another key moves to this one.
+    void savePlaylist(const ChapterList &items, const QString &key);
+    // The list stored under the key, ordered by serialNumber; empty if none.
+    ChapterList loadPlaylist(const QString &key);
+
+    // Updates the item's row, or adds one, then keeps the newest 150 rows.
+    void addHistory(const HistoryEntry &entry);
+    // The newest 150 rows, newest first.
+    QList<HistoryEntry> getHistory();
+
+    // All favourites, ordered by folderName, then displayName.
+    QList<FavoriteEntry> getFavorites();
+    // Stores the favourite, replacing the one of the same item.
+    void addFavorite(const FavoriteEntry &entry);
+    // Deletes the favourite of the same item; its position is not compared.
+    void removeFavorite(const FavoriteEntry &entry);
+
+private:
+    void open();
+    void createSchema();
+
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+};
+
+} // namespace lumora

@@ -1,0 +1,86 @@
+#include "services/lyrics_service.h"
+
+#include "utils/app_paths.h"
+#include "utils/atomic_file.h"
+#include "utils/file_error.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace lumora {
+
+namespace {
+// File names are limited to 255 bytes; leave room for ".txt" and the
+// temporary suffix of an atomic write.
+constexpr qsizetype kMaxNameLength = 200;
+constexpr qsizetype kDigestLength = 32;
+} // namespace
+
+LyricsService::LyricsService(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+QString LyricsService::dir() const
+{
+    const QString folder = m_folder.isEmpty() ? AppPaths::dataDir() + QStringLiteral("/lyrics") : m_folder;
+    AppPaths::ensureDir(folder);
+    return folder;
+}
+
+QString LyricsService::safeName(const QString &id)
+{
+    QString name(id.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        const char16_t c = id.at(i).unicode();
+        const bool keep = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'_' || c == u'-';
+        name[i] = keep ? QChar(c) : QChar(u'_');
+    }
+    if (name.size() > kMaxNameLength) {
+        const QByteArray digest = QCryptographicHash::hash(name.toLatin1(), QCryptographicHash::Sha256).toHex();
+        name = name.left(kMaxNameLength - kDigestLength - 1) + QLatin1Char('_')
+            + QString::fromLatin1(digest.left(kDigestLength));
+    }
+    return name;
+}
+
+QString LyricsService::filePath(const QString &id) const
+{
+    return dir() + QLatin1Char('/') + safeName(id) + QStringLiteral(".txt");
+}
+
+std::optional<QString> LyricsService::load(const QString &id) const
+{
+    QFile file(filePath(id));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+void LyricsService::save(const QString &id, const QString &text) const
+{
+    AtomicFile::write(filePath(id), text.toUtf8());
+}
+
+void LyricsService::remove(const QString &id) const
+{
+    const QString path = filePath(id);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return;
+    QFile file(path);
+    if (!file.remove())
+        throw FileError("cannot remove " + path.toStdString() + ": " + file.errorString().toStdString());
+}
+
+} // namespace lumora

@@ -1,0 +1,300 @@
+#include "settings/settings_store.h"
+
+#include "settings/settings_keys.h"
+#include "utils/app_paths.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QtDebug>
+#include <cmath>
+
+namespace lumora {
+
+namespace {
+
+using Type = SettingsStore::Type;
+
+struct KeySpec
+{
+    Type type;
+    QVariant defaultValue;        // invalid: no default
+    QLatin1StringView fallbackKey; // read when this key is absent
+};
+
+// Every key the program keeps, with its one type and its default.
+const QHash<QString, KeySpec> &keyTable()
+{
+    namespace K = SettingsKeys;
+    static const QHash<QString, KeySpec> table{
+        {K::tutorialShown, {Type::Bool, false, {}}},
+        {K::altEnabled, {Type::Bool, false, {}}},
+        {K::altBibleTarget, {Type::Int, qint64(3), {}}},
+        {K::altWorshipTarget, {Type::Int, qint64(1), {}}},
+        {K::playbackSource, {Type::String, QStringLiteral("bible"), {}}},
+        {K::lastTrackIndexBible, {Type::Int, qint64(-1), {}}},
+        {K::lastTrackIndexWorship, {Type::Int, qint64(-1), {}}},
+        {K::lastPositionBible, {Type::Double, 0.0, {}}},
+        {K::lastPositionWorship, {Type::Double, 0.0, {}}},
+        {K::lastChapterNameBible, {Type::String, {}, {}}},
+        {K::lastChapterNameWorship, {Type::String, {}, {}}},
+        {K::lastChapterSerialBible, {Type::String, {}, {}}},
+        {K::lastChapterBookBible, {Type::String, {}, {}}},
+        {K::lastChapterChapnumBible, {Type::String, {}, {}}},
+        {K::lastChapterPcloudIdBible, {Type::Int, {}, {}}},
+        {K::speedBible, {Type::Double, 1.0, K::speedLegacy}},
+        {K::speedWorship, {Type::Double, 1.0, {}}},
+        {K::speedLegacy, {Type::Double, {}, {}}},
+        {K::background, {Type::String, QStringLiteral("assets/app_background1.jpg"), {}}},
+        {K::hiddenWorshipIds, {Type::StringList, QStringList(), {}}},
+        {K::bgmEnabled, {Type::Bool, false, {}}},
+        {K::bgmVolume, {Type::Double, 0.15, {}}},
+        {K::localBgmFolderPath, {Type::String, {}, {}}},
+        {K::hiddenBgmPaths, {Type::StringList, QStringList(), {}}},
+        {K::localWorshipFolderPath, {Type::String, {}, {}}},
+        {K::dlTypes, {Type::StringList, QStringList(), {}}},
+    };
+    return table;
+}
+
+const KeySpec *specOf(QAnyStringView key)
+{
+    const auto &table = keyTable();
+    const auto it = table.constFind(key.toString());
+    return it == table.constEnd() ? nullptr : &*it;
+}
+
+std::optional<bool> parseBool(const QString &s)
+{
+    if (s == QLatin1String("true"))
+        return true;
+    if (s == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<qint64> parseInt(const QString &s)
+{
+    bool ok = false;
+    const qint64 v = s.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+std::optional<double> parseDouble(const QString &s)
+{
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+// Lists are kept as a JSON array of texts: INI's own list form cannot tell
+// an empty list, a one-item list and a text apart.
+std::optional<QStringList> parseList(const QString &s)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(s.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    QStringList out;
+    for (const QJsonValue &v : doc.array()) {
+        if (!v.isString())
+            return std::nullopt;
+        out << v.toString();
+    }
+    return out;
+}
+
+QString formatList(const QStringList &list)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(QString filePath)
+    : m_settings(filePath.isEmpty() ? defaultFilePath() : filePath, QSettings::IniFormat)
+{
+}
+
+QString SettingsStore::defaultFilePath()
+{
+    return AppPaths::configDir() + QStringLiteral("/settings.ini");
+}
+
+QString SettingsStore::filePath() const
+{
+    return m_settings.fileName();
+}
+
+std::optional<SettingsStore::Type> SettingsStore::typeOf(QAnyStringView key)
+{
+    const KeySpec *spec = specOf(key);
+    return spec ? std::optional<Type>(spec->type) : std::nullopt;
+}
+
+QVariant SettingsStore::defaultOf(QAnyStringView key)
+{
+    const KeySpec *spec = specOf(key);
+    return spec ? spec->defaultValue : QVariant();
+}
+
+std::optional<QString> SettingsStore::raw(QAnyStringView key, Type type) const
+{
+    const KeySpec *spec = specOf(key);
+    if (!spec || spec->type != type)
+        return std::nullopt;
+    // Everything is written as text; anything else in the file (a list made
+    // by hand, an @Variant) is not a value this program wrote.
+    const QVariant v = m_settings.value(key.toString());
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<bool> SettingsStore::readBool(QAnyStringView key) const
+{
+    const auto s = raw(key, Type::Bool);
+    return s ? parseBool(*s) : std::nullopt;
+}
+
+std::optional<qint64> SettingsStore::readInt(QAnyStringView key) const
+{
+    const auto s = raw(key, Type::Int);
+    return s ? parseInt(*s) : std::nullopt;
+}
+
+std::optional<double> SettingsStore::readDouble(QAnyStringView key) const
+{
+    const auto s = raw(key, Type::Double);
+    return s ? parseDouble(*s) : std::nullopt;
+}
+
+std::optional<QString> SettingsStore::readString(QAnyStringView key) const
+{
+    return raw(key, Type::String);
+}
+
+std::optional<QStringList> SettingsStore::readStringList(QAnyStringView key) const
+{
+    const auto s = raw(key, Type::StringList);
+    return s ? parseList(*s) : std::nullopt;
+}
+
+bool SettingsStore::boolValue(QAnyStringView key) const
+{
+    if (const auto v = readBool(key))
+        return *v;
+    const KeySpec *spec = specOf(key);
+    if (spec && !spec->fallbackKey.isEmpty())
+        if (const auto v = readBool(spec->fallbackKey))
+            return *v;
+    return spec ? spec->defaultValue.toBool() : false;
+}
+
+qint64 SettingsStore::intValue(QAnyStringView key) const
+{
+    if (const auto v = readInt(key))
+        return *v;
+    const KeySpec *spec = specOf(key);
+    if (spec && !spec->fallbackKey.isEmpty())
+        if (const auto v = readInt(spec->fallbackKey))
+            return *v;
+    return spec ? spec->defaultValue.toLongLong() : 0;
+}
+
+double SettingsStore::doubleValue(QAnyStringView key) const
+{
+    if (const auto v = readDouble(key))
+        return *v;
+    const KeySpec *spec = specOf(key);
+    if (spec && !spec->fallbackKey.isEmpty())
+        if (const auto v = readDouble(spec->fallbackKey))
+            return *v;
+    return spec ? spec->defaultValue.toDouble() : 0;
+}
+
+QString SettingsStore::stringValue(QAnyStringView key) const
+{
+    if (const auto v = readString(key))
+        return *v;
+    const KeySpec *spec = specOf(key);
+    if (spec && !spec->fallbackKey.isEmpty())
+        if (const auto v = readString(spec->fallbackKey))
+            return *v;
+    return spec ? spec->defaultValue.toString() : QString();
+}
+
+QStringList SettingsStore::stringListValue(QAnyStringView key) const
+{
+    if (const auto v = readStringList(key))
+        return *v;
+    const KeySpec *spec = specOf(key);
+    if (spec && !spec->fallbackKey.isEmpty())
+        if (const auto v = readStringList(spec->fallbackKey))
+            return *v;
+    return spec ? spec->defaultValue.toStringList() : QStringList();
+}
+
+bool SettingsStore::write(QAnyStringView key, Type type, const QVariant &text)
+{
+    const KeySpec *spec = specOf(key);
+    if (!spec || spec->type != type) {
+        qWarning() << "settings: refused to write" << key.toString() << "as another type or unknown key";
+        return false;
+    }
+    if (text.isValid())
+        m_settings.setValue(key.toString(), text);
+    else
+        m_settings.remove(key.toString());
+    return save();
+}
+
+bool SettingsStore::save()
+{
+    m_settings.sync();
+    if (m_settings.status() != QSettings::NoError) {
+        qWarning() << "settings: cannot save" << m_settings.fileName();
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::setBool(QAnyStringView key, bool value)
+{
+    return write(key, Type::Bool, value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+bool SettingsStore::setInt(QAnyStringView key, qint64 value)
+{
+    return write(key, Type::Int, QString::number(value));
+}
+
+bool SettingsStore::setDouble(QAnyStringView key, double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    return write(key, Type::Double, QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+bool SettingsStore::setString(QAnyStringView key, const QString &value)
+{
+    // A null text would be stored as an invalid value; store it as empty.
+    return write(key, Type::String, value.isNull() ? QString::fromLatin1("") : value);
+}
+
+bool SettingsStore::setStringList(QAnyStringView key, const QStringList &value)
+{
+    return write(key, Type::StringList, formatList(value));
+}
+
+bool SettingsStore::remove(QAnyStringView key)
+{
+    const KeySpec *spec = specOf(key);
+    if (!spec)
+        return false;
+    m_settings.remove(key.toString());
+    return save();
+}
+
+} // namespace lumora

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QAnyStringView>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace lumora {
+
+// The user's small choices and the resume point: one INI file in the config
+// folder, one typed value per key. Only the keys of SettingsKeys exist, each
+// with one type; a value that is missing, unparsable or of another type reads
+// as absent, and the *Value readers then give the key's default.
+//
+// Reads come from memory; every write is saved to disk at once (the file is
+// replaced whole, never half-written). Stores on the same file within one
+// process share their data, so a write is seen by every store at once.
+class SettingsStore
+{
+public:
+    enum class Type { Bool, Int, Double, String, StringList };
+
+    // The store in AppPaths::configDir(), or on the given file.
+    explicit SettingsStore(QString filePath = {});
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    QString filePath() const;
+    static QString defaultFilePath();
+
+    // The key's type; none for a key the program does not know.
+    static std::optional<Type> typeOf(QAnyStringView key);
+    // The default for an absent value; invalid for keys without one.
+    static QVariant defaultOf(QAnyStringView key);
+
+    // The stored value; none when absent, unknown or not of the asked type.
+    std::optional<bool> readBool(QAnyStringView key) const;
+    std::optional<qint64> readInt(QAnyStringView key) const;
+    std::optional<double> readDouble(QAnyStringView key) const;
+    std::optional<QString> readString(QAnyStringView key) const;
+    std::optional<QStringList> readStringList(QAnyStringView key) const;
+
+    // The stored value, else the key's fallback key (speed_bible falls back
+    // to the speed of earlier versions), else the key's default (false, 0,
+    // empty for keys without one).
+    bool boolValue(QAnyStringView key) const;
+    qint64 intValue(QAnyStringView key) const;
+    double doubleValue(QAnyStringView key) const;
+    QString stringValue(QAnyStringView key) const;
+    QStringList stringListValue(QAnyStringView key) const;
+
+    // False, writing nothing, for an unknown key or one of another type, or
+    // when the file cannot be saved.
+    bool setBool(QAnyStringView key, bool value);
+    bool setInt(QAnyStringView key, qint64 value);
+    bool setDouble(QAnyStringView key, double value);
+    bool setString(QAnyStringView key, const QString &value);
+    bool setStringList(QAnyStringView key, const QStringList &value);
+    bool remove(QAnyStringView key);
+
+private:
+    std::optional<QString> raw(QAnyStringView key, Type type) const;
+    bool write(QAnyStringView key, Type type, const QVariant &text);
+    bool save();
+
+    mutable QSettings m_settings;
+};
+
+} // namespace lumora

@@ -1,0 +1,168 @@
+#include "utils/bible_import.h"
+
+#include "utils/app_paths.h"
+#include "utils/book_table.h"
+#include "utils/log.h"
+#include "utils/osis_reader.h"
+#include "utils/usfm_reader.h"
+#include "utils/usx_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace lumora {
+
+namespace {
+
+bool writeBook(UsxBuilder &book, const QString &outDir, BibleImportResult &result)
+{
+    QSaveFile f(outDir + QLatin1Char('/') + book.bookCode() + QStringLiteral(".usx"));
+    if (!f.open(QIODevice::WriteOnly)) {
+        result.error = QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString());
+        return false;
+    }
+    f.write(book.toXml());
+    if (!f.commit()) {
+        result.error = QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString());
+        return false;
+    }
+    result.written.append(book.bookCode());
+    result.chapters += book.chapterCount();
+    result.verses += book.verseCount();
+    return true;
+}
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    // USFM is UTF-8 by the standard; an older file in Windows-1251 is still
+    // common for Bulgarian texts.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder cp1251("windows-1251");
+        if (cp1251.isValid())
+            text = cp1251(bytes);
+    }
+    return text;
+}
+
+void convertUsfmFolder(const QString &folder, const QString &outDir, BibleImportResult &result)
+{
+    const QStringList files = QDir(folder).entryList(
+        {QStringLiteral("*.usfm"), QStringLiteral("*.USFM"), QStringLiteral("*.sfm"), QStringLiteral("*.SFM")},
+        QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        result.error = QStringLiteral("no USFM files (*.usfm, *.sfm) in %1").arg(folder);
+        return;
+    }
+    for (const QString &name : files) {
+        const QString text = readText(folder + QLatin1Char('/') + name);
+        const QString code = UsfmReader::bookCode(text);
+        if (code.isEmpty() || !isCanonicalBookCode(code) || result.written.contains(code)) {
+            result.skipped.append(code.isEmpty() ? name : code);
+            continue;
+        }
+        UsxBuilder book(code);
+        UsfmReader::read(text, book);
+        if (!writeBook(book, outDir, result))
+            return;
+    }
+}
+
+void convertOsisFile(const QString &path, const QString &outDir, BibleImportResult &result)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        return;
+    }
+    bool failed = false;
+    const QString error = OsisReader::read(
+        &f,
+        [&](std::unique_ptr<UsxBuilder> book) {
+            if (failed)
+                return;
+            if (result.written.contains(book->bookCode())) {
+                result.skipped.append(book->bookCode());
+                return;
+            }
+            failed = !writeBook(*book, outDir, result);
+        },
+        [&](const QString &osisBook) { result.skipped.append(osisBook); });
+    if (!error.isEmpty() && result.error.isEmpty())
+        result.error = QStringLiteral("%1: %2").arg(path, error);
+}
+
+} // namespace
+
+BibleImportResult convertBible(const QString &source, const QString &outDir)
+{
+    BibleImportResult result;
+    const QFileInfo info(source);
+    if (!info.exists()) {
+        result.error = QStringLiteral("%1 does not exist").arg(source);
+        return result;
+    }
+    if (!AppPaths::ensureDir(outDir)) {
+        result.error = QStringLiteral("cannot create %1").arg(outDir);
+        return result;
+    }
+    if (info.isDir())
+        convertUsfmFolder(info.absoluteFilePath(), outDir, result);
+    else
+        convertOsisFile(info.absoluteFilePath(), outDir, result);
+    if (result.error.isEmpty() && result.written.isEmpty())
+        result.error = QStringLiteral("no book of the Bible found in %1").arg(source);
+    return result;
+}
+
+int runBibleImport(const QString &source)
+{
+    const QString base = AppPaths::userAssetsDir();
+    const QString target = base + QStringLiteral("/bible");
+    const QString staging = base + QStringLiteral("/bible.import");
+    const QString old = base + QStringLiteral("/bible.old");
+    QDir(staging).removeRecursively();
+    QDir(old).removeRecursively();
+
+    const BibleImportResult r = convertBible(source, staging);
+    if (!r.ok()) {
+        QDir(staging).removeRecursively();
+        logLine(QStringLiteral("[Import] failed: ") + r.error);
+        return 1;
+    }
+    // Swap folders so that a failure leaves either the old or the new text,
+    // never half of each.
+    if (QFileInfo::exists(target) && !QDir().rename(target, old)) {
+        QDir(staging).removeRecursively();
+        logLine(QStringLiteral("[Import] failed: cannot replace ") + target);
+        return 1;
+    }
+    if (!QDir().rename(staging, target)) {
+        QDir().rename(old, target);
+        QDir(staging).removeRecursively();
+        logLine(QStringLiteral("[Import] failed: cannot move the new text to ") + target);
+        return 1;
+    }
+    QDir(old).removeRecursively();
+    logLine(QStringLiteral("[Import] %1 books, %2 chapters, %3 verses into %4")
+                .arg(r.written.size())
+                .arg(r.chapters)
+                .arg(r.verses)
+                .arg(target));
+    if (!r.skipped.isEmpty())
+        logLine(QStringLiteral("[Import] left out: ") + r.skipped.join(QStringLiteral(", ")));
+    const int missing = int(canonicalBookCodes().size()) - int(r.written.size());
+    if (missing > 0)
+        logLine(QStringLiteral("[Import] %1 books not in the source keep the shipped text").arg(missing));
+    return 0;
+}
+
+} // namespace lumora

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace lumora {
+
+// One name form of a book as chapter records carry it (lower case) and the
+// book's USX code.
+struct BookNameForm
+{
+    QString name;
+    QString code;
+};
+
+// The 108 name forms in their fixed order: the containment search of
+// findBookCode takes the first pair that fits, so the order is part of the
+// meaning.
+const QList<BookNameForm> &bookTable();
+
+// The 66 codes in the order of their first appearance in the table:
+// GEN ... MAL, MAT ... REV.
+const QStringList &canonicalBookCodes();
+
+bool isCanonicalBookCode(const QString &code);
+
+} // namespace lumora

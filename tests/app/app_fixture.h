@@ -1,0 +1,68 @@
+#pragma once
+
+// A started LumoraAppState on the real handler, in hermetic folders, with the
+// pCloud API pointed at a closed loopback port unless a stand-in is given.
+
+#include "audio/audio_handler.h"
+#include "database/player_db.h"
+#include "lumora_app_state.h"
+#include "test_env.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace lumora::test {
+
+inline BibleChapter localChapter(int i, const QString &book = QStringLiteral("Битие"),
+                                 const QString &file = QStringLiteral("tone_1s.mp3"))
+{
+    const QString serial = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+    const QString chap = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+    return BibleChapter(QStringLiteral("bible-%1").arg(i), serial, book, book + QLatin1Char(' ') + chap, book, chap,
+                        fixture(file));
+}
+
+inline BibleChapter localSong(int i, const QString &file = QStringLiteral("tone_1s.mp3"))
+{
+    const QString title = QStringLiteral("Песен %1").arg(i + 1);
+    return BibleChapter(QStringLiteral("song-%1").arg(i), QString::number(i + 1), QStringLiteral("Нови"), title,
+                        QStringLiteral("Нови"), title, fixture(file));
+}
+
+class AppFixture
+{
+public:
+    // Lists cached from an earlier run, put into the database before start.
+    AppFixture(const ChapterList &bible = {}, const ChapterList &worship = {}, const QString &api = {})
+    {
+        qputenv("LUMORA_PCLOUD_API", api.isEmpty() ? QByteArray("http://127.0.0.1:1") : api.toUtf8());
+        if (!bible.isEmpty())
+            PlayerDb::instance().savePlaylist(bible, QStringLiteral("cached_playlist_v1"));
+        if (!worship.isEmpty())
+            PlayerDb::instance().savePlaylist(worship, QStringLiteral("cached_worship_v1"));
+        handler = std::make_unique<BibleAudioHandler>();
+        state = std::make_unique<LumoraAppState>(*handler);
+    }
+
+    ~AppFixture()
+    {
+        state.reset();
+        handler.reset();
+        qunsetenv("LUMORA_PCLOUD_API");
+    }
+
+    // Starts the session and waits until the first lists are in.
+    bool start()
+    {
+        QSignalSpy started(state.get(), &LumoraAppState::startFinished);
+        state->initState();
+        return state->started() || started.wait(10000);
+    }
+
+    TestEnv env; // first: the folders exist before anything opens a file
+    std::unique_ptr<BibleAudioHandler> handler;
+    std::unique_ptr<LumoraAppState> state;
+};
+
+} // namespace lumora::test

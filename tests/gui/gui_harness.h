@@ -1,0 +1,84 @@
+#pragma once
+
+// The real window for GUI tests: hermetic folders, the real handler on
+// libmpv's null output, the real LumoraAppState, and Main.qml loaded as the
+// program loads it. Include once per test executable.
+
+#include "audio/audio_handler.h"
+#include "lumora_app_state.h"
+#include "test_env.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+namespace lumora::test {
+
+class GuiHarness
+{
+public:
+    // With start = false the session is not started (no lists, no restore),
+    // for tests that set the state up by hand.
+    explicit GuiHarness(bool start = true)
+    {
+        handler = std::make_unique<BibleAudioHandler>();
+        state = std::make_unique<LumoraAppState>(*handler);
+        if (start) {
+            QSignalSpy started(state.get(), &LumoraAppState::startFinished);
+            state->initState();
+            if (!state->started())
+                started.wait(10000);
+        }
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(state.get())}});
+        engine->load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
+        if (!engine->rootObjects().isEmpty())
+            window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        if (window) {
+            window->show();
+            exposed = QTest::qWaitForWindowExposed(window);
+        }
+    }
+
+    ~GuiHarness()
+    {
+        engine.reset();
+        state.reset();
+        handler.reset();
+    }
+
+    template <typename T = QQuickItem> T *find(const QString &objectName) const
+    {
+        return window ? window->findChild<T *>(objectName) : nullptr;
+    }
+
+    // Clicks the centre of the item with that objectName; false when it is
+    // missing or not visible.
+    bool click(const QString &objectName) const
+    {
+        QQuickItem *item = find(objectName);
+        if (!item || !item->isVisible())
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
+    }
+
+    // Saves what the window shows now.
+    bool grab(const QString &path) const { return window && window->grabWindow().save(path); }
+
+    TestEnv env;
+    std::unique_ptr<BibleAudioHandler> handler;
+    std::unique_ptr<LumoraAppState> state;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    bool exposed = false;
+};
+
+} // namespace lumora::test

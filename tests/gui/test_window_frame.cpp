@@ -1,0 +1,24 @@
+#include "gui_harness.h"
+
+using namespace lumora;
+
+// The window opens on the real state, titled and coloured as the program is.
+class TestWindowFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensTitledWithThePageBackground()
+    {
+        test::GuiHarness gui;
+        QVERIFY(gui.window);
+        QCOMPARE(gui.window->title(), QStringLiteral("Lumora"));
+        QCOMPARE(gui.window->color(), QColor(0x02, 0x06, 0x17));
+        const QImage frame = gui.window->grabWindow();
+        QVERIFY(!frame.isNull());
+        QCOMPARE(QColor(frame.pixel(2, frame.height() / 2)), QColor(0x02, 0x06, 0x17));
+    }
+};
+
+QTEST_MAIN(TestWindowFrame)
+#include "test_window_frame.moc"

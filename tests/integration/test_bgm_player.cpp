@@ -1,0 +1,231 @@
+#include "audio/bgm_player.h"
+#include "audio/mpv_engine.h"
+#include "fake_stream_source.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "test_env.h"
+#include "wait.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+using namespace lumora;
+using lumora::test::FakeStreamSource;
+using lumora::test::fixture;
+using lumora::test::wait;
+
+namespace {
+
+BibleChapter track(const QString &id, qint64 fileId)
+{
+    return BibleChapter(id, id, QStringLiteral("Инструментали"), id, QStringLiteral("Инструментали"), id, QString(),
+                        fileId);
+}
+
+QString openedPath(BgmPlayer &p)
+{
+    return static_cast<MpvEngine *>(p.engine())->playerPath();
+}
+
+} // namespace
+
+class TestBgmPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initReadsSettings()
+    {
+        test::TestEnv env;
+        SettingsStore prefs;
+        prefs.setBool(SettingsKeys::bgmEnabled, true);
+        prefs.setDouble(SettingsKeys::bgmVolume, 0.4);
+        BgmPlayer p;
+        wait(p.init(&prefs));
+        QVERIFY(p.enabled());
+        QCOMPARE(p.volume(), 0.4);
+        QCOMPARE(static_cast<MpvEngine *>(p.engine())->playerVolume(), 40.0);
+
+        SettingsStore fresh(env.root() + QStringLiteral("/other.ini"));
+        BgmPlayer q;
+        wait(q.init(&fresh));
+        QVERIFY(!q.enabled());
+        QCOMPARE(q.volume(), 0.15);
+        wait(q.setEnabled(true));
+        wait(q.setVolume(1.5));
+        QVERIFY(fresh.boolValue(SettingsKeys::bgmEnabled));
+        QCOMPARE(fresh.doubleValue(SettingsKeys::bgmVolume), 1.0);
+    }
+
+    void followsTheMainPlayer()
+    {
+        test::TestEnv env;
+        SettingsStore prefs;
+        BgmPlayer p;
+        wait(p.init(&prefs));
+        wait(p.setEnabled(true));
+        p.setLocalUris({fixture(QStringLiteral("tone_20s.mp3"))});
+
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QTRY_VERIFY(p.isCurrentlyPlaying());
+        QTRY_VERIFY(p.engine()->position() > 300);
+
+        wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
+        QTRY_VERIFY(!p.isCurrentlyPlaying());
+        const qint64 pausedAt = p.engine()->position();
+
+        // Resumes where it was: the track is not opened again.
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QTRY_VERIFY(p.isCurrentlyPlaying());
+        QVERIFY(p.engine()->position() >= pausedAt);
+
+        // A worship song pauses it, and it stays paused.
+        wait(p.syncWithMainPlayer(true, PlaybackSource::worship));
+        QTRY_VERIFY(!p.isCurrentlyPlaying());
+        QTest::qWait(200);
+        QVERIFY(!p.isCurrentlyPlaying());
+    }
+
+    void handPauseSurvivesMainResumeUntilSwitchedOffAndOn()
+    {
+        test::TestEnv env;
+        SettingsStore prefs;
+        BgmPlayer p;
+        wait(p.init(&prefs));
+        wait(p.setEnabled(true));
+        p.setLocalUris({fixture(QStringLiteral("tone_20s.mp3"))});
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QTRY_VERIFY(p.isCurrentlyPlaying());
+
+        wait(p.togglePause());
+        QTRY_VERIFY(!p.isCurrentlyPlaying());
+        QVERIFY(p.userPaused());
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QTest::qWait(200);
+        QVERIFY(!p.isCurrentlyPlaying());
+
+        wait(p.setEnabled(false));
+        wait(p.setEnabled(true));
+        QVERIFY(!p.userPaused());
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QTRY_VERIFY(p.isCurrentlyPlaying());
+    }
+
+    void disabledDoesNothing()
+    {
+        test::TestEnv env;
+        SettingsStore prefs;
+        BgmPlayer p;
+        wait(p.init(&prefs));
+        p.setLocalUris({fixture(QStringLiteral("tone_5s.mp3"))});
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        wait(p.togglePause());
+        QTest::qWait(200);
+        QVERIFY(!p.isCurrentlyPlaying());
+        QVERIFY(openedPath(p).isEmpty());
+    }
+
+    void lastTrackWrapsToFirst()
+    {
+        test::TestEnv env;
+        SettingsStore prefs;
+        BgmPlayer p;
+        wait(p.init(&prefs));
+        wait(p.setEnabled(true));
+        FakeStreamSource source;
+        source.streamCopies.insert(QStringLiteral("a"), fixture(QStringLiteral("tone_1s.mp3")));
+        source.streamCopies.insert(QStringLiteral("b"), fixture(QStringLiteral("tone_2s.mp3")));
+        p.setStreamSource(&source);
+        p.setOnlineList({track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2)});
+        QCOMPARE(p.currentIndex(), 0);
+        wait(p.playTrack(1));
+        QVERIFY(openedPath(p).endsWith(QStringLiteral("tone_2s.mp3")));
+        wait(p.engine()->setSpeed(3.0));
+        QTRY_COMPARE_WITH_TIMEOUT(p.currentIndex(), 0, 5000);
+        QTRY_VERIFY(openedPath(p).endsWith(QStringLiteral("tone_1s.mp3")));
+        QTRY_VERIFY(p.isCurrentlyPlaying());
+    }
+
+    void onlineTrackPrefersDownloadThenCopyThenStream()
+    {
+        test::TestEnv env;
+        SettingsStore prefs;
+        BgmPlayer p;
+        wait(p.init(&prefs));
+        wait(p.setEnabled(true));
+        FakeStreamSource source;
+        source.links.insert(1, QUrl::fromLocalFile(fixture(QStringLiteral("tone_5s.mp3"))).toString());
+        p.setStreamSource(&source);
+        p.setOnlineList({track(QStringLiteral("a"), 1)});
+        QTRY_COMPARE(p.urlCacheSize(), 1); // links are fetched ahead
+        const int askedAhead = int(source.asked.size());
+
+        wait(p.playTrack(0));
+        QVERIFY(openedPath(p).endsWith(QStringLiteral("tone_5s.mp3")));
+        QCOMPARE(source.copiesStarted.size(), 1);
+        QCOMPARE(source.asked.size(), askedAhead); // the cached link served
+
+        source.streamCopies.insert(QStringLiteral("a"), fixture(QStringLiteral("tone_3s.mp3")));
+        wait(p.playTrack(0));
+        QVERIFY(openedPath(p).endsWith(QStringLiteral("tone_3s.mp3")));
+
+        source.downloaded.insert(QStringLiteral("a"), fixture(QStringLiteral("tone_2s.mp3")));
+        wait(p.playTrack(0));
+        QVERIFY(openedPath(p).endsWith(QStringLiteral("tone_2s.mp3")));
+        QCOMPARE(source.decryptions, 1);
+    }
+
+    void localListTakesPriorityUntilCleared()
+    {
+        BgmPlayer p;
+        FakeStreamSource source;
+        p.setStreamSource(&source);
+        QSignalSpy lists(&p, &BgmPlayer::listsChanged);
+        p.setOnlineList({track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2)});
+        QVERIFY(p.isOnline());
+        wait(p.playTrack(1));
+        QCOMPARE(p.currentIndex(), 1);
+
+        p.setLocalUris({fixture(QStringLiteral("tone_1s.mp3")), fixture(QStringLiteral("tone_2s.mp3")),
+                        fixture(QStringLiteral("tone_3s.mp3"))});
+        QVERIFY(!p.isOnline());
+        QVERIFY(p.preferLocal());
+        QCOMPARE(p.currentIndex(), 0);
+        QCOMPARE(p.localTracks().size(), 3);
+
+        // A fresh online list while the local one is preferred is only kept.
+        p.setOnlineList({track(QStringLiteral("c"), 3)});
+        QVERIFY(!p.isOnline());
+        QCOMPARE(p.pcloudTracks().size(), 1);
+
+        p.clearLocalPreference();
+        QVERIFY(p.isOnline());
+        QCOMPARE(p.currentIndex(), 0);
+        QVERIFY(p.localTracks().isEmpty());
+        QCOMPARE(lists.count(), 4);
+
+        p.setLocalUris({});
+        QVERIFY(!p.isOnline());
+        QCOMPARE(p.currentIndex(), -1);
+    }
+
+    void playTrackWithWorshipOnlyChooses()
+    {
+        test::TestEnv env;
+        SettingsStore prefs;
+        BgmPlayer p;
+        wait(p.init(&prefs));
+        wait(p.setEnabled(true));
+        p.setLocalUris({fixture(QStringLiteral("tone_1s.mp3")), fixture(QStringLiteral("tone_2s.mp3"))});
+        wait(p.syncWithMainPlayer(false, PlaybackSource::worship));
+        wait(p.playTrack(1));
+        QCOMPARE(p.currentIndex(), 1);
+        QVERIFY(openedPath(p).isEmpty());
+        wait(p.playTrack(5)); // out of range: ignored
+        QCOMPARE(p.currentIndex(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBgmPlayer)
+#include "test_bgm_player.moc"

@@ -1,17 +1,15 @@
 #include "network/pcloud_service.h"
 
-#include "download/interim_encrypt.h"
+#include "audio/decrypt_util.h"
 #include "network/http_client.h"
 #include "network/library_classifier.h"
 #include "utils/app_config.h"
-#include "utils/app_paths.h"
 #include "utils/log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QScopeGuard>
 #include <QUrlQuery>
 #include <stdexcept>
 
@@ -157,26 +155,19 @@ QCoro::Task<void> PCloudService::downloadChapter(BibleChapter chapter, QString t
     if (link.isEmpty())
         throw std::runtime_error("Неуспешно получаване на URL");
 
-    // The plain bytes wait in the private temporary folder only until they
-    // are stored encrypted; the encrypted file appears under its final name
-    // only when complete.
-    const QString plain = AppPaths::tempDir() + QStringLiteral("/dl_%1.mp3").arg(chapter.pCloudFileId());
-    auto dropPlain = qScopeGuard([plain] { QFile::remove(plain); });
-    QCoro::Task<void> download = _client->downloadToFile(QUrl(link), plain);
-    co_await download;
-    if (QFileInfo(plain).size() == 0)
+    // The body is held whole in memory and stored in one piece; the store
+    // writes beside the target and renames, so the target appears only
+    // complete.
+    QCoro::Task<QByteArray> request = _client->getBytes(QUrl(link));
+    const QByteArray body = co_await request;
+    if (body.isEmpty())
         throw std::runtime_error("Празен отговор");
 
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder))
         throw std::runtime_error((QStringLiteral("cannot create ") + folder).toStdString());
-    const QString part = target + QStringLiteral(".part");
-    auto dropPart = qScopeGuard([part] { QFile::remove(part); });
-    QCoro::Task<void> store = encryptToFile(plain, part);
+    QCoro::Task<void> store = DecryptUtil::encryptToFile(body, target);
     co_await store;
-    QFile::remove(target);
-    if (!QFile::rename(part, target))
-        throw std::runtime_error((QStringLiteral("cannot rename ") + part + QStringLiteral(" to ") + target).toStdString());
 }
 
 } // namespace lumora

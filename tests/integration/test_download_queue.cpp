@@ -5,6 +5,7 @@
 #include "download/download_layout.h"
 #include "download/download_queue.h"
 #include "download/download_service.h"
+#include "network/http_client.h"
 #include "network/pcloud_service.h"
 #include "stand_in.h"
 #include "test_env.h"
@@ -273,6 +274,75 @@ private slots:
         // The next try stores the whole file.
         QCOMPARE(errorOf(service.downloadChapter(song, target)), QString());
         QCOMPARE(decrypt(target), bytes);
+        QCOMPARE(filesBelow(env.cacheDir()), QStringList{});
+    }
+
+    void streamCopiesAreWholeOrAbsent_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("HTTP 503") << Fault::httpStatus(503);
+        QTest::newRow("stalled") << Fault::stall();
+        QTest::newRow("body cut short") << Fault::cutShort();
+        QTest::newRow("reset mid-download") << Fault::resetMidway();
+    }
+
+    void streamCopiesAreWholeOrAbsent()
+    {
+        QFETCH(Fault, fault);
+        TestEnv env;
+        StandIn pcloud;
+        const QByteArray bytes = audio(3).repeated(200);
+        pcloud.add(QStringLiteral("Хитове/Нови/Песен.mp3"), bytes);
+        PCloudService service;
+        const BibleChapter song = QCoro::waitFor(service.loadLibrary()).worshipSongs.value(0);
+        const QString link = QCoro::waitFor(service.getStreamUrl(song.pCloudFileId()));
+        const QString copy = DownloadLayout::streamCopyPath(song, false);
+        QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("pcld_%1.mp3").arg(song.pCloudFileId()));
+
+        HttpClient http(std::chrono::milliseconds(300));
+        pcloud.server.failNext(fake::FakePCloudServer::filePath(), fault);
+        const QString error = errorOf(http.downloadToFile(QUrl(link), copy));
+        QVERIFY2(!error.isEmpty(), "the fault was reported as success");
+        QCOMPARE(filesBelow(env.cacheDir()), QStringList{});
+
+        QCOMPARE(errorOf(http.downloadToFile(QUrl(link), copy)), QString());
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        QCOMPARE(filesBelow(env.cacheDir()), QStringList{QStringLiteral("tmp/") + QFileInfo(copy).fileName()});
+    }
+
+    void oneDownloadPerTargetAtATime()
+    {
+        TestEnv env;
+        StandIn pcloud;
+        pcloud.add(QStringLiteral("Хитове/Нови/Песен.mp3"), audio(4));
+        PCloudService service;
+        const BibleChapter song = QCoro::waitFor(service.loadLibrary()).worshipSongs.value(0);
+        const QString link = QCoro::waitFor(service.getStreamUrl(song.pCloudFileId()));
+        const QString copy = DownloadLayout::streamCopyPath(song, false);
+
+        HttpClient http(std::chrono::milliseconds(300));
+        pcloud.server.failNext(fake::FakePCloudServer::filePath(), Fault::stall());
+        QString firstError;
+        bool firstDone = false;
+        auto first = [&]() -> QCoro::Task<void> {
+            try {
+                QCoro::Task<void> t = http.downloadToFile(QUrl(link), copy);
+                co_await t;
+            } catch (const std::exception &e) {
+                firstError = QString::fromUtf8(e.what());
+            }
+            firstDone = true;
+        };
+        auto running = first();
+        // While the first one waits for an answer, its file is not there and
+        // a second download into the same path is refused.
+        QVERIFY(!QFileInfo::exists(copy));
+        QVERIFY(QFileInfo::exists(copy + QStringLiteral(".part")));
+        QVERIFY(errorOf(http.downloadToFile(QUrl(link), copy)).startsWith(QStringLiteral("already downloading")));
+        QTRY_VERIFY_WITH_TIMEOUT(firstDone, 10000);
+        QVERIFY(firstError.contains(QStringLiteral("connect time-out")));
         QCOMPARE(filesBelow(env.cacheDir()), QStringList{});
     }
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace lumora;
@@ -41,7 +42,7 @@ class TestOnlinePlayback : public QObject
 
 private:
     std::unique_ptr<test::TestEnv> env;
-    std::unique_ptr<test::TestEnv> library;
+    std::unique_ptr<QTemporaryDir> library;
     std::unique_ptr<fake::FakePCloudServer> server;
     std::unique_ptr<PCloudService> pcloud;
     qint64 chapterId = -1;
@@ -63,8 +64,8 @@ private slots:
     void init()
     {
         env = std::make_unique<test::TestEnv>();
-        library = std::make_unique<test::TestEnv>();
-        const QString root = library->root() + QStringLiteral("/lib");
+        library = std::make_unique<QTemporaryDir>();
+        const QString root = library->path() + QStringLiteral("/lib");
         test::copyFixture(QStringLiteral("tone_5s.mp3"), root + QStringLiteral("/Аудио Библия/Битие/0001_Битие_01.mp3"));
         test::copyFixture(QStringLiteral("tone_3s.mp3"), root + QStringLiteral("/Инструментали/Пад.mp3"));
         server = std::make_unique<fake::FakePCloudServer>(root);
@@ -83,6 +84,8 @@ private slots:
     {
         pcloud.reset();
         server.reset();
+        library.reset();
+        env.reset();
         qunsetenv("LUMORA_PCLOUD_API");
         qunsetenv("LUMORA_PCLOUD_CODE");
     }

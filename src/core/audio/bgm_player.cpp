@@ -241,14 +241,18 @@ QCoro::Task<> BgmPlayer::loadCurrent()
             if (!source)
                 co_return;
             if (auto copy = source->downloadedCopy(track, PlaybackSource::bible)) {
-                const QString plain = co_await source->decryptedCopy(*copy, track, PlaybackSource::bible);
-                if (self)
-                    co_await m_engine->setFilePath(plain);
+                auto decrypting = source->decryptedCopy(*copy, track, PlaybackSource::bible);
+                const QString plain = co_await std::move(decrypting);
+                if (self) {
+                    auto opening = m_engine->setFilePath(plain);
+                    co_await std::move(opening);
+                }
                 co_return;
             }
             const QString cached = source->streamCopyPath(track);
             if (!cached.isEmpty() && QFileInfo::exists(cached)) {
-                co_await m_engine->setFilePath(cached);
+                auto opening = m_engine->setFilePath(cached);
+                co_await std::move(opening);
                 co_return;
             }
             QString link = m_urlCache.value(track.pCloudFileId());
@@ -259,11 +263,13 @@ QCoro::Task<> BgmPlayer::loadCurrent()
                 link = *fetched;
             }
             m_urlCache.insert(track.pCloudFileId(), link);
-            co_await m_engine->setUrl(link);
+            auto opening = m_engine->setUrl(link);
+            co_await std::move(opening);
             if (self && source)
                 source->startStreamCopy(link, track);
         } else if (!m_isOnline && m_currentIndex >= 0 && m_currentIndex < m_localTracks.size()) {
-            co_await m_engine->setFilePath(m_localTracks.at(m_currentIndex));
+            auto opening = m_engine->setFilePath(m_localTracks.at(m_currentIndex));
+            co_await std::move(opening);
         }
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[BGM] _loadCurrent error: ") + what(e));

@@ -387,7 +387,8 @@ QCoro::Task<> MpvEngine::open(QString target)
 QCoro::Task<> MpvEngine::setUrl(QString url, qint64 initialPositionMs)
 {
     QPointer<MpvEngine> self(this);
-    co_await open(std::move(url));
+    auto opening = open(std::move(url));
+    co_await std::move(opening);
     if (self && initialPositionMs > 0)
         co_await self->seek(initialPositionMs);
 }
@@ -399,12 +400,14 @@ QCoro::Task<> MpvEngine::setFilePath(QString path)
 
 QCoro::Task<> MpvEngine::play()
 {
-    co_await setProperty("pause", "no");
+    QFuture<void> done = setProperty("pause", "no");
+    co_await done;
 }
 
 QCoro::Task<> MpvEngine::pause()
 {
-    co_await setProperty("pause", "yes");
+    QFuture<void> done = setProperty("pause", "yes");
+    co_await done;
 }
 
 QCoro::Task<> MpvEngine::seek(qint64 positionMs)
@@ -420,13 +423,15 @@ QCoro::Task<> MpvEngine::seek(qint64 positionMs)
 
 QCoro::Task<> MpvEngine::setSpeed(double rate)
 {
-    co_await setProperty("speed", QByteArray::number(rate, 'f', 4));
+    QFuture<void> done = setProperty("speed", QByteArray::number(rate, 'f', 4));
+    co_await done;
 }
 
 QCoro::Task<> MpvEngine::setVolume(double volume)
 {
     const double clamped = std::clamp(volume, 0.0, 1.0);
-    co_await setProperty("volume", QByteArray::number(clamped * 100.0, 'f', 3));
+    QFuture<void> done = setProperty("volume", QByteArray::number(clamped * 100.0, 'f', 3));
+    co_await done;
 }
 
 double MpvEngine::playerVolume() const

@@ -16,7 +16,7 @@ namespace {
 
 using Type = SettingsStore::Type;
 
-struct KeySpec
+struct KeyInfo
 {
     Type type;
     QVariant defaultValue;        // invalid: no default
@@ -24,10 +24,10 @@ struct KeySpec
 };
 
 // Every key the program keeps, with its one type and its default.
-const QHash<QString, KeySpec> &keyTable()
+const QHash<QString, KeyInfo> &keyTable()
 {
     namespace K = SettingsKeys;
-    static const QHash<QString, KeySpec> table{
+    static const QHash<QString, KeyInfo> table{
         {K::tutorialShown, {Type::Bool, false, {}}},
         {K::altEnabled, {Type::Bool, false, {}}},
         {K::altBibleTarget, {Type::Int, qint64(3), {}}},
@@ -58,7 +58,7 @@ const QHash<QString, KeySpec> &keyTable()
     return table;
 }
 
-const KeySpec *specOf(QAnyStringView key)
+const KeyInfo *keyInfo(QAnyStringView key)
 {
     const auto &table = keyTable();
     const auto it = table.constFind(key.toString());
@@ -105,6 +105,22 @@ std::optional<QStringList> parseList(const QString &s)
     return out;
 }
 
+// The stored value, else the key's fallback key, else its default (an
+// absent default converts to false, 0 or empty).
+template <typename T, typename Convert>
+T valueOrDefault(const SettingsStore &store, QAnyStringView key,
+                 std::optional<T> (SettingsStore::*read)(QAnyStringView) const, Convert convert)
+{
+    if (const auto v = (store.*read)(key))
+        return *v;
+    const KeyInfo *info = keyInfo(key);
+    if (info && !info->fallbackKey.isEmpty()) {
+        if (const auto v = (store.*read)(info->fallbackKey))
+            return *v;
+    }
+    return convert(info ? info->defaultValue : QVariant());
+}
+
 QString formatList(const QStringList &list)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
@@ -129,20 +145,20 @@ QString SettingsStore::filePath() const
 
 std::optional<SettingsStore::Type> SettingsStore::typeOf(QAnyStringView key)
 {
-    const KeySpec *spec = specOf(key);
-    return spec ? std::optional<Type>(spec->type) : std::nullopt;
+    const KeyInfo *info = keyInfo(key);
+    return info ? std::optional<Type>(info->type) : std::nullopt;
 }
 
 QVariant SettingsStore::defaultOf(QAnyStringView key)
 {
-    const KeySpec *spec = specOf(key);
-    return spec ? spec->defaultValue : QVariant();
+    const KeyInfo *info = keyInfo(key);
+    return info ? info->defaultValue : QVariant();
 }
 
 std::optional<QString> SettingsStore::raw(QAnyStringView key, Type type) const
 {
-    const KeySpec *spec = specOf(key);
-    if (!spec || spec->type != type)
+    const KeyInfo *info = keyInfo(key);
+    if (!info || info->type != type)
         return std::nullopt;
     // Everything is written as text; anything else in the file (a list made
     // by hand, an @Variant) is not a value this program wrote.
@@ -183,63 +199,37 @@ std::optional<QStringList> SettingsStore::readStringList(QAnyStringView key) con
 
 bool SettingsStore::boolValue(QAnyStringView key) const
 {
-    if (const auto v = readBool(key))
-        return *v;
-    const KeySpec *spec = specOf(key);
-    if (spec && !spec->fallbackKey.isEmpty())
-        if (const auto v = readBool(spec->fallbackKey))
-            return *v;
-    return spec ? spec->defaultValue.toBool() : false;
+    return valueOrDefault<bool>(*this, key, &SettingsStore::readBool, [](const QVariant &v) { return v.toBool(); });
 }
 
 qint64 SettingsStore::intValue(QAnyStringView key) const
 {
-    if (const auto v = readInt(key))
-        return *v;
-    const KeySpec *spec = specOf(key);
-    if (spec && !spec->fallbackKey.isEmpty())
-        if (const auto v = readInt(spec->fallbackKey))
-            return *v;
-    return spec ? spec->defaultValue.toLongLong() : 0;
+    return valueOrDefault<qint64>(*this, key, &SettingsStore::readInt,
+                                  [](const QVariant &v) { return qint64(v.toLongLong()); });
 }
 
 double SettingsStore::doubleValue(QAnyStringView key) const
 {
-    if (const auto v = readDouble(key))
-        return *v;
-    const KeySpec *spec = specOf(key);
-    if (spec && !spec->fallbackKey.isEmpty())
-        if (const auto v = readDouble(spec->fallbackKey))
-            return *v;
-    return spec ? spec->defaultValue.toDouble() : 0;
+    return valueOrDefault<double>(*this, key, &SettingsStore::readDouble,
+                                  [](const QVariant &v) { return v.toDouble(); });
 }
 
 QString SettingsStore::stringValue(QAnyStringView key) const
 {
-    if (const auto v = readString(key))
-        return *v;
-    const KeySpec *spec = specOf(key);
-    if (spec && !spec->fallbackKey.isEmpty())
-        if (const auto v = readString(spec->fallbackKey))
-            return *v;
-    return spec ? spec->defaultValue.toString() : QString();
+    return valueOrDefault<QString>(*this, key, &SettingsStore::readString,
+                                   [](const QVariant &v) { return v.toString(); });
 }
 
 QStringList SettingsStore::stringListValue(QAnyStringView key) const
 {
-    if (const auto v = readStringList(key))
-        return *v;
-    const KeySpec *spec = specOf(key);
-    if (spec && !spec->fallbackKey.isEmpty())
-        if (const auto v = readStringList(spec->fallbackKey))
-            return *v;
-    return spec ? spec->defaultValue.toStringList() : QStringList();
+    return valueOrDefault<QStringList>(*this, key, &SettingsStore::readStringList,
+                                       [](const QVariant &v) { return v.toStringList(); });
 }
 
 bool SettingsStore::write(QAnyStringView key, Type type, const QVariant &text)
 {
-    const KeySpec *spec = specOf(key);
-    if (!spec || spec->type != type) {
+    const KeyInfo *info = keyInfo(key);
+    if (!info || info->type != type) {
         qWarning() << "settings: refused to write" << key.toString() << "as another type or unknown key";
         return false;
     }
@@ -290,8 +280,8 @@ bool SettingsStore::setStringList(QAnyStringView key, const QStringList &value)
 
 bool SettingsStore::remove(QAnyStringView key)
 {
-    const KeySpec *spec = specOf(key);
-    if (!spec)
+    const KeyInfo *info = keyInfo(key);
+    if (!info)
         return false;
     m_settings.remove(key.toString());
     return save();

@@ -5,10 +5,11 @@
 
 #include "fake_pcloud_server.h"
 #include "network/expected_chapters.h"
+#include "log_capture.h"
 #include "utils/log.h"
+#include "wait.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -33,17 +34,6 @@ inline QStringList texts(std::initializer_list<const char *> list)
     return out;
 }
 
-inline QStringList &capturedLog()
-{
-    static QStringList lines;
-    return lines;
-}
-
-inline void captureLogLine(const QString &line)
-{
-    capturedLog().append(line);
-}
-
 inline QStringList logLinesStartingWith(const QString &prefix)
 {
     QStringList out;
@@ -54,27 +44,15 @@ inline QStringList logLinesStartingWith(const QString &prefix)
 }
 
 // Runs the task to its end; the text of the exception it raised, or "".
-// (QCoro::waitFor never returns when the task raises.)
 inline QString errorOf(QCoro::Task<void> task)
 {
-    QEventLoop loop;
-    bool done = false;
-    QString error;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-            if (error.isEmpty())
-                error = QStringLiteral("(an error without text)");
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    return error;
+    try {
+        wait(std::move(task));
+    } catch (const std::exception &e) {
+        const QString error = QString::fromUtf8(e.what());
+        return error.isEmpty() ? QStringLiteral("(an error without text)") : error;
+    }
+    return {};
 }
 
 class StandIn
@@ -86,12 +64,11 @@ public:
         QVERIFY(server.listen());
         qputenv("LUMORA_PCLOUD_API", server.apiUrl().toUtf8());
         qputenv("LUMORA_PCLOUD_CODE", server.code().toUtf8());
-        capturedLog().clear();
-        setLogHook(&captureLogLine);
+        startCapture();
     }
     ~StandIn()
     {
-        setLogHook(nullptr);
+        stopCapture();
         qunsetenv("LUMORA_PCLOUD_API");
         qunsetenv("LUMORA_PCLOUD_CODE");
     }

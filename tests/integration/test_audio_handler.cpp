@@ -1,6 +1,7 @@
 #include "audio/audio_handler.h"
 #include "audio/mpv_engine.h"
 #include "fake_stream_source.h"
+#include "log_capture.h"
 #include "test_env.h"
 #include "utils/log.h"
 #include "utils/time_scale.h"
@@ -15,12 +16,6 @@ using lumora::test::fixture;
 using lumora::test::wait;
 
 namespace {
-
-QStringList g_log;
-void captureLog(const QString &line)
-{
-    g_log << line;
-}
 
 BibleChapter localItem(const QString &id, const QString &folder, const QString &file,
                        const QString &chapnum = QStringLiteral("01"))
@@ -52,12 +47,11 @@ class TestAudioHandler : public QObject
 private slots:
     void init()
     {
-        g_log.clear();
-        setLogHook(captureLog);
+        test::startCapture();
         TimeScale::setFactor(1.0);
     }
 
-    void cleanup() { setLogHook(nullptr); }
+    void cleanup() { test::stopCapture(); }
 
     void loadOpensPausedAtTruncatedPosition()
     {
@@ -119,7 +113,7 @@ private slots:
                                     QString(), 777)},
                       PlaybackSource::worship);
         wait(h.loadChapter(0));
-        QCOMPARE(g_log.first(),
+        QCOMPARE(test::capturedLog().first(),
                  QStringLiteral("[Handler] loadChapter idx=0 gen=1 source=PlaybackSource.worship isLocal=false "
                                 "isPCloud=true fileId=777 name=Битие 05"));
     }
@@ -145,7 +139,7 @@ private slots:
         QCOMPARE(h.currentIndex(), -1);
         QCOMPARE(h.generation(), 0);
         QVERIFY(!h.currentItem().has_value());
-        QVERIFY(g_log.isEmpty());
+        QVERIFY(test::capturedLog().isEmpty());
     }
 
     void itemWithNowhereToComeFromKeepsEngine()
@@ -170,8 +164,8 @@ private slots:
                                     fixture(QStringLiteral("not_audio.mp3")))},
                       PlaybackSource::bible);
         wait(h.loadChapter(0)); // never throws
-        QCOMPARE(g_log.size(), 2);
-        QVERIFY(g_log.at(1).startsWith(QStringLiteral("[Handler] loadChapter ERROR: ")));
+        QCOMPARE(test::capturedLog().size(), 2);
+        QVERIFY(test::capturedLog().at(1).startsWith(QStringLiteral("[Handler] loadChapter ERROR: ")));
     }
 
     // The end of an item, by loop mode: which index is loaded next and

@@ -1,6 +1,7 @@
 #include "audio/audio_handler.h"
 #include "audio/mpv_engine.h"
 #include "fake_stream_source.h"
+#include "log_capture.h"
 #include "test_env.h"
 #include "utils/log.h"
 #include "wait.h"
@@ -14,12 +15,6 @@ using lumora::test::fixture;
 using lumora::test::wait;
 
 namespace {
-
-QStringList g_log;
-void captureLog(const QString &line)
-{
-    g_log << line;
-}
 
 BibleChapter cloudItem(const QString &id, qint64 fileId)
 {
@@ -47,10 +42,9 @@ class TestHandlerStreams : public QObject
 private slots:
     void init()
     {
-        g_log.clear();
-        setLogHook(captureLog);
+        test::startCapture();
     }
-    void cleanup() { setLogHook(nullptr); }
+    void cleanup() { test::stopCapture(); }
 
     void onlyTheNewerOfTwoOverlappingLoadsOpens()
     {
@@ -124,7 +118,7 @@ private slots:
         h.setStreamSource(&source);
         h.setPlaylist({cloudItem(QStringLiteral("Битие 01"), 5)}, PlaybackSource::bible);
         wait(h.loadChapter(0));
-        QCOMPARE(g_log.last(), QStringLiteral("[Handler] getStreamUrl NULL: Битие 01"));
+        QCOMPARE(test::capturedLog().last(), QStringLiteral("[Handler] getStreamUrl NULL: Битие 01"));
         QVERIFY(openedPath(h).isEmpty());
         QCOMPARE(h.urlCacheSize(), 0);
     }

@@ -15,7 +15,6 @@
 #include "utils/log.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace lumora {
 
@@ -101,7 +100,7 @@ void LumoraAppState::readSettings()
     emit speedChanged();
     emit backgroundChanged();
     emit sourceChanged();
-    emit listsChanged();
+    refreshWorshipModel(); // the hidden songs read above
 }
 
 QCoro::Task<> LumoraAppState::init()
@@ -175,7 +174,7 @@ QCoro::Task<> LumoraAppState::loadFromPCloudTask()
         if (!library.bgmTracks.isEmpty())
             m_bgm->setOnlineList(library.bgmTracks);
         if (m_isPlaying)
-            m_handler.setPlaylist(activePlaylist(), m_source);
+            handActiveListToHandler();
         else
             restorePosition();
     } catch (const std::exception &e) {
@@ -186,30 +185,23 @@ QCoro::Task<> LumoraAppState::loadFromPCloudTask()
         emit libraryRefreshed();
 }
 
-QCoro::Task<> LumoraAppState::loadLocalWorship()
+void LumoraAppState::loadLocalWorship()
 {
-    QPointer<LumoraAppState> self(this);
-    const std::optional<QString> path = m_localWorshipService->savedFolderPath();
-    if (!self)
-        co_return;
-    m_localWorshipFolder = path;
+    m_localWorshipFolder = m_localWorshipService->savedFolderPath();
     emit foldersChanged();
-    if (!path)
-        co_return;
-    const ChapterList songs = m_localWorshipService->rescanSavedFolder();
-    setLocalWorship(songs);
+    if (!m_localWorshipFolder)
+        return;
+    setLocalWorship(m_localWorshipService->rescanSavedFolder());
     if (m_isPlaying)
-        m_handler.setPlaylist(activePlaylist(), m_source);
+        handActiveListToHandler();
 }
 
-QCoro::Task<> LumoraAppState::loadLocalBgm()
+void LumoraAppState::loadLocalBgm()
 {
-    const std::optional<QString> path = m_localBgmService->savedFolderPath();
-    m_localBgmFolder = path;
+    m_localBgmFolder = m_localBgmService->savedFolderPath();
     emit foldersChanged();
-    if (!path)
-        co_return;
-    m_bgm->setLocalUris(m_localBgmService->rescanSavedFolder());
+    if (m_localBgmFolder)
+        m_bgm->setLocalUris(m_localBgmService->rescanSavedFolder());
 }
 
 QCoro::Task<> LumoraAppState::restorePosition()
@@ -225,15 +217,7 @@ QCoro::Task<> LumoraAppState::restorePosition()
     double pos = m_prefs->doubleValue(bible ? SettingsKeys::lastPositionBible : SettingsKeys::lastPositionWorship);
     const ChapterList list = activePlaylist();
 
-    auto indexOfName = [&list](const QString &displayName) {
-        for (int i = 0; i < list.size(); ++i) {
-            if (list.at(i).displayName() == displayName)
-                return i;
-        }
-        return -1;
-    };
-
-    int idx = name.isEmpty() ? -1 : indexOfName(name);
+    int idx = name.isEmpty() ? -1 : indexOfDisplayName(list, name);
     if (idx < 0) {
         QList<HistoryEntry> history;
         try {
@@ -241,7 +225,7 @@ QCoro::Task<> LumoraAppState::restorePosition()
         } catch (...) {
         }
         if (!history.isEmpty()) {
-            const int found = indexOfName(history.first().displayName);
+            const int found = indexOfDisplayName(list, history.first().displayName);
             if (found >= 0) {
                 idx = found;
                 pos = history.first().positionSeconds;
@@ -251,33 +235,28 @@ QCoro::Task<> LumoraAppState::restorePosition()
     if (!self)
         co_return;
 
-    const PlaybackSource source = m_source;
-    if (idx < 0 || idx >= list.size()) {
+    // Without a saved item the first one is made current, from its start,
+    // and nothing is saved until it has played for a while.
+    const bool found = idx >= 0;
+    if (!found) {
         if (list.isEmpty())
             co_return;
-        m_progressArmed = false;
-        m_handler.setPlaylist(list, source);
-        co_await m_handler.setSpeed(currentSpeed());
-        if (!self || overtaken())
-            co_return;
-        setCurrentIndex(0);
-        co_await m_handler.prefetchUrl(0);
-        if (!self || overtaken())
-            co_return;
-        m_handler.loadChapter(0);
-        co_return;
+        idx = 0;
+        pos = 0;
     }
-
-    m_progressArmed = true;
+    const PlaybackSource source = m_source;
+    m_progressArmed = found;
     m_handler.setPlaylist(list, source);
     co_await m_handler.setSpeed(currentSpeed());
     if (!self || overtaken())
         co_return;
     setCurrentIndex(idx);
-    if (source == PlaybackSource::bible)
-        m_lastBibleIndex = idx;
-    else
-        m_lastWorshipIndex = idx;
+    if (found) {
+        if (source == PlaybackSource::bible)
+            m_lastBibleIndex = idx;
+        else
+            m_lastWorshipIndex = idx;
+    }
     co_await m_handler.prefetchUrl(idx);
     if (!self || overtaken())
         co_return;
@@ -361,7 +340,15 @@ void LumoraAppState::setLocalWorship(const ChapterList &list)
 
 void LumoraAppState::refreshWorshipModel()
 {
-    m_worshipModel->setChapters(allWorship());
+    ChapterList shown;
+    shown.reserve(m_onlineWorship.size() + m_localWorship.size());
+    for (const ChapterList *list : {&m_onlineWorship, &m_localWorship}) {
+        for (const BibleChapter &c : *list) {
+            if (!m_hiddenWorshipIds.contains(c.id()))
+                shown.append(c);
+        }
+    }
+    m_worshipModel->setChapters(shown);
     emit listsChanged();
     emit currentChanged();
 }

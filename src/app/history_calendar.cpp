@@ -72,20 +72,15 @@ QString dayHeading(const QString &key)
 BibleChapter resolve(const HistoryEntry &entry, const ChapterList &bible, const ChapterList &worship,
                      bool *isBible)
 {
-    const auto findIn = [&](const ChapterList &list) -> const BibleChapter * {
-        for (const BibleChapter &c : list) {
-            if (c.displayName() == entry.displayName)
-                return &c;
-        }
-        return nullptr;
-    };
-    const BibleChapter *found = findIn(bible);
+    if (const int i = indexOfDisplayName(bible, entry.displayName); i >= 0) {
+        if (isBible)
+            *isBible = true;
+        return bible.at(i);
+    }
     if (isBible)
-        *isBible = found != nullptr;
-    if (!found)
-        found = findIn(worship);
-    if (found)
-        return *found;
+        *isBible = false;
+    if (const int i = indexOfDisplayName(worship, entry.displayName); i >= 0)
+        return worship.at(i);
     return BibleChapter(entry.folderName, QString(), entry.folderName, entry.displayName, entry.displayName,
                         QString());
 }

@@ -72,37 +72,12 @@ QObject *LumoraAppState::bgmObject() const
     return m_bgm.get();
 }
 
-ChapterList LumoraAppState::allWorship() const
-{
-    ChapterList out;
-    out.reserve(m_onlineWorship.size() + m_localWorship.size());
-    for (const ChapterList *list : {&m_onlineWorship, &m_localWorship}) {
-        for (const BibleChapter &c : *list) {
-            if (!m_hiddenWorshipIds.contains(c.id()))
-                out.append(c);
-        }
-    }
-    return out;
-}
-
-ChapterList LumoraAppState::activePlaylist() const
-{
-    return m_source == PlaybackSource::bible ? m_bibleList : allWorship();
-}
-
 std::optional<BibleChapter> LumoraAppState::currentChapter() const
 {
-    if (m_currentIndex < 0)
+    const ChapterList &list = activePlaylist();
+    if (m_currentIndex < 0 || m_currentIndex >= list.size())
         return std::nullopt;
-    if (m_source == PlaybackSource::bible) {
-        if (m_currentIndex < m_bibleList.size())
-            return m_bibleList.at(m_currentIndex);
-        return std::nullopt;
-    }
-    const ChapterList worship = allWorship();
-    if (m_currentIndex < worship.size())
-        return worship.at(m_currentIndex);
-    return std::nullopt;
+    return list.at(m_currentIndex);
 }
 
 QVariant LumoraAppState::currentChapterValue() const

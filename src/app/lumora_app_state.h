@@ -90,8 +90,8 @@ public:
     void saveProgress();
     Q_INVOKABLE void loadFromPCloud();
     QCoro::Task<> loadFromPCloudTask();
-    QCoro::Task<> loadLocalWorship();
-    QCoro::Task<> loadLocalBgm();
+    void loadLocalWorship();
+    void loadLocalBgm();
     void didHaveMemoryPressure();
     void dispose();
     // Completes when the start (the cached lists, or the fallback list) is in.
@@ -141,9 +141,7 @@ public:
 
     // --- values ---
     BibleAudioHandler &handler() const { return m_handler; }
-    BgmPlayer &bgmPlayer() const { return *m_bgm; }
     SettingsStore &prefs() const { return *m_prefs; }
-    PCloudService &pcloud() const { return *m_pcloud; }
     QObject *handlerObject() const;
     QObject *engineObject() const;
     QObject *bgmObject() const;
@@ -152,9 +150,13 @@ public:
 
     const ChapterList &bibleList() const { return m_bibleList; }
     const ChapterList &onlineWorship() const { return m_onlineWorship; }
-    const ChapterList &localWorship() const { return m_localWorship; }
-    ChapterList allWorship() const;
-    ChapterList activePlaylist() const;
+    // The worship songs as shown: online then local, without the hidden ones.
+    // Kept in the worship model, refreshed whenever one of its parts changes.
+    const ChapterList &allWorship() const { return m_worshipModel->chapters(); }
+    const ChapterList &activePlaylist() const
+    {
+        return m_source == PlaybackSource::bible ? m_bibleList : allWorship();
+    }
     std::optional<BibleChapter> currentChapter() const;
     QVariant currentChapterValue() const;
     bool hasCurrentChapter() const { return currentChapter().has_value(); }

@@ -99,4 +99,13 @@ BibleChapter BibleChapter::fromMap(const QVariantMap &map)
                         std::move(book), std::move(chapnum), std::move(uri), fileId);
 }
 
+int indexOfDisplayName(const ChapterList &list, const QString &displayName)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).displayName() == displayName)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace lumora

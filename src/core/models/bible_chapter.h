@@ -75,6 +75,10 @@ private:
 
 using ChapterList = QList<BibleChapter>;
 
+// History, favourites and the restore know an item by its displayName: the
+// index of the first item of that name, or -1.
+int indexOfDisplayName(const ChapterList &list, const QString &displayName);
+
 inline size_t qHash(const BibleChapter &c, size_t seed = 0) noexcept { return qHash(c.id(), seed); }
 
 } // namespace lumora

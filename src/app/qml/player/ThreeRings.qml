@@ -69,13 +69,9 @@ RowLayout {
         icon: sounding ? "equalizer" : "music_note"
         active: sounding
         ringEnabled: rings.bgmEnabled
-        progress: bgmFeed.progress
+        progress: rings.bgm ? PlayerFormat.progressOf(rings.bgm.engine.position, rings.bgm.engine.duration) : 0
         size: rings.ringSize
         tapEnabled: true
         onTapped: rings.bgmTogglePause()
-        BgmProgressFeed {
-            id: bgmFeed
-            bgm: rings.bgm
-        }
     }
 }

@@ -3,6 +3,8 @@
 #include "models/bible_chapter.h"
 #include "models/favorite_entry.h"
 
+#include "lumora_app_state.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -10,8 +12,6 @@
 #include <optional>
 
 namespace lumora {
-
-class LumoraAppState;
 
 // The favourites page's state: the saved positions as the database holds
 // them, with their titles, and the operations on them. A failed database

@@ -48,7 +48,6 @@ LibraryController::LibraryController(QObject *parent)
     : QObject(parent)
     , m_bibleGroups(new LibraryGroupModel(LibraryGroupModel::Kind::bible, this))
     , m_worshipGroups(new LibraryGroupModel(LibraryGroupModel::Kind::worship, this))
-    , m_pcloud(std::make_unique<PCloudService>(nullptr, PCloudService::kConnectTimeout))
 {
     readDownloadedFromDisk();
     DownloadService &downloads = AppDownloads::service();
@@ -215,7 +214,9 @@ QCoro::Task<> LibraryController::onDownloadComplete(QStringList types)
                QStringLiteral("check_circle"));
 
     try {
-        const PCloudLibrary library = co_await m_pcloud->loadLibrary();
+        // The listing may outlast the page; its client lives in this frame.
+        PCloudService pcloud(nullptr, PCloudService::kConnectTimeout);
+        const PCloudLibrary library = co_await pcloud.loadLibrary();
         if (!self || !m_state)
             co_return;
         if (types.contains(kBible) && !library.bibleChapters.isEmpty()) {

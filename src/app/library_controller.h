@@ -2,6 +2,8 @@
 
 #include "library_group_model.h"
 
+#include "lumora_app_state.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -14,8 +16,6 @@
 
 namespace lumora {
 
-class LumoraAppState;
-class PCloudService;
 
 // The library page's own state over the window state: the open groups, the
 // download progress strip, which files are on disk, and the groups of the
@@ -125,7 +125,6 @@ private:
     QPointer<LumoraAppState> m_state;
     LibraryGroupModel *m_bibleGroups;
     LibraryGroupModel *m_worshipGroups;
-    std::unique_ptr<PCloudService> m_pcloud;
     int m_listenerHandle = 0;
 
     bool m_downloading = false;

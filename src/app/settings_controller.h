@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lumora_app_state.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -8,8 +10,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace lumora {
-
-class LumoraAppState;
 
 // The settings page's state: the picture shown as chosen, the shipped
 // pictures, the sleep-timer line and the deleting of downloaded folders.

@@ -6,7 +6,9 @@
 // loopback port unless a stand-in's address is given. Include once per test
 // executable.
 
+#include "app_downloads.h"
 #include "audio/audio_handler.h"
+#include "download/download_service.h"
 #include "database/player_db.h"
 #include "lumora_app_state.h"
 #include "test_env.h"
@@ -62,6 +64,10 @@ public:
 
     ~ScreenHost()
     {
+        // A download still running would go on against the default pCloud
+        // address once the stand-in's is unset.
+        for (int i = 0; i < 600 && AppDownloads::service().running(); ++i)
+            QTest::qWait(50);
         engine.reset();
         state.reset();
         handler.reset();
@@ -77,15 +83,17 @@ public:
         const QString qml = QStringLiteral(
                                 "import QtQuick\nimport QtQuick.Controls.Basic\nimport Lumora\n"
                                 "ApplicationWindow {\n"
+                                "  id: win\n"
                                 "  required property LumoraAppState appState\n"
                                 "  width: %2; height: %3; visible: true; color: Theme.pageBackground\n"
-                                "  %1 { objectName: 'page'; anchors.fill: parent; appState: parent.appState; isTV: %4 }\n"
+                                "  %1 { objectName: 'page'; anchors.fill: parent; appState: win.appState; isTV: %4 }\n"
                                 "}\n")
                                 .arg(screenType)
                                 .arg(width)
                                 .arg(height)
                                 .arg(m_setup.tv ? QStringLiteral("true") : QStringLiteral("false"));
-        engine->loadData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/screen_host.qml")));
+        // Beside the module's own files, so that its QML types resolve as in Main.qml.
+        engine->loadData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/Lumora/ScreenHostWindow.qml")));
         if (engine->rootObjects().isEmpty())
             return false;
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
@@ -95,9 +103,42 @@ public:
         return QTest::qWaitForWindowExposed(window);
     }
 
+    // Searches the object tree and the item tree: items a Repeater or a view
+    // made have a parent item but no parent object.
     template <typename T = QQuickItem> T *find(const QString &objectName) const
     {
-        return window ? window->findChild<T *>(objectName) : nullptr;
+        if (!window)
+            return nullptr;
+        QObject *found = findIn(window, objectName);
+        if (!found && window->contentItem())
+            found = findIn(window->contentItem()->parentItem() ? window->contentItem()->parentItem()
+                                                              : window->contentItem(),
+                           objectName);
+        return qobject_cast<T *>(found);
+    }
+
+    static QQuickItem *findUnder(QObject *root, const QString &objectName)
+    {
+        return root ? qobject_cast<QQuickItem *>(findIn(root, objectName)) : nullptr;
+    }
+
+    static QObject *findIn(QObject *root, const QString &objectName)
+    {
+        if (root->objectName() == objectName)
+            return root;
+        for (QObject *child : root->children()) {
+            if (QObject *found = findIn(child, objectName))
+                return found;
+        }
+        if (auto *item = qobject_cast<QQuickItem *>(root)) {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->parent() == root)
+                    continue; // seen above
+                if (QObject *found = findIn(child, objectName))
+                    return found;
+            }
+        }
+        return nullptr;
     }
 
     QObject *page() const { return find<QObject>(QStringLiteral("page")); }
@@ -163,15 +204,17 @@ private:
 };
 
 // Chapters of one book as pCloud lists them, e.g. book("Битие", 3, 0) ->
-// Битие 01..03 with serial numbers from 0001.
-inline ChapterList book(const QString &name, int chapters, int firstSerial)
+// Битие 01..03 with serial numbers from 0001; with an audio fixture they are
+// local files instead.
+inline ChapterList book(const QString &name, int chapters, int firstSerial, const QString &audio = {})
 {
     ChapterList out;
     for (int i = 1; i <= chapters; ++i) {
         const QString serial = QStringLiteral("%1").arg(firstSerial + i, 4, 10, QLatin1Char('0'));
         const QString chap = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
         out << BibleChapter(serial + QLatin1Char('_') + name + QLatin1Char('_') + chap, serial, name,
-                            name + QLatin1Char(' ') + chap, name, chap, {}, 7000 + firstSerial + i);
+                            name + QLatin1Char(' ') + chap, name, chap, audio.isEmpty() ? QString() : fixture(audio),
+                            audio.isEmpty() ? 7000 + firstSerial + i : -1);
     }
     return out;
 }

@@ -105,7 +105,7 @@ void libraryTour()
         shot(host, QStringLiteral("library_worship"));
 
         const QString folder = host.env.root() + QStringLiteral("/Моята музика");
-        for (const QString name : {QStringLiteral("Тихо.mp3"), QStringLiteral("Утро.mp3"), QStringLiteral("Вечер.mp3")})
+        for (const QString &name : {QStringLiteral("Тихо.mp3"), QStringLiteral("Утро.mp3"), QStringLiteral("Вечер.mp3")})
             test::copyFixture(QStringLiteral("tone_1s.mp3"), folder + QLatin1Char('/') + name);
         QObject::connect(host.state.get(), &LumoraAppState::folderRequested, host.state.get(),
                          [&](const QString &) { host.state->answerFolderRequest(QUrl::fromLocalFile(folder)); });

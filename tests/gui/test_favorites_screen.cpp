@@ -155,7 +155,7 @@ private slots:
         QTRY_VERIFY(host.shows(QStringLiteral("favoriteRow_0")));
         auto *list = host.find(QStringLiteral("favoritesList"));
         QCOMPARE(list->property("leftMargin").toDouble(), 48.0);
-        auto *title = host.find(QStringLiteral("favoriteRow_0"))->findChild<QQuickItem *>(QStringLiteral("favoriteTitle"));
+        auto *title = ScreenHost::findUnder(host.find(QStringLiteral("favoriteRow_0")), QStringLiteral("favoriteTitle"));
         QVERIFY(title);
         QCOMPARE(title->property("font").value<QFont>().pixelSize(), 18);
     }

@@ -1,6 +1,7 @@
 #include "screen_host.h"
 
 #include "app_downloads.h"
+#include "audio/bgm_player.h"
 #include "download/download_service.h"
 #include "fake_pcloud_server.h"
 #include "library_controller.h"
@@ -31,7 +32,7 @@ bool tileHasDot(const ScreenHost &host, int index)
     QQuickItem *tile = host.find(QStringLiteral("bibleTile_%1").arg(index));
     if (!tile)
         return false;
-    auto *dot = tile->findChild<QQuickItem *>(QStringLiteral("downloadedDot"));
+    auto *dot = ScreenHost::findUnder(tile, QStringLiteral("downloadedDot"));
     return dot && dot->isVisible();
 }
 
@@ -63,6 +64,13 @@ QString makeLibrary(const QString &root)
     test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Инструментали/Пад 1.mp3"));
     test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Инструментали/Пад 2.mp3"));
     return root;
+}
+
+// The link path of one chapter's file, for a fault that hits only the
+// download queue's request for it (the player streams other chapters).
+QString fileLink(fake::FakePCloudServer &server, const QString &relativePath)
+{
+    return fake::FakePCloudServer::filePath() + QLatin1Char('/') + QString::number(server.fileIdOf(relativePath));
 }
 
 } // namespace
@@ -142,7 +150,7 @@ private slots:
     void tappingATilePlaysThatChapter()
     {
         ScreenSetup setup;
-        setup.bible = test::book(QStringLiteral("Битие"), 4, 0);
+        setup.bible = test::book(QStringLiteral("Битие"), 4, 0, QStringLiteral("tone_5s.mp3"));
         ScreenHost host(setup);
         QVERIFY(host.show(QStringLiteral("LibraryScreen")));
         QTRY_VERIFY(host.shows(QStringLiteral("bibleTile_2")));
@@ -198,27 +206,31 @@ private slots:
     void secondDownloadIsRefusedWhileOneRuns()
     {
         test::TestEnv libraryDir;
-        fake::FakePCloudServer server(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
-        QVERIFY(server.listen());
-        // The first file never arrives, so the download stays running.
-        server.failNext(fake::FakePCloudServer::filePath(), fake::Fault::stall());
+        auto server = std::make_unique<fake::FakePCloudServer>(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
+        QVERIFY(server->listen());
         ScreenSetup setup;
-        setup.api = server.apiUrl();
-        setup.code = server.code();
+        setup.api = server->apiUrl();
+        setup.code = server->code();
         auto host = std::make_unique<ScreenHost>(setup);
         QVERIFY(host->show(QStringLiteral("LibraryScreen")));
         QSignalSpy notices(host->state.get(), &LumoraAppState::notice);
+        // The second chapter's file never arrives, so the download stays running.
+        const QString stalled = fileLink(*server, QStringLiteral("Аудио Библия/Битие/0002_Битие_02.mp3"));
+        QVERIFY(!stalled.endsWith(QStringLiteral("/-1")));
+        server->failNext(stalled, fake::Fault::stall());
 
         QVERIFY(host->click(QStringLiteral("downloadAllBible")));
         QTRY_VERIFY(AppDownloads::service().running());
-        QTRY_VERIFY(server.requestPaths().join(QLatin1Char(' ')).contains(fake::FakePCloudServer::filePath()));
-        const int listings = int(server.requestPaths().count(QStringLiteral("/showpublink")));
+        QTRY_COMPARE(server->pendingFaults(), 0);
+        QTRY_COMPARE(host->text(QStringLiteral("downloadProgressText")), QStringLiteral("Сваляне 1 / 5  (20%)"));
+        const auto listings = server->requestPaths().count(QStringLiteral("/showpublink"));
 
         QVERIFY(host->click(QStringLiteral("downloadAllBible")));
         QCOMPARE(noticeTexts(notices), QStringList{QStringLiteral("Свалянето вече е в ход")});
         QCOMPARE(notices.first().at(2).toInt(), 4000);
         QTest::qWait(100);
-        QCOMPARE(int(server.requestPaths().count(QStringLiteral("/showpublink"))), listings);
+        QCOMPARE(server->requestPaths().count(QStringLiteral("/showpublink")), listings);
+        QVERIFY(host->shows(QStringLiteral("downloadStrip")));
 
         // A page built while it runs shows the strip at once.
         host->engine.reset();
@@ -226,10 +238,13 @@ private slots:
         QVERIFY(host->shows(QStringLiteral("downloadStrip")));
         QCOMPARE(host->text(QStringLiteral("downloadProgressText")), QStringLiteral("Подготовка за сваляне..."));
 
-        // Stop: the stalled file ends when the stand-in goes away.
+        // Stop: it takes effect once the stalled file gives up (here, when
+        // the stand-in goes away); nothing after it is fetched.
         QVERIFY(host->click(QStringLiteral("downloadStop")));
         QTRY_VERIFY(!host->shows(QStringLiteral("downloadStrip")));
-        host.reset();
+        server.reset();
+        waitForIdleDownloads();
+        QCOMPARE(QDir(host->env.dataDir() + QStringLiteral("/bible_audio")).entryList(QDir::Files).size(), 1);
     }
 
     void downloadOverTheStandInMarksWhatIsOnDisk()
@@ -248,9 +263,9 @@ private slots:
         QTRY_VERIFY(host.shows(QStringLiteral("bibleTile_1")));
         QVERIFY(!tileHasDot(host, 1));
 
-        // The second file fails; the queue goes on without it.
-        server.failNext(fake::FakePCloudServer::filePath(), fake::Fault::httpStatus(503));
-        server.failNext(fake::FakePCloudServer::filePath(), fake::Fault());
+        // The second chapter's file fails; the queue goes on without it.
+        server.failNext(fileLink(server, QStringLiteral("Аудио Библия/Битие/0002_Битие_02.mp3")),
+                        fake::Fault::httpStatus(503));
         QVERIFY(host.click(QStringLiteral("downloadAllBible")));
         QTRY_VERIFY(host.shows(QStringLiteral("downloadStrip")));
         QTRY_VERIFY_WITH_TIMEOUT(noticeTexts(notices).contains(QStringLiteral("Свалянето завърши: Библия")), 20000);
@@ -319,7 +334,7 @@ private slots:
         QVERIFY(host.shows(QStringLiteral("downloadBgm")));
 
         const QString folder = host.env.root() + QStringLiteral("/Моята музика");
-        for (const QString name : {QStringLiteral("Тихо.mp3"), QStringLiteral("Утро.MP3"), QStringLiteral("Вечер.mp3")})
+        for (const QString &name : {QStringLiteral("Тихо.mp3"), QStringLiteral("Утро.MP3"), QStringLiteral("Вечер.mp3")})
             QVERIFY(test::copyFixture(QStringLiteral("tone_1s.mp3"), folder + QLatin1Char('/') + name));
 
         QSignalSpy asked(host.state.get(), &LumoraAppState::folderRequested);

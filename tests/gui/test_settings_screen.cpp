@@ -17,7 +17,7 @@ namespace {
 bool framed(const ScreenHost &host, const QString &objectName)
 {
     QQuickItem *tile = host.find(objectName);
-    auto *frame = tile ? tile->findChild<QQuickItem *>(QStringLiteral("chosenFrame")) : nullptr;
+    auto *frame = tile ? ScreenHost::findUnder(tile, QStringLiteral("chosenFrame")) : nullptr;
     return frame && frame->isVisible();
 }
 
@@ -57,9 +57,9 @@ private slots:
         QVERIFY(host.show(QStringLiteral("SettingsScreen")));
         QCOMPARE(host.text(QStringLiteral("settingsTitle")), QStringLiteral("Настройки"));
         QCOMPARE(tileFrames(host), (QList<bool>{true, false, false, false}));
-        auto *original = host.find(QStringLiteral("picture_0"))->findChild<QQuickItem *>(QStringLiteral("originalLabel"));
+        auto *original = ScreenHost::findUnder(host.find(QStringLiteral("picture_0")), QStringLiteral("originalLabel"));
         QVERIFY(original && original->isVisible());
-        auto *other = host.find(QStringLiteral("picture_3"))->findChild<QQuickItem *>(QStringLiteral("originalLabel"));
+        auto *other = ScreenHost::findUnder(host.find(QStringLiteral("picture_3")), QStringLiteral("originalLabel"));
         QVERIFY(other && !other->isVisible());
         QVERIFY(!host.shows(QStringLiteral("ownPicturePreview")));
         QVERIFY(!host.shows(QStringLiteral("restoreOriginal")));

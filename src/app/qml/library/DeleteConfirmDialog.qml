@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Lumora
 
 // "Изтриване": a question with "Отказ" and a red "Изтрий". Closing it in any
@@ -14,15 +15,15 @@ Dialog {
 
     title: "Изтриване"
     modal: true
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(Overlay.overlay ? Overlay.overlay.width - 48 : 340, 360)
+    anchors.centerIn: T.Overlay.overlay
+    width: Math.min(T.Overlay.overlay ? T.Overlay.overlay.width - 48 : 340, 360)
     padding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: answered = false
     onClosed: if (!answered) declined()
 
     background: Rectangle { color: "#1A1A1A"; radius: 16 }
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
     header: Label {
         text: dialog.title
         color: "white"

@@ -58,18 +58,19 @@ void FavoritesController::addCurrent()
                          QString(), QString(), false, false, QString());
 }
 
-void FavoritesController::remove(int row)
+bool FavoritesController::remove(int row)
 {
     if (row < 0 || row >= m_entries.size())
-        return;
+        return false;
     try {
         PlayerDb::instance().removeFavorite(m_entries.at(row));
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Favorites] ") + QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     m_entries.removeAt(row);
     emit entriesChanged();
+    return true;
 }
 
 void FavoritesController::play(int row)

@@ -37,7 +37,8 @@ public:
     Q_INVOKABLE void load();
     // Saves what is loaded now at the window's present position.
     Q_INVOKABLE void addCurrent();
-    Q_INVOKABLE void remove(int row);
+    // False when the database refused; the entry then stays.
+    Q_INVOKABLE bool remove(int row);
     Q_INVOKABLE void play(int row);
 
     // Whole minutes, ":", seconds of the minute in two digits (59.9 -> 0:59).

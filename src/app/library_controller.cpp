@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace lumora {
 
@@ -214,9 +215,12 @@ QCoro::Task<> LibraryController::onDownloadComplete(QStringList types)
                QStringLiteral("check_circle"));
 
     try {
-        // The listing may outlast the page; its client lives in this frame.
-        PCloudService pcloud(nullptr, PCloudService::kConnectTimeout);
-        const PCloudLibrary library = co_await pcloud.loadLibrary();
+        // The listing may outlast the page, so its client is its own. This
+        // code runs on from inside the client's reply signal: the client
+        // goes only once control is back in the event loop.
+        auto *pcloud = new PCloudService(nullptr, PCloudService::kConnectTimeout);
+        auto dropClient = qScopeGuard([pcloud] { pcloud->deleteLater(); });
+        const PCloudLibrary library = co_await pcloud->loadLibrary();
         if (!self || !m_state)
             co_return;
         if (types.contains(kBible) && !library.bibleChapters.isEmpty()) {

@@ -60,6 +60,10 @@ public:
         QSignalSpy refreshed(state.get(), &LumoraAppState::libraryRefreshed);
         state->initState();
         started = refreshed.count() > 0 || refreshed.wait(15000);
+        // The restore after the refresh puts the saved item back; the pages
+        // are built once it is in place.
+        for (int i = 0; i < 250 && state->currentIndex() < 0; ++i)
+            QTest::qWait(20);
     }
 
     ~ScreenHost()

@@ -312,8 +312,7 @@ private slots:
         QVERIFY(host.state->hiddenWorshipIds().isEmpty());
         QVERIFY(notices.isEmpty());
         // The row slides back.
-        QTRY_COMPARE(host.find(QStringLiteral("worshipSong_1"))->property("swipe").value<QObject *>()
-                         ->property("position").toDouble(), 0.0);
+        QTRY_COMPARE(host.find(QStringLiteral("worshipSong_1"))->property("offset").toDouble(), 0.0);
 
         QVERIFY(host.swipeToStart(QStringLiteral("worshipSong_1")));
         QTRY_VERIFY(dialog->property("opened").toBool());

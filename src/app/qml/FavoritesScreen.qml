@@ -66,7 +66,7 @@ Item {
             time: modelData.time
             isTV: screen.isTV
             onClicked: favorites.play(index)
-            swipe.onCompleted: favorites.remove(index)
+            onSwiped: if (!favorites.remove(index)) reset()
         }
     }
 

@@ -5,7 +5,7 @@ import Lumora
 
 // One saved position: gold heart, title and folder, the time in gold and a
 // play mark. Only a swipe towards the start deletes.
-SwipeDelegate {
+SwipeRow {
     id: row
     property string title
     property string folderName
@@ -13,14 +13,18 @@ SwipeDelegate {
     property bool isTV: false
 
     implicitHeight: isTV ? 76 : 62
-    leftPadding: 12
-    rightPadding: 12
-    background: Rectangle {
-        radius: 10
-        color: row.down ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(1, 1, 1, 0.04)
-    }
+    radius: 10
+    bandColor: Qt.rgba(0.9, 0.22, 0.21, 0.7)
 
-    contentItem: RowLayout {
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: row.pressed ? "#1E2433" : "#0B1020"
+    }
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
         spacing: 12
         Rectangle {
             Layout.preferredWidth: row.isTV ? 48 : 40
@@ -60,20 +64,5 @@ SwipeDelegate {
             font.pixelSize: row.isTV ? 16 : 12
         }
         ScreenIcon { name: "play_arrow"; size: 18; color: Qt.rgba(1, 1, 1, 0.35) }
-    }
-
-    swipe.right: Rectangle {
-        width: row.width
-        height: row.height
-        anchors.right: parent.right
-        radius: 10
-        color: Qt.rgba(0.9, 0.22, 0.21, 0.7)
-        ScreenIcon {
-            anchors.right: parent.right
-            anchors.rightMargin: 20
-            anchors.verticalCenter: parent.verticalCenter
-            name: "delete"
-            color: "white"
-        }
     }
 }

@@ -5,7 +5,7 @@ import Lumora
 
 // One background track. The current one has a gold bold title and a gold
 // note (full while background music is on). Local rows can be swiped away.
-SwipeDelegate {
+SwipeRow {
     id: row
     property string title
     property bool local: false
@@ -15,12 +15,17 @@ SwipeDelegate {
     property bool isTV: false
 
     implicitHeight: isTV ? 56 : 48
-    leftPadding: 16
-    rightPadding: 16
-    swipe.enabled: local
-    background: Rectangle { color: row.down ? Qt.rgba(1, 1, 1, 0.08) : Theme.pageBackground }
+    swipeEnabled: local
+    bandIcon: "visibility_off"
 
-    contentItem: RowLayout {
+    Rectangle {
+        anchors.fill: parent
+        color: row.pressed ? Qt.rgba(1, 1, 1, 0.08) : Theme.pageBackground
+    }
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
         spacing: 12
         ScreenIcon {
             name: "music_note"
@@ -41,20 +46,6 @@ SwipeDelegate {
             name: row.local || row.downloaded ? "offline_pin" : "cloud_queue"
             size: 18
             color: row.local || row.downloaded ? "#4CAF50" : Qt.rgba(1, 1, 1, 0.4)
-        }
-    }
-
-    swipe.right: Rectangle {
-        width: row.width
-        height: row.height
-        anchors.right: parent.right
-        color: "#C62828"
-        ScreenIcon {
-            anchors.right: parent.right
-            anchors.rightMargin: 20
-            anchors.verticalCenter: parent.verticalCenter
-            name: "visibility_off"
-            color: "white"
         }
     }
 }

@@ -126,7 +126,7 @@ Item {
                 bgmEnabled: tab.bgm.enabled
                 isTV: tab.isTV
                 onClicked: if (!tab.localView) tab.controller.playBgmTrack(index)
-                swipe.onCompleted: tab.controller.hideLocalBgm(modelData.path)
+                onSwiped: tab.controller.hideLocalBgm(modelData.path)
             }
         }
 

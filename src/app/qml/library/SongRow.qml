@@ -6,7 +6,7 @@ import Lumora
 // One worship song under its folder: title, then an equaliser for the
 // current song, else the device or cloud icon, and a faint delete mark that
 // tells the row can be swiped away.
-SwipeDelegate {
+SwipeRow {
     id: row
     property string title
     property bool current: false
@@ -14,11 +14,15 @@ SwipeDelegate {
     property bool isTV: false
 
     implicitHeight: isTV ? 56 : 46
-    leftPadding: 44
-    rightPadding: 16
-    background: Rectangle { color: row.down ? Qt.rgba(1, 1, 1, 0.08) : Theme.pageBackground }
 
-    contentItem: RowLayout {
+    Rectangle {
+        anchors.fill: parent
+        color: row.pressed ? Qt.rgba(1, 1, 1, 0.08) : Theme.pageBackground
+    }
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 44
+        anchors.rightMargin: 16
         spacing: 10
         Label {
             objectName: "songTitle"
@@ -35,19 +39,5 @@ SwipeDelegate {
             color: row.current ? Theme.accent : (row.downloaded ? "#4CAF50" : Qt.rgba(1, 1, 1, 0.4))
         }
         ScreenIcon { name: "delete_outline"; size: 16; color: Qt.rgba(1, 1, 1, 0.18) }
-    }
-
-    swipe.right: Rectangle {
-        width: row.width
-        height: row.height
-        anchors.right: parent.right
-        color: "#C62828"
-        ScreenIcon {
-            anchors.right: parent.right
-            anchors.rightMargin: 20
-            anchors.verticalCenter: parent.verticalCenter
-            name: "delete"
-            color: "white"
-        }
     }
 }

@@ -116,7 +116,7 @@ Item {
                         current: tab.appState.source === "worship" && tab.appState.currentIndex === modelData.index
                         isTV: tab.isTV
                         onClicked: tab.appState.select(modelData.index, "worship")
-                        swipe.onCompleted: confirm.ask(songRow, modelData.id, modelData.displayName)
+                        onSwiped: confirm.ask(songRow, modelData.id, modelData.displayName)
                     }
                 }
             }
@@ -138,7 +138,7 @@ Item {
         }
         onDeclined: {
             if (row)
-                row.swipe.close()
+                row.reset()
             row = null
         }
         onConfirmed: {

@@ -3,6 +3,7 @@
 # command line opening and playing the same file for 0.1 s.
 set -euo pipefail
 build="${LUMORA_BUILD_DIR:?}"
+export LUMORA_AUDIO_OUTPUT=null
 file="$build/fixtures/tone_20s.mp3"
 ours=$("$build/bench/bench_engine" "$file" 15 | tail -1)
 runs=10

@@ -10,6 +10,7 @@
 #include "services/local_worship_service.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "utils/app_config.h"
 #include "utils/fallback_library.h"
 #include "utils/log.h"
 
@@ -152,7 +153,11 @@ QCoro::Task<> LumoraAppState::loadFromPCloudTask()
 {
     QPointer<LumoraAppState> self(this);
     try {
-        const PCloudLibrary library = co_await m_pcloud->loadLibrary();
+        // Without a public-link code there is no online library to ask for;
+        // the refresh then ends as an empty listing would.
+        PCloudLibrary library;
+        if (!AppConfig::pcloudCode().isEmpty())
+            library = co_await m_pcloud->loadLibrary();
         if (!self)
             co_return;
         PlayerDb &db = PlayerDb::instance();

@@ -37,6 +37,9 @@ public:
     AppFixture(const ChapterList &bible = {}, const ChapterList &worship = {}, const QString &api = {})
     {
         qputenv("LUMORA_PCLOUD_API", api.isEmpty() ? QByteArray("http://127.0.0.1:1") : api.toUtf8());
+        // A code, so the refresh really asks (and finds the port closed).
+        if (!qEnvironmentVariableIsSet("LUMORA_PCLOUD_CODE"))
+            qputenv("LUMORA_PCLOUD_CODE", "kZLumoraNoSuchLink000000000000000000");
         if (!bible.isEmpty())
             PlayerDb::instance().savePlaylist(bible, QStringLiteral("cached_playlist_v1"));
         if (!worship.isEmpty())
@@ -50,6 +53,7 @@ public:
         state.reset();
         handler.reset();
         qunsetenv("LUMORA_PCLOUD_API");
+        qunsetenv("LUMORA_PCLOUD_CODE");
     }
 
     // Starts the session and waits until the first lists are in and the

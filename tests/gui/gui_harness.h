@@ -27,6 +27,9 @@ public:
     // for tests that set the state up by hand.
     explicit GuiHarness(bool start = true)
     {
+        // Never the real service: a closed loopback port unless a test set one.
+        if (!qEnvironmentVariableIsSet("LUMORA_PCLOUD_API"))
+            qputenv("LUMORA_PCLOUD_API", "http://127.0.0.1:9");
         handler = std::make_unique<BibleAudioHandler>();
         state = std::make_unique<LumoraAppState>(*handler);
         if (start) {

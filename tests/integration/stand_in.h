@@ -8,6 +8,7 @@
 #include "utils/log.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qcoro/qcorotask.h>
 
 namespace lumora::test {
 
@@ -49,6 +51,30 @@ inline QStringList logLinesStartingWith(const QString &prefix)
         if (l.startsWith(prefix))
             out.append(l);
     return out;
+}
+
+// Runs the task to its end; the text of the exception it raised, or "".
+// (QCoro::waitFor never returns when the task raises.)
+inline QString errorOf(QCoro::Task<void> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    QString error;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+            if (error.isEmpty())
+                error = QStringLiteral("(an error without text)");
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done)
+        loop.exec();
+    return error;
 }
 
 class StandIn

@@ -28,6 +28,19 @@ QString openedPath(BgmPlayer &p)
     return static_cast<MpvEngine *>(p.engine())->playerPath();
 }
 
+// A player in hermetic folders, initialised and switched on.
+struct SwitchedOn
+{
+    SwitchedOn()
+    {
+        wait(player.init(&prefs));
+        wait(player.setEnabled(true));
+    }
+    test::TestEnv env;
+    SettingsStore prefs;
+    BgmPlayer player;
+};
+
 } // namespace
 
 class TestBgmPlayer : public QObject
@@ -60,11 +73,8 @@ private slots:
 
     void followsTheMainPlayer()
     {
-        test::TestEnv env;
-        SettingsStore prefs;
-        BgmPlayer p;
-        wait(p.init(&prefs));
-        wait(p.setEnabled(true));
+        SwitchedOn on;
+        BgmPlayer &p = on.player;
         p.setLocalUris({fixture(QStringLiteral("tone_20s.mp3"))});
 
         wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
@@ -89,11 +99,8 @@ private slots:
 
     void handPauseSurvivesMainResumeUntilSwitchedOffAndOn()
     {
-        test::TestEnv env;
-        SettingsStore prefs;
-        BgmPlayer p;
-        wait(p.init(&prefs));
-        wait(p.setEnabled(true));
+        SwitchedOn on;
+        BgmPlayer &p = on.player;
         p.setLocalUris({fixture(QStringLiteral("tone_20s.mp3"))});
         wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
         QTRY_VERIFY(p.isCurrentlyPlaying());
@@ -128,11 +135,8 @@ private slots:
 
     void lastTrackWrapsToFirst()
     {
-        test::TestEnv env;
-        SettingsStore prefs;
-        BgmPlayer p;
-        wait(p.init(&prefs));
-        wait(p.setEnabled(true));
+        SwitchedOn on;
+        BgmPlayer &p = on.player;
         FakeStreamSource source;
         source.streamCopies.insert(QStringLiteral("a"), fixture(QStringLiteral("tone_1s.mp3")));
         source.streamCopies.insert(QStringLiteral("b"), fixture(QStringLiteral("tone_2s.mp3")));
@@ -149,11 +153,8 @@ private slots:
 
     void onlineTrackPrefersDownloadThenCopyThenStream()
     {
-        test::TestEnv env;
-        SettingsStore prefs;
-        BgmPlayer p;
-        wait(p.init(&prefs));
-        wait(p.setEnabled(true));
+        SwitchedOn on;
+        BgmPlayer &p = on.player;
         FakeStreamSource source;
         source.links.insert(1, QUrl::fromLocalFile(fixture(QStringLiteral("tone_5s.mp3"))).toString());
         p.setStreamSource(&source);
@@ -212,11 +213,8 @@ private slots:
 
     void playTrackWithWorshipOnlyChooses()
     {
-        test::TestEnv env;
-        SettingsStore prefs;
-        BgmPlayer p;
-        wait(p.init(&prefs));
-        wait(p.setEnabled(true));
+        SwitchedOn on;
+        BgmPlayer &p = on.player;
         p.setLocalUris({fixture(QStringLiteral("tone_1s.mp3")), fixture(QStringLiteral("tone_2s.mp3"))});
         wait(p.syncWithMainPlayer(false, PlaybackSource::worship));
         wait(p.playTrack(1));

@@ -13,6 +13,8 @@ TestEnv::TestEnv()
     QDir().mkpath(dataDir());
     QDir().mkpath(cacheDir());
     QDir().mkpath(configDir());
+    for (const char *name : {"LUMORA_DATA_DIR", "LUMORA_CACHE_DIR", "LUMORA_CONFIG_DIR"})
+        m_previous.append({QByteArray(name), qgetenv(name)});
     qputenv("LUMORA_DATA_DIR", dataDir().toUtf8());
     qputenv("LUMORA_CACHE_DIR", cacheDir().toUtf8());
     qputenv("LUMORA_CONFIG_DIR", configDir().toUtf8());
@@ -25,9 +27,12 @@ TestEnv::TestEnv()
 TestEnv::~TestEnv()
 {
     PlayerDb::resetInstance();
-    qunsetenv("LUMORA_DATA_DIR");
-    qunsetenv("LUMORA_CACHE_DIR");
-    qunsetenv("LUMORA_CONFIG_DIR");
+    for (const auto &[name, value] : std::as_const(m_previous)) {
+        if (value.isEmpty())
+            qunsetenv(name.constData());
+        else
+            qputenv(name.constData(), value);
+    }
 }
 
 QString TestEnv::dataDir() const { return m_dir.path() + QStringLiteral("/data"); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -23,6 +25,9 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    // What the variables held before, put back on destruction, so nested
+    // environments unwind to the outer one instead of to nothing.
+    QList<QPair<QByteArray, QByteArray>> m_previous;
 };
 
 // A generated audio fixture by file name (see scripts/make-fixtures).

@@ -1,18 +1,281 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
 import Lumora
 
+// The main window: top bar, the three pages with a cross-fade, the bottom
+// navigation, the overlays, the dialogs and the transient notices. Every
+// action ends in an operation or a field of the window's state.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
+    required property LumoraAppState appState
+    // The television layout has its own work still to come; until then a
+    // television set gets the ordinary layout, and the pages are told.
+    readonly property bool isTV: WindowDevice.isTV(width, height)
+    readonly property int page: Math.max(0, Math.min(2, appState.tabIndex))
+
     title: "Lumora"
     width: 420
-    height: 820
+    height: 860
     visible: true
-
-    required property LumoraAppState appState
     color: Theme.pageBackground
 
-    // The screens arrive with the main-window work; until then the window
-    // shows the page background only.
+    function openSleepTimerDialog() { sleepTimerDialog.show() }
+    function openSpeedDialog() { speedDialog.show() }
+    function openAlternateDialog() { alternateDialog.show() }
+    function openHelpDialog() { helpDialog.show() }
+    function openInfoDialog() { infoDialog.show() }
+    function openHistoryDialog() {
+        historyDialog.active = true
+        historyDialog.item.entries = appState.historyEntries()
+        historyDialog.item.open()
+    }
+    function openSettings() {
+        if (stack.depth === 1)
+            stack.push(settingsPage)
+    }
+    function menuAction(key) {
+        if (key === "help")
+            openHelpDialog()
+        else if (key === "download")
+            appState.tabIndex = 1
+        else if (key === "tutorial")
+            appState.showTutorial = true
+        else if (key === "settings")
+            openSettings()
+        else if (key === "info")
+            openInfoDialog()
+    }
+
+    StackView {
+        id: stack
+        objectName: "windowStack"
+        anchors.fill: parent
+        initialItem: mainPage
+        focus: true
+        Keys.onEscapePressed: event => {
+            if (depth > 1) {
+                pop()
+                event.accepted = true
+            }
+        }
+    }
+
+    Component {
+        id: mainPage
+        Item {
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                TopBar {
+                    Layout.fillWidth: true
+                    appState: window.appState
+                    onMenuChosen: key => window.menuAction(key)
+                }
+
+                Item {
+                    id: pageArea
+                    objectName: "pageArea"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+
+                    component PageSlot: Loader {
+                        required property int index
+                        readonly property bool shown: window.page === index
+                        property bool visited: shown
+                        onShownChanged: if (shown) visited = true
+                        anchors.fill: parent
+                        active: visited
+                        visible: opacity > 0
+                        opacity: shown ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 180 } }
+                    }
+
+                    PageSlot {
+                        objectName: "page0"
+                        index: 0
+                        sourceComponent: PlayerScreen {
+                            engine: window.appState.engine
+                            bgm: window.appState.bgm
+                            currentChapter: window.appState.currentChapter
+                            hasChapter: window.appState.hasCurrentChapter
+                            isPlaying: window.appState.isPlaying
+                            loopMode: window.appState.loopMode
+                            source: window.appState.source
+                            speed: window.appState.speed
+                            sleepMinutesLeft: window.appState.sleepMinutesLeft
+                            sleepChaptersLeft: window.appState.sleepChaptersLeft
+                            showText: window.appState.showText
+                            alternateEnabled: window.appState.altEnabled
+                            isStreaming: window.appState.isStreaming
+                            backgroundUrl: window.appState.backgroundUrl
+                            onToggleRepeat: window.appState.toggleRepeat()
+                            onSpeedTap: window.openSpeedDialog()
+                            onSleepTimerTap: window.openSleepTimerDialog()
+                            onHistoryTap: window.openHistoryDialog()
+                            onTextTap: window.appState.showText = !window.appState.showText
+                            onRandomTap: window.appState.toggleShuffle()
+                            onAlternateTap: window.openAlternateDialog()
+                            onAlternateToggle: window.appState.toggleAlternate()
+                            onInfoTap: window.openInfoDialog()
+                            onBgmTogglePause: window.appState.toggleBgmPause()
+                            onBgmToggleEnabled: window.appState.toggleBgmEnabled()
+                            onPlayPause: window.appState.playPause()
+                            onSeekBy: seconds => window.appState.seekRelative(seconds)
+                            onPrevious: window.appState.skipPrevious()
+                            onNext: window.appState.skipNext()
+                        }
+                    }
+                    PageSlot {
+                        objectName: "page1"
+                        index: 1
+                        sourceComponent: LibraryScreen {
+                            appState: window.appState
+                            isTV: window.isTV
+                        }
+                    }
+                    PageSlot {
+                        objectName: "page2"
+                        index: 2
+                        sourceComponent: FavoritesScreen {
+                            appState: window.appState
+                            isTV: window.isTV
+                        }
+                    }
+                }
+
+                NavBar {
+                    Layout.fillWidth: true
+                    appState: window.appState
+                }
+            }
+
+            // The Bible text overlay and the lyrics view come with their own
+            // work; this is where the window lays them over the pages while
+            // `showText` is set. It holds nothing yet.
+            Item {
+                id: textOverlaySlot
+                objectName: "textOverlaySlot"
+                anchors.fill: parent
+                readonly property bool wanted: window.appState.showText && window.appState.hasCurrentChapter
+                readonly property string kind: !wanted ? "" : window.appState.source === "bible" ? "bibleText" : "lyrics"
+                visible: false
+            }
+
+            Loader {
+                objectName: "tutorialSlot"
+                anchors.fill: parent
+                active: window.appState.showTutorial
+                sourceComponent: TutorialOverlay {
+                    onDone: window.appState.finishTutorial()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: settingsPage
+        Item {
+            objectName: "settingsPage"
+            SettingsScreen {
+                anchors.fill: parent
+                appState: window.appState
+                isTV: window.isTV
+            }
+            IconButton {
+                objectName: "settingsBack"
+                x: 4
+                y: 4
+                iconName: "arrow_back"
+                color: Theme.accent
+                onClicked: stack.pop()
+            }
+        }
+    }
+
+    NoticeHost {
+        id: notices
+        objectName: "notices"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 64
+        height: 120
+        z: 10
+        onActionChosen: key => window.appState.noticeAction(key)
+    }
+
+    Connections {
+        target: window.appState
+        function onNotice(text, color, durationMs, actionLabel, actionKey, persistent, withCloseButton, icon) {
+            notices.show(text, color, durationMs, actionLabel, actionKey, persistent, withCloseButton, icon)
+        }
+        function onFolderRequested(kind) {
+            folderDialog.ask(kind)
+        }
+    }
+
+    // Dialogs are made the first time they open, so the start draws its
+    // first frame without them.
+    component LazyDialog: Loader {
+        anchors.fill: parent
+        active: false
+        function show() {
+            active = true
+            item.open()
+        }
+    }
+
+    LazyDialog {
+        id: folderDialog
+        objectName: "folderDialogLoader"
+        property string kind
+        function ask(k) {
+            kind = k
+            show()
+        }
+        sourceComponent: FolderDialog {
+            title: folderDialog.kind === "bgm" ? "Папка с музикален фон" : "Папка с песни за хваление"
+            onAccepted: window.appState.answerFolderRequest(selectedFolder)
+            onRejected: window.appState.answerFolderRequest("")
+        }
+    }
+    LazyDialog {
+        id: sleepTimerDialog
+        objectName: "sleepTimerDialogLoader"
+        sourceComponent: SleepTimerDialog { appState: window.appState }
+    }
+    LazyDialog {
+        id: speedDialog
+        objectName: "speedDialogLoader"
+        sourceComponent: SpeedDialog { appState: window.appState }
+    }
+    LazyDialog {
+        id: alternateDialog
+        objectName: "alternateDialogLoader"
+        sourceComponent: AlternateDialog { appState: window.appState }
+    }
+    LazyDialog {
+        id: helpDialog
+        objectName: "helpDialogLoader"
+        sourceComponent: HelpDialog {}
+    }
+    LazyDialog {
+        id: infoDialog
+        objectName: "infoDialogLoader"
+        sourceComponent: InfoDialog {}
+    }
+    LazyDialog {
+        id: historyDialog
+        objectName: "historyDialogLoader"
+        sourceComponent: HistoryDialog {
+            bibleModel: window.appState.bibleModel
+            worshipModel: window.appState.worshipModel
+            onSelected: (chapter, seconds) => window.appState.playFromHistory(chapter, seconds)
+        }
+    }
 }

@@ -14,4 +14,14 @@ QtObject {
     readonly property color worship: "#9C27B0"
     readonly property color bgm: "#26A69A"
     readonly property int themeAnimationMs: 200
+
+    // Icons are drawn by ligature name from the Material Icons font.
+    readonly property FontLoader iconLoader: FontLoader {
+        source: "file:///usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
+    }
+    readonly property string iconFamily: iconLoader.status === FontLoader.Ready ? iconLoader.name : "Material Icons"
+    readonly property color dialog: "#1A1F2E"
+    readonly property color dimmed: Qt.rgba(1, 1, 1, 0.54)
+    readonly property color timerOn: "#EF5350"
+    readonly property color timerOff: "#66BB6A"
 }

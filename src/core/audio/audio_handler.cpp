@@ -99,10 +99,15 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
     QPointer<BibleAudioHandler> self(this);
     std::exception_ptr failure;
     try {
-        if (chapter.isLocal())
-            co_await localPath(chapter, gen, seekSeconds);
-        else if (chapter.hasPCloudFile())
-            co_await streamingPath(chapter, gen, seekSeconds);
+        // Each path is started in its own statement: GCC 12 can destroy the
+        // temporaries of a co_await's operand twice.
+        if (chapter.isLocal()) {
+            auto path = localPath(chapter, gen, seekSeconds);
+            co_await std::move(path);
+        } else if (chapter.hasPCloudFile()) {
+            auto path = streamingPath(chapter, gen, seekSeconds);
+            co_await std::move(path);
+        }
         // Otherwise the item has nowhere to come from; the engine keeps what it had.
     } catch (...) {
         failure = std::current_exception();
@@ -122,7 +127,8 @@ QCoro::Task<> BibleAudioHandler::localPath(BibleChapter chapter, int gen, double
     if (m_streamSource) {
         if (auto copy = m_streamSource->downloadedCopy(chapter, m_source)) {
             m_isStreaming = false;
-            toOpen = co_await m_streamSource->decryptedCopy(*copy, chapter, m_source);
+            auto decrypting = m_streamSource->decryptedCopy(*copy, chapter, m_source);
+            toOpen = co_await std::move(decrypting);
             if (!self || !isCurrent(gen))
                 co_return;
         }
@@ -132,7 +138,8 @@ QCoro::Task<> BibleAudioHandler::localPath(BibleChapter chapter, int gen, double
         toOpen = chapter.audioUriStr();
     if (toOpen.isEmpty())
         co_return;
-    co_await m_engine->setFilePath(toOpen);
+    auto opening = m_engine->setFilePath(toOpen);
+    co_await std::move(opening);
     if (!self || !isCurrent(gen))
         co_return;
     if (const qint64 ms = seekMillis(seekSeconds); ms > 0)
@@ -151,14 +158,16 @@ QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, do
 
     if (source->downloadedCopy(chapter, m_source)) {
         m_isStreaming = false;
-        co_await localPath(chapter, gen, seekSeconds);
+        auto path = localPath(chapter, gen, seekSeconds);
+        co_await std::move(path);
         co_return;
     }
 
     m_isStreaming = true;
     const QString copy = source->streamCopyPath(chapter);
     if (!copy.isEmpty() && QFileInfo::exists(copy)) {
-        co_await m_engine->setFilePath(copy);
+        auto opening = m_engine->setFilePath(copy);
+        co_await std::move(opening);
         if (!self || !isCurrent(gen))
             co_return;
         if (const qint64 ms = seekMillis(seekSeconds); ms > 0)
@@ -195,7 +204,8 @@ QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, do
         m_urlCache.append({fileId, *link});
     }
 
-    co_await m_engine->setUrl(*link, seekMillis(seekSeconds));
+    auto opening = m_engine->setUrl(*link, seekMillis(seekSeconds));
+    co_await std::move(opening);
     if (!self || !isCurrent(gen) || !sourceGuard)
         co_return;
     source->startStreamCopy(*link, chapter);

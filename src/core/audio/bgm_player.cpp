@@ -205,15 +205,7 @@ QCoro::Task<> BgmPlayer::playTrack(int index)
     emit stateChanged();
     if (m_mainSource != PlaybackSource::bible)
         co_return;
-    QPointer<BgmPlayer> self(this);
-    co_await loadCurrent();
-    if (!self)
-        co_return;
-    try {
-        co_await m_engine->play();
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[BGM] _playNext error: ") + what(e));
-    }
+    co_await loadCurrentAndPlay();
 }
 
 QCoro::Task<> BgmPlayer::playNext()
@@ -223,6 +215,11 @@ QCoro::Task<> BgmPlayer::playNext()
         co_return;
     m_currentIndex = (m_currentIndex + 1) % length;
     emit stateChanged();
+    co_await loadCurrentAndPlay();
+}
+
+QCoro::Task<> BgmPlayer::loadCurrentAndPlay()
+{
     QPointer<BgmPlayer> self(this);
     co_await loadCurrent();
     if (!self)
@@ -244,14 +241,18 @@ QCoro::Task<> BgmPlayer::loadCurrent()
             if (!source)
                 co_return;
             if (auto copy = source->downloadedCopy(track, PlaybackSource::bible)) {
-                const QString plain = co_await source->decryptedCopy(*copy, track, PlaybackSource::bible);
-                if (self)
-                    co_await m_engine->setFilePath(plain);
+                auto decrypting = source->decryptedCopy(*copy, track, PlaybackSource::bible);
+                const QString plain = co_await std::move(decrypting);
+                if (self) {
+                    auto opening = m_engine->setFilePath(plain);
+                    co_await std::move(opening);
+                }
                 co_return;
             }
             const QString cached = source->streamCopyPath(track);
             if (!cached.isEmpty() && QFileInfo::exists(cached)) {
-                co_await m_engine->setFilePath(cached);
+                auto opening = m_engine->setFilePath(cached);
+                co_await std::move(opening);
                 co_return;
             }
             QString link = m_urlCache.value(track.pCloudFileId());
@@ -262,11 +263,13 @@ QCoro::Task<> BgmPlayer::loadCurrent()
                 link = *fetched;
             }
             m_urlCache.insert(track.pCloudFileId(), link);
-            co_await m_engine->setUrl(link);
+            auto opening = m_engine->setUrl(link);
+            co_await std::move(opening);
             if (self && source)
                 source->startStreamCopy(link, track);
         } else if (!m_isOnline && m_currentIndex >= 0 && m_currentIndex < m_localTracks.size()) {
-            co_await m_engine->setFilePath(m_localTracks.at(m_currentIndex));
+            auto opening = m_engine->setFilePath(m_localTracks.at(m_currentIndex));
+            co_await std::move(opening);
         }
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[BGM] _loadCurrent error: ") + what(e));

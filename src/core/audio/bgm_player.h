@@ -76,6 +76,7 @@ private:
     int activeLength() const;
     QCoro::Task<> prefetchUrls();
     QCoro::Task<> loadCurrent();
+    QCoro::Task<> loadCurrentAndPlay();
     QCoro::Task<> playNext();
     bool needsLoad() const;
 

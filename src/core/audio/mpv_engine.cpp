@@ -322,52 +322,42 @@ void MpvEngine::failAll(const QString &why)
     failMap(m_openRequests);
 }
 
-QFuture<void> MpvEngine::command(const QList<QByteArray> &args)
+QFuture<void> MpvEngine::request(const std::function<int(quint64 id)> &send)
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> future = promise->future();
-    if (!m_mpv) {
-        promise->setException(std::make_exception_ptr(EngineError("the player was released")));
-        promise->finish();
-        return future;
-    }
-    std::vector<const char *> argv;
-    for (const QByteArray &a : args)
-        argv.push_back(a.constData());
-    argv.push_back(nullptr);
     const quint64 id = m_nextRequest++;
-    const int rc = mpv_command_async(m_mpv, id, argv.data());
+    const int rc = m_mpv ? send(id) : MPV_ERROR_UNINITIALIZED;
     if (rc < 0) {
-        promise->setException(std::make_exception_ptr(EngineError(errorText(rc).toStdString())));
+        const std::string why = m_mpv ? errorText(rc).toStdString() : std::string("the player was released");
+        promise->setException(std::make_exception_ptr(EngineError(why)));
         promise->finish();
     } else {
+        // The reply event completes it.
         m_requests.insert(id, promise);
     }
     return future;
 }
 
+QFuture<void> MpvEngine::command(const QList<QByteArray> &args)
+{
+    return request([this, &args](quint64 id) {
+        std::vector<const char *> argv;
+        for (const QByteArray &a : args)
+            argv.push_back(a.constData());
+        argv.push_back(nullptr);
+        return mpv_command_async(m_mpv, id, argv.data());
+    });
+}
+
 QFuture<void> MpvEngine::setProperty(const char *name, const QByteArray &value)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    if (!m_mpv) {
-        promise->setException(std::make_exception_ptr(EngineError("the player was released")));
-        promise->finish();
-        return future;
-    }
-    const quint64 id = m_nextRequest++;
-    QByteArray v = value;
-    char *data = v.data();
-    const int rc = mpv_set_property_async(m_mpv, id, name, MPV_FORMAT_STRING, &data);
-    if (rc < 0) {
-        promise->setException(std::make_exception_ptr(EngineError(errorText(rc).toStdString())));
-        promise->finish();
-    } else {
-        m_requests.insert(id, promise);
-    }
-    return future;
+    return request([this, name, &value](quint64 id) {
+        QByteArray v = value;
+        char *data = v.data();
+        return mpv_set_property_async(m_mpv, id, name, MPV_FORMAT_STRING, &data);
+    });
 }
 
 QCoro::Task<> MpvEngine::open(QString target)
@@ -397,7 +387,8 @@ QCoro::Task<> MpvEngine::open(QString target)
 QCoro::Task<> MpvEngine::setUrl(QString url, qint64 initialPositionMs)
 {
     QPointer<MpvEngine> self(this);
-    co_await open(std::move(url));
+    auto opening = open(std::move(url));
+    co_await std::move(opening);
     if (self && initialPositionMs > 0)
         co_await self->seek(initialPositionMs);
 }
@@ -409,12 +400,14 @@ QCoro::Task<> MpvEngine::setFilePath(QString path)
 
 QCoro::Task<> MpvEngine::play()
 {
-    co_await setProperty("pause", "no");
+    QFuture<void> done = setProperty("pause", "no");
+    co_await done;
 }
 
 QCoro::Task<> MpvEngine::pause()
 {
-    co_await setProperty("pause", "yes");
+    QFuture<void> done = setProperty("pause", "yes");
+    co_await done;
 }
 
 QCoro::Task<> MpvEngine::seek(qint64 positionMs)
@@ -430,13 +423,15 @@ QCoro::Task<> MpvEngine::seek(qint64 positionMs)
 
 QCoro::Task<> MpvEngine::setSpeed(double rate)
 {
-    co_await setProperty("speed", QByteArray::number(rate, 'f', 4));
+    QFuture<void> done = setProperty("speed", QByteArray::number(rate, 'f', 4));
+    co_await done;
 }
 
 QCoro::Task<> MpvEngine::setVolume(double volume)
 {
     const double clamped = std::clamp(volume, 0.0, 1.0);
-    co_await setProperty("volume", QByteArray::number(clamped * 100.0, 'f', 3));
+    QFuture<void> done = setProperty("volume", QByteArray::number(clamped * 100.0, 'f', 3));
+    co_await done;
 }
 
 double MpvEngine::playerVolume() const

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPromise>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 struct mpv_handle;
@@ -53,6 +54,7 @@ private:
     void onEndReached(bool atEnd);
 
     QCoro::Task<> open(QString target);
+    QFuture<void> request(const std::function<int(quint64 id)> &send);
     QFuture<void> command(const QList<QByteArray> &args);
     QFuture<void> setProperty(const char *name, const QByteArray &value);
     void settle(quint64 id, int error, std::optional<qint64> entryId = std::nullopt);

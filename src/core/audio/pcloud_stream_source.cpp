@@ -46,8 +46,9 @@ std::optional<QString> PCloudStreamSource::downloadedCopy(const BibleChapter &ch
 QCoro::Task<QString> PCloudStreamSource::decryptedCopy(QString encryptedPath, BibleChapter chapter,
                                                        PlaybackSource source)
 {
-    co_return co_await DecryptUtil::decryptToTemp(encryptedPath,
-                                                  DownloadLayout::decryptedTempName(chapter, typeFor(source)));
+    auto decrypting = DecryptUtil::decryptToTemp(encryptedPath, DownloadLayout::decryptedTempName(chapter, typeFor(source)));
+    QString plain = co_await std::move(decrypting);
+    co_return plain;
 }
 
 QString PCloudStreamSource::streamCopyPath(const BibleChapter &chapter) const
@@ -65,7 +66,8 @@ QCoro::Task<> PCloudStreamSource::copyStream(QString url, QString path)
     // The client writes a .part file and renames it only when complete, so
     // a copy that exists is always whole. A failed copy is simply not there.
     try {
-        co_await m_downloadClient->downloadToFile(QUrl(url), path);
+        auto copying = m_downloadClient->downloadToFile(QUrl(url), path);
+        co_await std::move(copying);
     } catch (...) {
     }
 }

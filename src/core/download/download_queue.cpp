@@ -39,7 +39,10 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
 {
     onNotify(QStringLiteral("Зарежда списъка..."), QStringLiteral("Свързване с pCloud"));
     PCloudService pcloud(nullptr, connectTimeout);
-    const PCloudLibrary library = co_await pcloud.loadLibrary();
+    // Every task is started in a statement of its own and then awaited:
+    // GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<PCloudLibrary> listing = pcloud.loadLibrary();
+    const PCloudLibrary library = co_await listing;
     const QString documents = AppPaths::dataDir();
     if (documents.isEmpty() || !QFileInfo(documents).isDir())
         throw std::runtime_error("Няма папка за документи");
@@ -68,7 +71,8 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
         // is a finished download whatever its size.
         if (!QFileInfo::exists(target)) {
             try {
-                co_await pcloud.downloadChapter(job.chapter, target);
+                QCoro::Task<void> download = pcloud.downloadChapter(job.chapter, target);
+                co_await download;
             } catch (const std::exception &e) {
                 logLine(QStringLiteral("[DL] Пропуснат %1: %2").arg(job.chapter.displayName(), QString::fromUtf8(e.what())));
                 continue;

@@ -65,7 +65,9 @@ QCoro::Task<void> DownloadService::_runDesktopDownload(QStringList types)
 {
     QPointer<DownloadService> self(this);
     try {
-        co_await runDownloadQueue(
+        // Started in a statement of its own: GCC 12 destroys temporaries of a
+        // co_await expression twice.
+        QCoro::Task<void> queue = runDownloadQueue(
             [self] { return !self || self->_desktopCancelled; },
             [] { return false; },
             [self](const QVariantMap &message) {
@@ -74,6 +76,7 @@ QCoro::Task<void> DownloadService::_runDesktopDownload(QStringList types)
             },
             [](const QString &, const QString &) {},
             types, m_connectTimeout);
+        co_await queue;
     } catch (const std::exception &e) {
         if (self)
             self->deliver({{QStringLiteral("error"), QString::fromUtf8(e.what())}});

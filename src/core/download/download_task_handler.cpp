@@ -60,12 +60,15 @@ QCoro::Task<void> DownloadTaskHandler::_runDownload(QStringList types)
     bool failed = false;
     QString error;
     try {
-        co_await runDownloadQueue(
+        // Started in a statement of its own: GCC 12 destroys temporaries of a
+        // co_await expression twice.
+        QCoro::Task<void> queue = runDownloadQueue(
             [self] { return !self || self->_cancelled; },
             [self] { return self && self->_paused; },
             [&host](const QVariantMap &message) { host.sendToMain(message); },
             [&host](const QString &title, const QString &text) { host.updateNotification(title, text); },
             types, m_connectTimeout);
+        co_await queue;
     } catch (const std::exception &e) {
         failed = true;
         error = QString::fromUtf8(e.what());

@@ -95,7 +95,10 @@ QCoro::Task<QByteArray> HttpClient::getBytes(QUrl url)
 
 QCoro::Task<QJsonObject> HttpClient::getJson(QUrl url)
 {
-    const QByteArray body = co_await getBytes(url);
+    // Started apart from the co_await: GCC 12 destroys temporaries of a
+    // co_await expression twice.
+    QCoro::Task<QByteArray> request = getBytes(url);
+    const QByteArray body = co_await request;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)

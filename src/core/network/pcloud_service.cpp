@@ -1,17 +1,15 @@
 #include "network/pcloud_service.h"
 
-#include "download/interim_encrypt.h"
+#include "audio/decrypt_util.h"
 #include "network/http_client.h"
 #include "network/library_classifier.h"
 #include "utils/app_config.h"
-#include "utils/app_paths.h"
 #include "utils/log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QScopeGuard>
 #include <QUrlQuery>
 #include <stdexcept>
 
@@ -123,7 +121,10 @@ QCoro::Task<PCloudLibrary> PCloudService::loadLibrary()
 {
     LibraryClassifier classifier;
     try {
-        const QJsonObject reply = co_await _client->getJson(listingUrl());
+        // Each task is started in a statement of its own: GCC 12 destroys
+        // temporaries of a co_await expression twice.
+        QCoro::Task<QJsonObject> request = _client->getJson(listingUrl());
+        const QJsonObject reply = co_await request;
         readListing(reply, classifier);
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("[pCloud] loadLibrary грешка: "), e);
@@ -135,7 +136,8 @@ QCoro::Task<QString> PCloudService::getStreamUrl(qint64 pCloudFileId)
 {
     for (const QString &method : linkMethods()) {
         try {
-            const QJsonObject reply = co_await _client->getJson(linkUrl(method, pCloudFileId));
+            QCoro::Task<QJsonObject> request = _client->getJson(linkUrl(method, pCloudFileId));
+            const QJsonObject reply = co_await request;
             const QString link = linkFrom(method, reply, pCloudFileId);
             if (!link.isEmpty())
                 co_return link;
@@ -148,28 +150,24 @@ QCoro::Task<QString> PCloudService::getStreamUrl(qint64 pCloudFileId)
 
 QCoro::Task<void> PCloudService::downloadChapter(BibleChapter chapter, QString target)
 {
-    const QString link = co_await getStreamUrl(chapter.pCloudFileId());
+    QCoro::Task<QString> linkRequest = getStreamUrl(chapter.pCloudFileId());
+    const QString link = co_await linkRequest;
     if (link.isEmpty())
         throw std::runtime_error("Неуспешно получаване на URL");
 
-    // The plain bytes wait in the private temporary folder only until they
-    // are stored encrypted; the encrypted file appears under its final name
-    // only when complete.
-    const QString plain = AppPaths::tempDir() + QStringLiteral("/dl_%1.mp3").arg(chapter.pCloudFileId());
-    auto dropPlain = qScopeGuard([plain] { QFile::remove(plain); });
-    co_await _client->downloadToFile(QUrl(link), plain);
-    if (QFileInfo(plain).size() == 0)
+    // The body is held whole in memory and stored in one piece; the store
+    // writes beside the target and renames, so the target appears only
+    // complete.
+    QCoro::Task<QByteArray> request = _client->getBytes(QUrl(link));
+    const QByteArray body = co_await request;
+    if (body.isEmpty())
         throw std::runtime_error("Празен отговор");
 
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder))
         throw std::runtime_error((QStringLiteral("cannot create ") + folder).toStdString());
-    const QString part = target + QStringLiteral(".part");
-    auto dropPart = qScopeGuard([part] { QFile::remove(part); });
-    co_await encryptToFile(plain, part);
-    QFile::remove(target);
-    if (!QFile::rename(part, target))
-        throw std::runtime_error((QStringLiteral("cannot rename ") + part + QStringLiteral(" to ") + target).toStdString());
+    QCoro::Task<void> store = DecryptUtil::encryptToFile(body, target);
+    co_await store;
 }
 
 } // namespace lumora

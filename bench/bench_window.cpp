@@ -1,0 +1,131 @@
+// Start-up and memory of the main window, beside a bare Qt Quick window.
+//   bench_window prepare <data dir> <audio file>   1189 cached chapters, a saved chapter, tutorial seen
+//   bench_window app-frame                         the program's start sequence; exits at the first drawn frame
+//   bench_window bare-frame                        a bare Qt Quick window; exits at its first drawn frame
+//   bench_window app-rss <seconds>                 the program's window; prints its RSS after that time
+//   bench_window bare-rss <seconds>                a bare Qt Quick window holding two libmpv handles
+// The folders come from LUMORA_DATA_DIR / LUMORA_CONFIG_DIR as in the program.
+
+#include "audio/audio_handler.h"
+#include "database/player_db.h"
+#include "lumora_app_state.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <clocale>
+#include <mpv/client.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+using namespace lumora;
+
+namespace {
+
+long rssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+int prepare(const QString &audioFile)
+{
+    ChapterList chapters;
+    for (int i = 1; i <= 1189; ++i) {
+        const QString serial = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+        chapters.append(BibleChapter(QStringLiteral("ch-") + serial, serial, QStringLiteral("Книга"),
+                                     QStringLiteral("Глава ") + serial, QStringLiteral("Книга"), serial, audioFile));
+    }
+    PlayerDb::instance().savePlaylist(chapters, QStringLiteral("cached_playlist_v1"));
+    SettingsStore prefs;
+    prefs.setString(SettingsKeys::lastChapterNameBible, QStringLiteral("Глава 0500"));
+    prefs.setDouble(SettingsKeys::lastPositionBible, 5.0);
+    prefs.setBool(SettingsKeys::tutorialShown, true);
+    return 0;
+}
+
+void exitAtFirstFrame(QQuickWindow *window)
+{
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
+        QTextStream(stdout) << "frame\n";
+        QCoreApplication::exit(0);
+    }, Qt::QueuedConnection);
+}
+
+void printRssAfter(int seconds)
+{
+    QTimer::singleShot(seconds * 1000, [] {
+        QTextStream(stdout) << rssKiB() << "\n";
+        QCoreApplication::exit(0);
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lumora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("lumora"));
+    std::setlocale(LC_NUMERIC, "C");
+    if (mode == "prepare")
+        return argc > 3 ? prepare(QString::fromLocal8Bit(argv[3])) : 2;
+
+    const bool rss = mode.endsWith("-rss");
+    const int seconds = rss && argc > 2 ? std::atoi(argv[2]) : 10;
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    if (mode.startsWith("bare")) {
+        // The peer: a window with the same size and colour, and for memory
+        // the two players the program holds.
+        mpv_handle *players[2] = {nullptr, nullptr};
+        if (rss) {
+            for (auto &p : players) {
+                p = mpv_create();
+                mpv_set_option_string(p, "vo", "null");
+                mpv_set_option_string(p, "ao", "null");
+                mpv_initialize(p);
+            }
+        }
+        QQmlApplicationEngine engine;
+        engine.loadData("import QtQuick\nWindow { width: 420; height: 860; visible: true; color: \"#020617\" }");
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        if (!window)
+            return 1;
+        rss ? printRssAfter(seconds) : exitAtFirstFrame(window);
+        const int rc = app.exec();
+        for (auto *p : players) {
+            if (p)
+                mpv_terminate_destroy(p);
+        }
+        return rc;
+    }
+
+    // The program's own start: the handler, the state, the window.
+    BibleAudioHandler handler;
+    LumoraAppState state(handler);
+    state.initState();
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
+    engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return 1;
+    rss ? printRssAfter(seconds) : exitAtFirstFrame(window);
+    return app.exec();
+}

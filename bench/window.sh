@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Cold start to the first drawn frame with 1189 cached chapters and a saved
+# chapter to restore, and memory 10 s after start, against a bare Qt Quick
+# window started the same way (for memory, one holding two libmpv handles).
+set -euo pipefail
+build="${LUMORA_BUILD_DIR:?}"
+bin="$build/bench/bench_window"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export LUMORA_DATA_DIR="$work/data" LUMORA_CONFIG_DIR="$work/config" LUMORA_CACHE_DIR="$work/cache"
+export LUMORA_ASSETS_DIR="$build/assets" LUMORA_AUDIO_OUTPUT=null
+# No figure depends on the network: pCloud is a closed loopback port.
+export LUMORA_PCLOUD_API="http://127.0.0.1:9" LUMORA_PCLOUD_CODE=""
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+"$bin" prepare "$work/data" "$build/fixtures/tone_60s.mp3"
+
+median_ms() { sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)]/1000}'; }
+start_ms() {
+  local mode=$1 samples=()
+  for _ in $(seq 9); do
+    t0=$(date +%s%N)
+    "$bin" "$mode" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    samples+=("$(( (t1 - t0) / 1000 ))")
+  done
+  printf '%s\n' "${samples[@]}" | median_ms
+}
+"$bin" app-frame >/dev/null 2>&1   # warm the file cache for both alike
+ours=$(start_ms app-frame)
+peer=$(start_ms bare-frame)
+ratio=$(awk -v o="$ours" -v p="$peer" 'BEGIN {printf "%.2f", o/p}')
+echo "figure: start_to_first_frame ours=${ours}ms peer=bare-qtquick-window:${peer}ms ratio=${ratio} (ours/peer)"
+
+ours_kib=$("$bin" app-rss 10 2>/dev/null | tail -1)
+peer_kib=$("$bin" bare-rss 10 2>/dev/null | tail -1)
+ratio=$(awk -v o="$ours_kib" -v p="$peer_kib" 'BEGIN {printf "%.2f", o/p}')
+echo "figure: rss_after_10s ours=$((ours_kib / 1024))MiB peer=bare-qtquick-window+2-mpv:$((peer_kib / 1024))MiB ratio=${ratio} (ours/peer)"

@@ -1,0 +1,132 @@
+#include "player_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumora {
+
+namespace {
+
+QString twoDigits(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<BibleChapter> chapterFromVariant(const QVariant &value)
+{
+    if (value.canConvert<BibleChapter>() && value.metaType() == QMetaType::fromType<BibleChapter>())
+        return value.value<BibleChapter>();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString PlayerFormat::chapterLabel(const std::optional<BibleChapter> &chapter, PlaybackSource source)
+{
+    if (!chapter)
+        return {};
+    const QString &number = chapter->chapterNumberFormatted();
+    if (source == PlaybackSource::worship)
+        return number;
+    bool ok = false;
+    const int n = number.toInt(&ok);
+    if (ok && n > 0)
+        return QStringLiteral("Глава %1").arg(n);
+    return QStringLiteral("Глава ") + number;
+}
+
+QString PlayerFormat::timerLabel(int sleepMinutesLeft, int sleepChaptersLeft)
+{
+    if (sleepChaptersLeft > 0)
+        return QString::number(sleepChaptersLeft) + QStringLiteral("гл");
+    if (sleepMinutesLeft < 1)
+        return QStringLiteral("Таймер");
+    return QString::number(sleepMinutesLeft) + QStringLiteral("м");
+}
+
+bool PlayerFormat::timerActive(int sleepMinutesLeft, int sleepChaptersLeft)
+{
+    return sleepMinutesLeft > 0 || sleepChaptersLeft > 0;
+}
+
+QString PlayerFormat::speedLabel(double speed)
+{
+    if (std::isfinite(speed) && speed == std::floor(speed))
+        return QStringLiteral("x") + QString::number(qint64(speed));
+    return QStringLiteral("x") + QString::number(speed, 'f', 2);
+}
+
+QString PlayerFormat::clock(qint64 positionMs)
+{
+    const qint64 seconds = std::max<qint64>(0, positionMs / 1000);
+    return twoDigits((seconds / 60) % 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+}
+
+double PlayerFormat::progress(qint64 positionMs, qint64 durationMs)
+{
+    if (durationMs <= 0)
+        return 0.0;
+    return std::clamp(double(positionMs) / double(durationMs), 0.0, 1.0);
+}
+
+bool PlayerFormat::ringDrawsArc(double progress)
+{
+    return progress > 0.005;
+}
+
+QString PlayerFormat::speedTitle(PlaybackSource source, double value)
+{
+    return QStringLiteral("Скорост ")
+           + (source == PlaybackSource::bible ? QStringLiteral("Библия") : QStringLiteral("Хваление"))
+           + QStringLiteral(": x") + QString::number(value, 'f', 2);
+}
+
+QString PlayerFormat::chipLabel(double chip)
+{
+    QString text = QString::number(chip, 'g', 6);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return QStringLiteral("x") + text;
+}
+
+bool PlayerFormat::chipSelected(double value, double chip)
+{
+    // The slider's values are not exact decimals; a hair of slack keeps a
+    // value of 1.01 counting as within 0.01 of 1.0.
+    return std::abs(value - chip) <= 0.01 + 1e-9;
+}
+
+QString PlayerFormat::minutesEntry(int minutes)
+{
+    return QString::number(minutes) + QStringLiteral(" мин");
+}
+
+QString PlayerFormat::chaptersEntry(int chapters)
+{
+    return QString::number(chapters) + QStringLiteral(" глав")
+           + (chapters == 1 ? QStringLiteral("а") : QStringLiteral("и"));
+}
+
+QString PlayerFormat::alternateSummary(int bibleTarget, int worshipTarget)
+{
+    return QStringLiteral("След %1 глави Библия, ще прозвучат %2 песни Хваление.").arg(bibleTarget).arg(worshipTarget);
+}
+
+QString PlayerFormat::historyPosition(double positionSeconds)
+{
+    const qint64 whole = std::isfinite(positionSeconds) ? std::max<qint64>(0, qint64(positionSeconds)) : 0;
+    return QStringLiteral("До ") + QString::number(whole / 60) + QLatin1Char(':') + twoDigits(whole % 60);
+}
+
+QString PlayerFormat::chapterLabelOf(const QVariant &chapter, const QString &source) const
+{
+    return chapterLabel(chapterFromVariant(chapter),
+                        playbackSourceFromName(source).value_or(PlaybackSource::bible));
+}
+
+QString PlayerFormat::speedDialogTitle(const QString &source, double value) const
+{
+    return speedTitle(playbackSourceFromName(source).value_or(PlaybackSource::bible), value);
+}
+
+} // namespace lumora

@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lumora
+
+// Transient notices at the foot of the window, one at a time: the newest
+// replaces the one shown. A persistent notice stays until it is closed or
+// its action is chosen.
+Item {
+    id: host
+    signal actionChosen(string key)
+    property var current: null
+    readonly property bool showing: current !== null
+
+    function show(text, color, durationMs, actionLabel, actionKey, persistent, withCloseButton, icon) {
+        current = { text: text, color: color, actionLabel: actionLabel, actionKey: actionKey,
+                    persistent: persistent, withCloseButton: withCloseButton, icon: icon }
+        hideTimer.stop()
+        if (!persistent) {
+            hideTimer.interval = durationMs > 0 ? durationMs : 3000
+            hideTimer.start()
+        }
+    }
+    function dismiss() {
+        hideTimer.stop()
+        current = null
+    }
+
+    Timer {
+        id: hideTimer
+        onTriggered: host.dismiss()
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "noticeBar"
+        visible: host.showing
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        height: row.implicitHeight + 20
+        radius: 10
+        color: host.current && host.current.color ? host.current.color : Theme.surface
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 6
+            spacing: 8
+            MaterialIcon {
+                visible: host.current !== null && !!host.current.icon
+                name: host.current && host.current.icon ? host.current.icon : ""
+                size: 20
+            }
+            Text {
+                objectName: "noticeText"
+                Layout.fillWidth: true
+                text: host.current ? host.current.text : ""
+                color: "white"
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+            }
+            FlatTextButton {
+                objectName: "noticeAction"
+                visible: host.current !== null && !!host.current.actionKey
+                text: host.current ? host.current.actionLabel : ""
+                color: Theme.accent
+                bold: true
+                onClicked: {
+                    const key = host.current.actionKey
+                    host.dismiss()
+                    host.actionChosen(key)
+                }
+            }
+            IconButton {
+                objectName: "noticeClose"
+                visible: host.current !== null && (host.current.withCloseButton || host.current.persistent)
+                iconName: "close"
+                iconSize: 18
+                onClicked: host.dismiss()
+            }
+        }
+    }
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lumora
+
+// The short guide to every part of the window.
+LumoraDialog {
+    id: dialog
+    objectName: "helpDialog"
+    title: "Ръководство"
+    titleColor: Theme.accent
+    titleBold: true
+
+    readonly property var rows: [
+        { section: "Навигация" },
+        { icon: "home", title: "Начало", text: "Главният плейър — текуща глава, прогресбар, бутони." },
+        { icon: "list", title: "Списък", text: "Библиотека с 3 таба: Библия, Муз. фон, Хваление." },
+        { icon: "favorite", title: "Любими", text: "Запазените ви позиции." },
+        { icon: "star", title: "Харесай", text: "Запазва текущата позиция в Любими." },
+        { section: "Управление" },
+        { icon: "speed", title: "Скорост", text: "Натиснете \"x1.00\" → плъзгач 0.5x – 2.5x." },
+        { icon: "repeat", title: "Повторение", text: "Нормално → Глава → Папка → Всичко → Разбъркано." },
+        { icon: "menu_book", title: "Текст", text: "Toggle overlay с библейски текст, синхронизиран с аудиото." },
+        { section: "Специални" },
+        { icon: "bedtime", title: "Таймер", text: "Спира след N минути или N глави." },
+        { icon: "alarm", title: "Будилник", text: "Аларма по дни от седмицата." },
+        { icon: "history", title: "История", text: "Календар с всичките ви слушания." },
+        { icon: "shuffle", title: "Случайна", text: "Произволна глава/песен." },
+        { icon: "swap_horiz", title: "Редуване", text: "N глави Библия → N песни Хваление." },
+        { icon: "download", title: "Свали Библията", text: "Сваля всичко за офлайн (~4.5 GB)." }
+    ]
+
+    ListView {
+        objectName: "helpList"
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(contentHeight, (dialog.parent ? dialog.parent.height : 700) * 0.6)
+        clip: true
+        spacing: 6
+        model: dialog.rows
+        delegate: Loader {
+            required property var modelData
+            width: ListView.view.width
+            sourceComponent: modelData.section ? sectionRow : featureRow
+            property var row: modelData
+        }
+        ScrollIndicator.vertical: ScrollIndicator {}
+    }
+
+    Component {
+        id: sectionRow
+        Text {
+            text: row.section
+            color: Theme.accent
+            font.pixelSize: 13
+            font.bold: true
+            topPadding: 8
+        }
+    }
+    Component {
+        id: featureRow
+        RowLayout {
+            spacing: 12
+            MaterialIcon {
+                Layout.alignment: Qt.AlignTop
+                name: row.icon
+                size: 20
+                color: Theme.accent
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text { text: row.title; color: "white"; font.pixelSize: 13; font.bold: true }
+                Text {
+                    Layout.fillWidth: true
+                    text: row.text
+                    color: Theme.dimmed
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+}

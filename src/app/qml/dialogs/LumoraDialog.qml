@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lumora
+
+// The frame every dialog of the main window shares: modal, dark, a title and
+// one closing action "Затвори".
+Dialog {
+    id: dialog
+    property color titleColor: "white"
+    property bool titleBold: false
+    property color closeColor: Theme.dimmed
+    property bool closeBold: false
+    // Children of the dialog go into its body column.
+    default property alias body: column.data
+
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 32 : 360, 380)
+    padding: 20
+    topPadding: 8
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    background: Rectangle {
+        color: Theme.dialog
+        radius: 16
+    }
+
+    header: Label {
+        text: dialog.title
+        color: dialog.titleColor
+        font.pixelSize: 20
+        font.bold: dialog.titleBold
+        padding: 20
+        bottomPadding: 8
+        wrapMode: Text.Wrap
+        background: null
+    }
+
+    contentItem: ColumnLayout {
+        id: column
+        spacing: 8
+    }
+
+    footer: Item {
+        implicitHeight: closeButton.implicitHeight + 16
+        FlatTextButton {
+            id: closeButton
+            objectName: dialog.objectName + "Close"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.top: parent.top
+            text: "Затвори"
+            color: dialog.closeColor
+            bold: dialog.closeBold
+            onClicked: dialog.close()
+        }
+    }
+}

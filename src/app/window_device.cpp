@@ -1,0 +1,17 @@
+#include "window_device.h"
+
+#include "utils/device_type.h"
+
+namespace lumora {
+
+bool WindowDevice::isTV(double width, double height) const
+{
+    return DeviceInfo::isTV(QSizeF(width, height));
+}
+
+QString WindowDevice::typeName(double width, double height) const
+{
+    return deviceTypeName(DeviceInfo::of(QSizeF(width, height)));
+}
+
+} // namespace lumora

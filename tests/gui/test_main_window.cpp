@@ -1,0 +1,300 @@
+// The main window on the real state: navigation, search, the text overlay
+// flag, "Харесай", the player screen's tiles and labels, and the tutorial.
+#include "gui_harness.h"
+#include "window_driver.h"
+
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+
+using namespace lumora;
+using namespace lumora::test;
+
+// Tests that pick items themselves start without the session start, whose
+// background refresh would restore the saved item over their pick.
+constexpr bool kByHand = false;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString textOf(const GuiHarness &gui, const QString &name)
+    {
+        QQuickItem *item = findItem(gui, name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+
+private slots:
+    void initTestCase() { keepOffline(); }
+
+    void likeSavesAFavouriteAndKeepsThePage()
+    {
+        GuiHarness gui(kByHand);
+        QVERIFY(gui.window);
+        gui.state->setShowTutorial(false);
+        useFixtureLibrary(gui);
+        playItem(gui, 0, PlaybackSource::bible);
+        QVERIFY(tap(gui, QStringLiteral("navFavorites")));
+        QCOMPARE(gui.state->tabIndex(), 2);
+
+        QSignalSpy flash(gui.state.get(), &LumoraAppState::favoriteFlashChanged);
+        QVERIFY(tap(gui, QStringLiteral("navLike")));
+        QCOMPARE(gui.state->tabIndex(), 2);
+        const auto favourites = PlayerDb::instance().getFavorites();
+        QCOMPARE(favourites.size(), 1);
+        QCOMPARE(favourites.first().displayName, QStringLiteral("Битие 01"));
+        // The icon grows while the flash is on and shrinks back after it.
+        QVERIFY(gui.state->favoriteFlash());
+        QQuickItem *icon = findItem(gui, QStringLiteral("navLikeIcon"));
+        QVERIFY(icon);
+        QTRY_COMPARE(icon->scale(), 1.4);
+        QTRY_VERIFY_WITH_TIMEOUT(!gui.state->favoriteFlash(), 5000);
+        QTRY_COMPARE(icon->scale(), 1.0);
+        // The selection never moves to "Харесай".
+        QCOMPARE(findItem(gui, QStringLiteral("navLike"))->property("chosen").toBool(), false);
+        QCOMPARE(findItem(gui, QStringLiteral("navFavorites"))->property("chosen").toBool(), true);
+    }
+
+    void searchOpensTheLibraryAndLeavingItClearsIt()
+    {
+        GuiHarness gui;
+        gui.state->setShowTutorial(false);
+        QVERIFY(tap(gui, QStringLiteral("searchButton")));
+        QVERIFY(gui.state->searchActive());
+        QCOMPARE(gui.state->tabIndex(), 1);
+        QQuickItem *field = findItem(gui, QStringLiteral("searchField"));
+        QVERIFY(field && field->isVisible());
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeText(gui.window, QStringLiteral("Битие"));
+        QCOMPARE(gui.state->searchQuery(), QStringLiteral("Битие"));
+        QTRY_VERIFY(findItem(gui, QStringLiteral("libraryScreen"))->isVisible());
+
+        QVERIFY(tap(gui, QStringLiteral("navHome")));
+        QCOMPARE(gui.state->tabIndex(), 0);
+        QVERIFY(!gui.state->searchActive());
+        QCOMPARE(gui.state->searchQuery(), QString());
+        QCOMPARE(field->property("text").toString(), QString());
+        QVERIFY(!field->isVisible());
+
+        // The close button does the same without leaving the page.
+        QVERIFY(tap(gui, QStringLiteral("searchButton")));
+        typeText(gui.window, QStringLiteral("Йоан"));
+        QVERIFY(tap(gui, QStringLiteral("searchCloseButton")));
+        QCOMPARE(gui.state->tabIndex(), 1);
+        QVERIFY(!gui.state->searchActive());
+        QCOMPARE(gui.state->searchQuery(), QString());
+        QCOMPARE(field->property("text").toString(), QString());
+    }
+
+    void textOverlayClosesOnAnotherPage_data()
+    {
+        QTest::addColumn<QString>("nav");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("list") << "navList" << false;
+        QTest::newRow("favourites") << "navFavorites" << false;
+        QTest::newRow("home") << "navHome" << true;
+    }
+    void textOverlayClosesOnAnotherPage()
+    {
+        QFETCH(QString, nav);
+        QFETCH(bool, staysOpen);
+        GuiHarness gui(kByHand);
+        gui.state->setShowTutorial(false);
+        useFixtureLibrary(gui);
+        playItem(gui, 0, PlaybackSource::bible);
+        QVERIFY(tap(gui, QStringLiteral("textTile")));
+        QVERIFY(gui.state->showText());
+        QVERIFY(findItem(gui, QStringLiteral("textTile"))->property("active").toBool());
+        QCOMPARE(findItem(gui, QStringLiteral("textOverlaySlot"))->property("kind").toString(), QStringLiteral("bibleText"));
+        QVERIFY(tap(gui, nav));
+        QCOMPARE(gui.state->showText(), staysOpen);
+    }
+
+    void timerTileLabelAndColour_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("chapters");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("30 minutes") << 30 << 0 << "30м" << QColor(0xEF, 0x53, 0x50);
+        QTest::newRow("2 chapters") << 0 << 2 << "2гл" << QColor(0xEF, 0x53, 0x50);
+        QTest::newRow("none") << 0 << 0 << "Таймер" << QColor(0x66, 0xBB, 0x6A);
+    }
+    void timerTileLabelAndColour()
+    {
+        QFETCH(int, minutes);
+        QFETCH(int, chapters);
+        QFETCH(QString, label);
+        QFETCH(QColor, colour);
+        GuiHarness gui;
+        gui.state->setShowTutorial(false);
+        if (minutes > 0)
+            gui.state->setSleepTimer(minutes);
+        if (chapters > 0)
+            gui.state->setChaptersTimer(chapters);
+        QCOMPARE(textOf(gui, QStringLiteral("timerTile")), label);
+        QCOMPARE(findItem(gui, QStringLiteral("timerTile"))->property("color").value<QColor>(), colour);
+        gui.state->cancelSleepTimers();
+    }
+
+    void playerWithoutAChapter()
+    {
+        GuiHarness gui(false);
+        QVERIFY(gui.window);
+        gui.state->setShowTutorial(false);
+        QVERIFY(!gui.state->hasCurrentChapter());
+        QCOMPARE(textOf(gui, QStringLiteral("playerTitle")), QStringLiteral("Lumora"));
+        QVERIFY(!findItem(gui, QStringLiteral("chapterLabel"))->isVisible());
+        QVERIFY(!findItem(gui, QStringLiteral("attributionNotice"))->isVisible());
+        QVERIFY(!findItem(gui, QStringLiteral("listeningLine"))->isVisible());
+        QCOMPARE(textOf(gui, QStringLiteral("timeLine")), QStringLiteral("00:00  •  00:00"));
+        for (const char *ring : {"worshipRingPainter", "bibleRingPainter", "bgmRingPainter"})
+            QCOMPARE(findItem(gui, QString::fromLatin1(ring))->property("drawsArc").toBool(), false);
+        QVERIFY(findItem(gui, QStringLiteral("playPauseButton"))->isVisible());
+    }
+
+    void bibleAndSongHeadings()
+    {
+        GuiHarness gui(kByHand);
+        gui.state->setShowTutorial(false);
+        useFixtureLibrary(gui);
+        playItem(gui, 1, PlaybackSource::bible);
+        QCOMPARE(textOf(gui, QStringLiteral("playerTitle")), QStringLiteral("Битие"));
+        QCOMPARE(textOf(gui, QStringLiteral("chapterLabel")), QStringLiteral("Глава 2"));
+        QVERIFY(findItem(gui, QStringLiteral("attributionNotice"))->isVisible());
+        QCOMPARE(textOf(gui, QStringLiteral("listeningText")), QStringLiteral("Слушаш: Битие - Глава 2"));
+        // The Bible ring moves with the position; the worship ring stays empty.
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(gui, QStringLiteral("bibleRingPainter"))->property("progress").toDouble() > 0, 5000);
+        QCOMPARE(findItem(gui, QStringLiteral("worshipRingPainter"))->property("progress").toDouble(), 0.0);
+
+        playItem(gui, 0, PlaybackSource::worship);
+        QCOMPARE(textOf(gui, QStringLiteral("playerTitle")), QStringLiteral("Хваление"));
+        QCOMPARE(textOf(gui, QStringLiteral("chapterLabel")), QStringLiteral("Велик си Ти"));
+        QVERIFY(!findItem(gui, QStringLiteral("attributionNotice"))->isVisible());
+        QCOMPARE(findItem(gui, QStringLiteral("bibleRingPainter"))->property("progress").toDouble(), 0.0);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(gui, QStringLiteral("worshipRingPainter"))->property("progress").toDouble() > 0, 5000);
+    }
+
+    void transportRowDrivesThePlayer()
+    {
+        GuiHarness gui(kByHand);
+        gui.state->setShowTutorial(false);
+        useFixtureLibrary(gui);
+        playItem(gui, 0, PlaybackSource::bible);
+        QTRY_VERIFY(gui.handler->isPlaying());
+        QVERIFY(tap(gui, QStringLiteral("playPauseButton")));
+        QTRY_VERIFY(!gui.handler->isPlaying());
+        QVERIFY(tap(gui, QStringLiteral("forward10Button")));
+        QTRY_VERIFY(gui.state->engineObject()->property("position").toLongLong() >= 10'000);
+        QVERIFY(tap(gui, QStringLiteral("nextButton")));
+        QTRY_COMPARE(gui.handler->currentItemId(), QStringLiteral("gen-02"));
+        QVERIFY(tap(gui, QStringLiteral("repeatButton")));
+        QCOMPARE(gui.state->loopModeName(), QStringLiteral("chapter"));
+        QCOMPARE(findItem(gui, QStringLiteral("repeatButton"))->property("tooltipText").toString(),
+                 QStringLiteral("Повтаря главата"));
+    }
+
+    void speedLabel_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("1.0") << 1.0 << "x1";
+        QTest::newRow("1.5") << 1.5 << "x1.50";
+    }
+    void speedLabel()
+    {
+        QFETCH(double, speed);
+        QFETCH(QString, label);
+        GuiHarness gui;
+        gui.state->setShowTutorial(false);
+        gui.state->setSpeedFor(QStringLiteral("bible"), speed);
+        QCOMPARE(textOf(gui, QStringLiteral("speedLabel")), label);
+    }
+
+    void tutorialButtonsPerPage()
+    {
+        GuiHarness gui;
+        gui.state->setShowTutorial(true);
+        settle();
+        const QStringList left = {QStringLiteral("Пропусни"), QStringLiteral("Назад"), QStringLiteral("Назад"),
+                                  QStringLiteral("Назад"), QStringLiteral("Назад")};
+        const QStringList right = {QStringLiteral("Напред"), QStringLiteral("Напред"), QStringLiteral("Напред"),
+                                   QStringLiteral("Напред"), QStringLiteral("Започни")};
+        for (int page = 0; page < 5; ++page) {
+            QTRY_COMPARE(findItem(gui, QStringLiteral("tutorialPager"))->property("currentIndex").toInt(), page);
+            QCOMPARE(textOf(gui, QStringLiteral("tutorialLeft")), left[page]);
+            QCOMPARE(textOf(gui, QStringLiteral("tutorialRight")), right[page]);
+            QCOMPARE(findItem(gui, QStringLiteral("tutorialDot_%1").arg(page))->property("current").toBool(), true);
+            if (page < 4)
+                QVERIFY(tap(gui, QStringLiteral("tutorialRight")));
+        }
+        QVERIFY(tap(gui, QStringLiteral("tutorialLeft")));
+        QTRY_COMPARE(findItem(gui, QStringLiteral("tutorialPager"))->property("currentIndex").toInt(), 3);
+        QVERIFY(tap(gui, QStringLiteral("tutorialRight")));
+        QTRY_COMPARE(textOf(gui, QStringLiteral("tutorialRight")), QStringLiteral("Започни"));
+        QVERIFY(tap(gui, QStringLiteral("tutorialRight")));
+        QVERIFY(!gui.state->showTutorial());
+        QVERIFY(SettingsStore().boolValue(SettingsKeys::tutorialShown));
+        QVERIFY(!findItem(gui, QStringLiteral("tutorialOverlay")));
+    }
+
+    void tutorialSkipAndSwipe()
+    {
+        GuiHarness gui;
+        gui.state->setShowTutorial(true);
+        settle();
+        // A tap outside the card reaches nothing below.
+        QQuickItem *search = findItem(gui, QStringLiteral("searchButton"));
+        QTest::mouseClick(gui.window, Qt::LeftButton, Qt::NoModifier,
+                          search->mapToScene(QPointF(search->width() / 2, search->height() / 2)).toPoint());
+        QVERIFY(!gui.state->searchActive());
+        QVERIFY(gui.state->showTutorial());
+
+        // Swiping by hand to the last page turns the button into "Започни".
+        QQuickItem *pager = findItem(gui, QStringLiteral("tutorialPager"));
+        for (int i = 0; i < 4; ++i) {
+            const QPoint from = pager->mapToScene(QPointF(pager->width() * 0.85, pager->height() / 2)).toPoint();
+            const QPoint to = pager->mapToScene(QPointF(pager->width() * 0.1, pager->height() / 2)).toPoint();
+            QTest::mousePress(gui.window, Qt::LeftButton, Qt::NoModifier, from);
+            for (int step = 1; step <= 10; ++step) {
+                QTest::mouseMove(gui.window, from + (to - from) * step / 10, 16);
+            }
+            QTest::mouseRelease(gui.window, Qt::LeftButton, Qt::NoModifier, to, 16);
+            QTRY_COMPARE(pager->property("currentIndex").toInt(), i + 1);
+        }
+        QTRY_COMPARE(textOf(gui, QStringLiteral("tutorialRight")), QStringLiteral("Започни"));
+        QTRY_COMPARE(findItem(gui, QStringLiteral("tutorialDot_4"))->width(), 20.0);
+        QTRY_COMPARE(findItem(gui, QStringLiteral("tutorialDot_0"))->width(), 8.0);
+
+        // From the menu it starts on the first page again, and "Пропусни" ends it.
+        QVERIFY(tap(gui, QStringLiteral("tutorialRight")));
+        QVERIFY(!gui.state->showTutorial());
+        QVERIFY(tap(gui, QStringLiteral("menuButton")));
+        settle();
+        QVERIFY(tap(gui, QStringLiteral("menu_tutorial")));
+        QVERIFY(gui.state->showTutorial());
+        QTRY_COMPARE(textOf(gui, QStringLiteral("tutorialLeft")), QStringLiteral("Пропусни"));
+        QVERIFY(tap(gui, QStringLiteral("tutorialLeft")));
+        QVERIFY(!gui.state->showTutorial());
+    }
+
+    void menuEntries()
+    {
+        GuiHarness gui;
+        gui.state->setShowTutorial(false);
+        QVERIFY(tap(gui, QStringLiteral("menuButton")));
+        settle();
+        QVERIFY(tap(gui, QStringLiteral("menu_download")));
+        QCOMPARE(gui.state->tabIndex(), 1);
+        QVERIFY(tap(gui, QStringLiteral("menuButton")));
+        settle();
+        QVERIFY(tap(gui, QStringLiteral("menu_settings")));
+        QTRY_VERIFY(findItem(gui, QStringLiteral("settingsScreen")));
+        QTRY_VERIFY(!gui.find(QStringLiteral("windowStack"))->property("busy").toBool());
+        QVERIFY(tap(gui, QStringLiteral("settingsBack")));
+        QTRY_COMPARE(gui.find(QStringLiteral("windowStack"))->property("depth").toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,5 +1,5 @@
 // Pictures of the library, favourites and settings pages for review:
-//   screens_tour <output folder>
+//   screens_tour <output folder>      (bash scripts/screenshots runs it)
 // Each page is shown over a real started state in hermetic folders; the
 // download picture is taken while a real download from the stand-in runs.
 

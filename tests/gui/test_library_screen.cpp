@@ -389,7 +389,10 @@ private slots:
 
     void retryShowsLoadingWhileTheRefreshRuns()
     {
-        ScreenHost host;
+        // A public-link code, so that the refresh asks (the closed port).
+        ScreenSetup setup;
+        setup.code = QStringLiteral("kZLumoraTestCodeNobodyAnswers0000001");
+        ScreenHost host(setup);
         QVERIFY(host.show(QStringLiteral("LibraryScreen")));
         host.page()->setProperty("currentTab", 1);
         QTRY_VERIFY(host.shows(QStringLiteral("bgmLoadingView")));

@@ -61,6 +61,12 @@ ChapterList demoSongs()
         + test::songs(QStringLiteral("Стари"), {QStringLiteral("Исус е жив"), QStringLiteral("Хвали, душе моя")}, 20);
 }
 
+ChapterList demoBible()
+{
+    return test::book(QStringLiteral("Битие"), 50, 0) + test::book(QStringLiteral("Изход"), 40, 50)
+        + test::book(QStringLiteral("Псалми"), 150, 478) + test::book(QStringLiteral("Йоан"), 21, 997);
+}
+
 ChapterList demoBgm()
 {
     return test::songs(QStringLiteral("Инструментали"),
@@ -82,13 +88,18 @@ void libraryTour()
     }
     {
         ScreenSetup setup;
+        setup.bible = demoBible();
         setup.worship = demoSongs();
         setup.bgm = demoBgm();
         ScreenHost host(setup);
         host.show(QStringLiteral("LibraryScreen"));
-        // Something downloaded, to show the marks.
+        test::copyFixture(QStringLiteral("tone_1s.mp3"), host.env.dataDir() + QStringLiteral("/bible_audio/0005_Битие_05.mp3"));
+        test::copyFixture(QStringLiteral("tone_1s.mp3"), host.env.dataDir() + QStringLiteral("/bible_audio/0006_Битие_06.mp3"));
+        // Something downloaded, to show the marks (read when the page is built).
         test::copyFixture(QStringLiteral("tone_1s.mp3"), host.env.dataDir() + QStringLiteral("/bgm_audio/Покой.mp3"));
         test::copyFixture(QStringLiteral("tone_1s.mp3"), host.env.dataDir() + QStringLiteral("/worship_audio/Алилуя.mp3"));
+        host.engine.reset();
+        host.show(QStringLiteral("LibraryScreen"));
         host.state->select(2, QStringLiteral("bible"));
         waitFor([&] { return host.state->currentIndex() == 2; });
         shot(host, QStringLiteral("library_bible"));
@@ -121,22 +132,24 @@ void libraryTour()
             test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Аудио Библия/Битие/%1_Битие_%2.mp3")
                                                                  .arg(i, 4, 10, QLatin1Char('0'))
                                                                  .arg(i, 2, 10, QLatin1Char('0')));
-        fake::FakePCloudServer server(root);
-        server.listen();
-        // The second file hangs, so the picture catches the download midway.
-        server.failNext(fake::FakePCloudServer::filePath(), fake::Fault());
-        server.failNext(fake::FakePCloudServer::filePath(), fake::Fault::stall());
+        auto server = std::make_unique<fake::FakePCloudServer>(root);
+        server->listen();
         ScreenSetup setup;
-        setup.api = server.apiUrl();
-        setup.code = server.code();
+        setup.api = server->apiUrl();
+        setup.code = server->code();
         auto host = std::make_unique<ScreenHost>(setup);
         host->show(QStringLiteral("LibraryScreen"));
         auto *lib = host->controller<LibraryController>();
         waitFor([&] { return host->state->bibleList().size() == 6; });
+        // The third file hangs, so the picture catches the download midway.
+        server->failNext(fake::FakePCloudServer::filePath() + QLatin1Char('/')
+                            + QString::number(server->fileIdOf(QStringLiteral("Аудио Библия/Битие/0003_Битие_03.mp3"))),
+                        fake::Fault::stall());
         lib->startDownload({QStringLiteral("bible")});
-        waitFor([&] { return lib->dlCurrent() >= 1; });
+        waitFor([&] { return lib->dlCurrent() >= 2; });
         shot(*host, QStringLiteral("library_downloading"));
         lib->cancelDownload();
+        server.reset();
         host.reset();
     }
     waitFor([] { return !AppDownloads::service().running(); }, 30000);
@@ -153,6 +166,7 @@ void favoritesTour()
     }
     {
         ScreenSetup setup;
+        setup.bible = demoBible();
         setup.worship = demoSongs();
         ScreenHost host(setup);
         host.show(QStringLiteral("FavoritesScreen"));

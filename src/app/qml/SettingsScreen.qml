@@ -80,19 +80,20 @@ Item {
                         font.pixelSize: 11
                         wrapMode: Text.Wrap
                     }
-                    GridLayout {
+                    Grid {
+                        id: pictureGrid
+                        readonly property real tileWidth: (content.width - spacing) / 2
                         Layout.fillWidth: true
                         columns: 2
-                        rowSpacing: 10
-                        columnSpacing: 10
+                        spacing: 10
                         Repeater {
                             model: settings.pictures
                             delegate: PictureTile {
                                 required property var modelData
                                 required property int index
                                 objectName: "picture_" + index
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: width * 9 / 16
+                                width: pictureGrid.tileWidth
+                                height: pictureGrid.tileWidth * 9 / 16
                                 source: modelData.url
                                 chosen: settings.current === modelData.path
                                 original: index === 0

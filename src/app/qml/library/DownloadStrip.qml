@@ -17,6 +17,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 8
         anchors.leftMargin: 14
+        anchors.rightMargin: 14
         spacing: 4
 
         RowLayout {
@@ -34,6 +35,8 @@ Rectangle {
                 objectName: "downloadStop"
                 text: "Спри"
                 implicitHeight: 30
+                leftPadding: 14
+                rightPadding: 14
                 onClicked: strip.controller.cancelDownload()
                 contentItem: Label {
                     text: stopButton.text

@@ -17,6 +17,9 @@ RowLayout {
     Button {
         id: pickButton
         objectName: root.kind + "FolderButton"
+        // Gives way (the name elides) when the row is short of room.
+        Layout.fillWidth: true
+        Layout.minimumWidth: Math.min(implicitWidth, 132)
         Layout.maximumWidth: 170
         implicitHeight: 34
         leftPadding: 10
@@ -34,7 +37,7 @@ RowLayout {
                 text: root.folder === "" ? "Локална папка" : root.controller.folderLabel(root.folder)
                 color: "white"
                 font.pixelSize: 13
-                elide: Text.ElideMiddle
+                elide: Text.ElideRight
                 Layout.fillWidth: true
             }
         }

@@ -141,6 +141,7 @@ public:
 
     // --- values ---
     BibleAudioHandler &handler() const { return m_handler; }
+    BgmPlayer &bgmPlayer() const { return *m_bgm; }
     SettingsStore &prefs() const { return *m_prefs; }
     QObject *handlerObject() const;
     QObject *engineObject() const;

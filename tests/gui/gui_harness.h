@@ -20,6 +20,10 @@ Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 namespace lumora::test {
 
+// Tests that pick items themselves start without the session start, whose
+// background refresh would restore the saved item over their pick.
+constexpr bool kByHand = false;
+
 class GuiHarness
 {
 public:

@@ -11,22 +11,6 @@
 using namespace lumora;
 using namespace lumora::test;
 
-namespace {
-constexpr bool kByHand = false;
-
-// Dialogs are made on first opening, inside a loader named after them.
-QObject *popup(const GuiHarness &gui, const QString &name)
-{
-    QQuickItem *loader = findItem(gui, name + QStringLiteral("Loader"));
-    return loader ? loader->property("item").value<QObject *>() : nullptr;
-}
-
-bool isOpen(const GuiHarness &gui, const QString &name)
-{
-    QObject *p = popup(gui, name);
-    return p && p->property("opened").toBool();
-}
-} // namespace
 
 class TestDialogs : public QObject
 {

@@ -9,10 +9,6 @@
 using namespace lumora;
 using namespace lumora::test;
 
-// Tests that pick items themselves start without the session start, whose
-// background refresh would restore the saved item over their pick.
-constexpr bool kByHand = false;
-
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -291,6 +287,11 @@ private slots:
         QVERIFY(tap(gui, QStringLiteral("menu_settings")));
         QTRY_VERIFY(findItem(gui, QStringLiteral("settingsScreen")));
         QTRY_VERIFY(!gui.find(QStringLiteral("windowStack"))->property("busy").toBool());
+        // The settings' sleep-timer row opens the window's timer dialog.
+        QVERIFY(tap(gui, QStringLiteral("sleepTimerRow")));
+        QTRY_VERIFY(isOpen(gui, QStringLiteral("sleepTimerDialog")));
+        QVERIFY(tap(gui, QStringLiteral("sleepTimerDialogClose")));
+        QTRY_VERIFY(!isOpen(gui, QStringLiteral("sleepTimerDialog")));
         QVERIFY(tap(gui, QStringLiteral("settingsBack")));
         QTRY_COMPARE(gui.find(QStringLiteral("windowStack"))->property("depth").toInt(), 1);
     }

@@ -93,6 +93,19 @@ inline QQuickItem *findItem(const GuiHarness &gui, const QString &name)
                       : nullptr;
 }
 
+// Dialogs are made on first opening, inside a loader named after them.
+inline QObject *popup(const GuiHarness &gui, const QString &name)
+{
+    QQuickItem *loader = findItem(gui, name + QStringLiteral("Loader"));
+    return loader ? loader->property("item").value<QObject *>() : nullptr;
+}
+
+inline bool isOpen(const GuiHarness &gui, const QString &name)
+{
+    QObject *p = popup(gui, name);
+    return p && p->property("opened").toBool();
+}
+
 // Clicks the centre of a visible item; false when there is none.
 inline bool tap(const GuiHarness &gui, const QString &name)
 {

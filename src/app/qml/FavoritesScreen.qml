@@ -1,16 +1,83 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lumora
 
-// Filled in with the library, favourites and settings work.
+// The saved positions: a tap resumes one, a swipe to the start deletes it,
+// and the gold button keeps the position of what is loaded now.
 Item {
     id: screen
     objectName: "favoritesScreen"
     required property var appState
     property bool isTV: false
+    property alias controller: favorites
+    readonly property bool hasCurrent: appState.hasCurrentChapter
 
-    Label {
+
+    FavoritesController {
+        id: favorites
+        objectName: "favoritesController"
+        appState: screen.appState
+    }
+
+    // The page stays built once visited: a favourite saved elsewhere (the
+    // like button) shows when the page comes back.
+    onVisibleChanged: if (visible) favorites.load()
+    Connections {
+        target: screen.appState
+        function onFavoriteFlashChanged() { favorites.load() }
+    }
+
+    BusyIndicator {
         anchors.centerIn: parent
-        text: "FavoritesScreen"
-        color: "white"
+        running: favorites.loading
+        visible: running
+        palette.dark: Theme.accent
+    }
+
+    FavoritesEmptyView {
+        anchors.fill: parent
+        visible: !favorites.loading && favorites.entries.length === 0
+        currentName: screen.hasCurrent ? screen.appState.currentChapter.displayName : ""
+        onAddRequested: favorites.addCurrent()
+    }
+
+    ListView {
+        id: list
+        objectName: "favoritesList"
+        anchors.fill: parent
+        visible: !favorites.loading && favorites.entries.length > 0
+        clip: true
+        topMargin: 8
+        bottomMargin: 80
+        leftMargin: screen.isTV ? 48 : 8
+        rightMargin: screen.isTV ? 48 : 8
+        model: favorites.entries
+        spacing: 4
+        ScrollBar.vertical: ScrollBar {}
+        delegate: FavoriteRow {
+            required property var modelData
+            required property int index
+            objectName: "favoriteRow_" + index
+            width: list.width - list.leftMargin - list.rightMargin
+            title: modelData.title
+            folderName: modelData.folderName
+            time: modelData.time
+            isTV: screen.isTV
+            onClicked: favorites.play(index)
+            onSwiped: if (!favorites.remove(index)) reset()
+        }
+    }
+
+    GoldButton {
+        objectName: "saveFavoriteButton"
+        visible: screen.hasCurrent
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        implicitHeight: 48
+        text: "Запази позицията"
+        iconName: "favorite"
+        onClicked: favorites.addCurrent()
     }
 }

@@ -185,6 +185,7 @@ ApplicationWindow {
                 anchors.fill: parent
                 appState: window.appState
                 isTV: window.isTV
+                onSleepTimerRequested: window.openSleepTimerDialog()
             }
             IconButton {
                 objectName: "settingsBack"

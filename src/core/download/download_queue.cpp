@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <qcoro/qcorotimer.h>
 #include <stdexcept>
 
@@ -38,7 +39,11 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
                                    std::chrono::milliseconds connectTimeout)
 {
     onNotify(QStringLiteral("Зарежда списъка..."), QStringLiteral("Свързване с pCloud"));
-    PCloudService pcloud(nullptr, connectTimeout);
+    // The task ends inside the signal of the client's last reply; the client
+    // (and that reply) may go only once control is back in the event loop.
+    auto *client = new PCloudService(nullptr, connectTimeout);
+    auto dropClient = qScopeGuard([client] { client->deleteLater(); });
+    PCloudService &pcloud = *client;
     // Every task is started in a statement of its own and then awaited:
     // GCC 12 destroys temporaries of a co_await expression twice.
     QCoro::Task<PCloudLibrary> listing = pcloud.loadLibrary();

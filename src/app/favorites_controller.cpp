@@ -1,0 +1,152 @@
+#include "favorites_controller.h"
+
+#include "database/player_db.h"
+#include "lumora_app_state.h"
+#include "utils/log.h"
+
+#include <cmath>
+
+namespace lumora {
+
+FavoritesController::FavoritesController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void FavoritesController::setAppState(LumoraAppState *state)
+{
+    if (state == m_state)
+        return;
+    if (m_state)
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    if (m_state) {
+        // Titles and taps follow the lists.
+        connect(m_state, &LumoraAppState::listsChanged, this, &FavoritesController::entriesChanged);
+        load();
+    }
+    emit appStateChanged();
+}
+
+void FavoritesController::load()
+{
+    try {
+        m_entries = PlayerDb::instance().getFavorites();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Favorites] ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    m_loading = false;
+    emit entriesChanged();
+}
+
+void FavoritesController::addCurrent()
+{
+    if (!m_state)
+        return;
+    const std::optional<BibleChapter> current = m_state->currentChapter();
+    if (!current)
+        return;
+    try {
+        PlayerDb::instance().addFavorite({current->displayName(), current->folderName(), m_state->positionSec()});
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Favorites] ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    load();
+    emit m_state->notice(QStringLiteral("Добавено: ") + current->displayName(), QStringLiteral("#1A1F2E"), 2000,
+                         QString(), QString(), false, false, QString());
+}
+
+bool FavoritesController::remove(int row)
+{
+    if (row < 0 || row >= m_entries.size())
+        return false;
+    try {
+        PlayerDb::instance().removeFavorite(m_entries.at(row));
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Favorites] ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    m_entries.removeAt(row);
+    emit entriesChanged();
+    return true;
+}
+
+void FavoritesController::play(int row)
+{
+    if (!m_state || row < 0 || row >= m_entries.size())
+        return;
+    const FavoriteEntry &entry = m_entries.at(row);
+    if (const std::optional<BibleChapter> chapter = findChapter(entry.displayName, entry.folderName))
+        m_state->playFavorite(QVariant::fromValue(*chapter), entry.positionSeconds);
+}
+
+QString FavoritesController::fmtSeconds(double seconds)
+{
+    const qint64 whole = qint64(std::floor(std::max(0.0, seconds)));
+    const qint64 minutes = whole / 60;
+    const qint64 rest = whole % 60;
+    return QString::number(minutes) + QLatin1Char(':') + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<BibleChapter> FavoritesController::findChapter(const QString &displayName,
+                                                             const QString &folderName) const
+{
+    if (!m_state)
+        return std::nullopt;
+    const ChapterList worship = m_state->allWorship();
+    const std::initializer_list<const ChapterList *> lists = {&m_state->bibleList(), &worship};
+    for (const ChapterList *list : lists) {
+        for (const BibleChapter &c : *list) {
+            if (c.displayName() == displayName && c.folderName() == folderName)
+                return c;
+        }
+    }
+    for (const ChapterList *list : lists) {
+        for (const BibleChapter &c : *list) {
+            if (c.displayName() == displayName)
+                return c;
+        }
+    }
+    return std::nullopt;
+}
+
+QString FavoritesController::titleOf(const FavoriteEntry &entry) const
+{
+    bool isBible = false;
+    for (const BibleChapter &c : m_state->bibleList()) {
+        if (c.displayName() == entry.displayName) {
+            isBible = true;
+            break;
+        }
+    }
+    if (isBible) {
+        if (const std::optional<BibleChapter> found = findChapter(entry.displayName, entry.folderName))
+            return QStringLiteral("Книга ") + found->bookNameFormatted() + QStringLiteral(" - Глава ")
+                + found->chapterNumberDisplay();
+    }
+    return entry.displayName;
+}
+
+QVariantList FavoritesController::entries() const
+{
+    QVariantList out;
+    if (!m_state)
+        return out;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const FavoriteEntry &e = m_entries.at(i);
+        out.append(QVariantMap{
+            {QStringLiteral("displayName"), e.displayName},
+            {QStringLiteral("folderName"), e.folderName},
+            {QStringLiteral("positionSeconds"), e.positionSeconds},
+            {QStringLiteral("title"), titleOf(e)},
+            {QStringLiteral("time"), fmtSeconds(e.positionSeconds)},
+            {QStringLiteral("playable"), findChapter(e.displayName, e.folderName).has_value()},
+            {QStringLiteral("key"), QStringLiteral("fav_%1_%2_%3").arg(e.displayName, e.folderName).arg(i)},
+        });
+    }
+    return out;
+}
+
+} // namespace lumora

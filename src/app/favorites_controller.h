@@ -1,0 +1,62 @@
+#pragma once
+
+#include "models/bible_chapter.h"
+#include "models/favorite_entry.h"
+
+#include "lumora_app_state.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace lumora {
+
+// The favourites page's state: the saved positions as the database holds
+// them, with their titles, and the operations on them. A failed database
+// call ends the operation where it failed (logged), with no notice.
+class FavoritesController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(lumora::LumoraAppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
+    // One map per entry: displayName, folderName, positionSeconds, title,
+    // time, playable, key.
+    Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY entriesChanged)
+
+public:
+    explicit FavoritesController(QObject *parent = nullptr);
+
+    LumoraAppState *appState() const { return m_state; }
+    void setAppState(LumoraAppState *state);
+    QVariantList entries() const;
+    bool loading() const { return m_loading; }
+
+    Q_INVOKABLE void load();
+    // Saves what is loaded now at the window's present position.
+    Q_INVOKABLE void addCurrent();
+    // False when the database refused; the entry then stays.
+    Q_INVOKABLE bool remove(int row);
+    Q_INVOKABLE void play(int row);
+
+    // Whole minutes, ":", seconds of the minute in two digits (59.9 -> 0:59).
+    Q_INVOKABLE static QString fmtSeconds(double seconds);
+    // The Bible chapters, then the worship songs: the first with both names
+    // equal, else the first with the same displayName.
+    std::optional<BibleChapter> findChapter(const QString &displayName, const QString &folderName) const;
+
+signals:
+    void appStateChanged();
+    void entriesChanged();
+
+private:
+    QString titleOf(const FavoriteEntry &entry) const;
+
+    QPointer<LumoraAppState> m_state;
+    QList<FavoriteEntry> m_entries;
+    bool m_loading = true;
+};
+
+} // namespace lumora

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Lumora
+
+// "Изтриване": a question with "Отказ" and a red "Изтрий". Closing it in any
+// other way counts as "Отказ".
+Dialog {
+    id: dialog
+    property string message
+    signal confirmed()
+    signal declined()
+    property bool answered: false
+
+    title: "Изтриване"
+    modal: true
+    anchors.centerIn: T.Overlay.overlay
+    width: Math.min(T.Overlay.overlay ? T.Overlay.overlay.width - 48 : 340, 360)
+    padding: 20
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onAboutToShow: answered = false
+    onClosed: if (!answered) declined()
+
+    background: Rectangle { color: "#1A1A1A"; radius: 16 }
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    header: Label {
+        text: dialog.title
+        color: "white"
+        font.pixelSize: 20
+        padding: 20
+        bottomPadding: 4
+        background: null
+    }
+    contentItem: Label {
+        objectName: "deleteDialogText"
+        text: dialog.message
+        color: Qt.rgba(1, 1, 1, 0.85)
+        font.pixelSize: 14
+        wrapMode: Text.Wrap
+    }
+    footer: RowLayout {
+        spacing: 4
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "deleteDialogCancel"
+            text: "Отказ"
+            flat: true
+            onClicked: dialog.close()
+            contentItem: Label { text: parent.text; color: Qt.rgba(1, 1, 1, 0.54); font.pixelSize: 14 }
+            background: Item { implicitWidth: 64; implicitHeight: 40 }
+        }
+        Button {
+            objectName: "deleteDialogConfirm"
+            text: "Изтрий"
+            flat: true
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
+            onClicked: {
+                dialog.answered = true
+                dialog.close()
+                dialog.confirmed()
+            }
+            contentItem: Label { text: parent.text; color: "#EF5350"; font.pixelSize: 14; font.bold: true }
+            background: Item { implicitWidth: 64; implicitHeight: 40 }
+        }
+    }
+}

@@ -1,0 +1,16 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lumora
+
+// "Свалено" with the device icon: everything of a kind is on disk.
+RowLayout {
+    spacing: 4
+    MaterialIcon { name: "offline_pin"; size: 18; color: "#4CAF50" }
+    Label {
+        objectName: "downloadedMark"
+        text: "Свалено"
+        color: "#4CAF50"
+        font.pixelSize: 12
+    }
+}

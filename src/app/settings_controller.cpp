@@ -1,0 +1,113 @@
+#include "settings_controller.h"
+
+#include "lumora_app_state.h"
+#include "utils/app_paths.h"
+#include "utils/log.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace lumora {
+
+const QString SettingsController::kDefaultPicture = QStringLiteral("assets/app_background1.jpg");
+
+QStringList SettingsController::shippedPictures()
+{
+    return {kDefaultPicture, QStringLiteral("assets/app_background1-1.jpg"),
+            QStringLiteral("assets/app_background1-2.jpg"), QStringLiteral("assets/bg.jpg")};
+}
+
+QString SettingsController::sleepText(int minutesLeft, int chaptersLeft)
+{
+    if (minutesLeft >= 1)
+        return QStringLiteral("Спира след %1 мин").arg(minutesLeft);
+    if (chaptersLeft == 1)
+        return QStringLiteral("Спира след 1 глава");
+    if (chaptersLeft > 1)
+        return QStringLiteral("Спира след %1 глави").arg(chaptersLeft);
+    return QStringLiteral("Изключен");
+}
+
+bool SettingsController::isDeletableFolder(const QString &folder)
+{
+    return folder == QLatin1String("worship_audio") || folder == QLatin1String("bgm_audio");
+}
+
+SettingsController::SettingsController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SettingsController::setAppState(LumoraAppState *state)
+{
+    if (state == m_state)
+        return;
+    if (m_state)
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    if (m_state) {
+        connect(m_state, &LumoraAppState::sleepChanged, this, &SettingsController::sleepChanged);
+        // Taken once: the page shows its own choice from then on.
+        m_current = m_state->background();
+        emit currentChanged();
+    }
+    emit appStateChanged();
+    emit sleepChanged();
+}
+
+QVariantList SettingsController::pictures() const
+{
+    QVariantList out;
+    for (const QString &path : shippedPictures())
+        out.append(QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("url"), urlOf(path)}});
+    return out;
+}
+
+QString SettingsController::sleepSubtitle() const
+{
+    return m_state ? sleepText(m_state->sleepMinutesLeft(), m_state->sleepChaptersLeft()) : sleepText(0, 0);
+}
+
+QUrl SettingsController::urlOf(const QString &path)
+{
+    if (path.startsWith(QLatin1String("assets/"))) {
+        const QString found = AppPaths::findAsset(path.mid(int(qstrlen("assets/"))));
+        return found.isEmpty() ? QUrl() : QUrl::fromLocalFile(found);
+    }
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+void SettingsController::pick(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    m_current = path;
+    emit currentChanged();
+    // The window keeps the choice and stores it under "background".
+    if (m_state)
+        m_state->setBackground(path);
+}
+
+void SettingsController::pickFile(const QUrl &file)
+{
+    if (file.isEmpty())
+        return;
+    pick(file.isLocalFile() ? file.toLocalFile() : file.toString());
+}
+
+bool SettingsController::deleteFolder(const QString &folder, const QString &label)
+{
+    if (!isDeletableFolder(folder))
+        return false;
+    QDir dir(AppPaths::dataDir() + QLatin1Char('/') + folder);
+    if (dir.exists() && !dir.removeRecursively()) {
+        logLine(QStringLiteral("[Settings] Неуспешно изтриване на ") + dir.path());
+        return false;
+    }
+    if (m_state)
+        emit m_state->notice(label + QStringLiteral(" файловете са изтрити"), QString(), 3000, QString(), QString(),
+                             false, false, QString());
+    return true;
+}
+
+} // namespace lumora

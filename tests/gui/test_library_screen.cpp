@@ -1,0 +1,421 @@
+#include "screen_host.h"
+
+#include "app_downloads.h"
+#include "audio/bgm_player.h"
+#include "download/download_service.h"
+#include "fake_pcloud_server.h"
+#include "library_controller.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace lumora;
+using test::ScreenHost;
+using test::ScreenSetup;
+
+namespace {
+
+// The groups of a list view that are open now, by folder name.
+QStringList openGroups(LibraryGroupModel *model)
+{
+    QStringList open;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QVariantMap g = model->groupAt(i);
+        if (g.value(QStringLiteral("expanded")).toBool())
+            open << g.value(QStringLiteral("folderName")).toString();
+    }
+    return open;
+}
+
+bool tileHasDot(const ScreenHost &host, int index)
+{
+    QQuickItem *tile = host.find(QStringLiteral("bibleTile_%1").arg(index));
+    if (!tile)
+        return false;
+    auto *dot = ScreenHost::findUnder(tile, QStringLiteral("downloadedDot"));
+    return dot && dot->isVisible();
+}
+
+QStringList noticeTexts(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toString();
+    return out;
+}
+
+void waitForIdleDownloads()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!AppDownloads::service().running(), 20000);
+}
+
+// A pCloud folder as the stand-in serves it: three chapters of Битие, two
+// of Изход, one song and two background tracks.
+QString makeLibrary(const QString &root)
+{
+    const QString bible = root + QStringLiteral("/Аудио Библия/");
+    for (int i = 1; i <= 3; ++i)
+        test::copyFixture(QStringLiteral("tone_1s.mp3"),
+                          bible + QStringLiteral("Битие/%1_Битие_%2.mp3").arg(i, 4, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')));
+    for (int i = 1; i <= 2; ++i)
+        test::copyFixture(QStringLiteral("tone_1s.mp3"),
+                          bible + QStringLiteral("Изход/%1_Изход_%2.mp3").arg(50 + i, 4, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')));
+    test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Хитове/Нови/Песен.mp3"));
+    test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Инструментали/Пад 1.mp3"));
+    test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Инструментали/Пад 2.mp3"));
+    return root;
+}
+
+// The link path of one chapter's file, for a fault that hits only the
+// download queue's request for it (the player streams other chapters).
+QString fileLink(fake::FakePCloudServer &server, const QString &relativePath)
+{
+    return fake::FakePCloudServer::filePath() + QLatin1Char('/') + QString::number(server.fileIdOf(relativePath));
+}
+
+} // namespace
+
+// The library page over the real window state: groups, search, downloads
+// against the stand-in, hiding songs and the local background folder.
+class TestLibraryScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { waitForIdleDownloads(); }
+
+    void searchOpensMatchingGroupsAndClearingRestores()
+    {
+        // The shipped list: all 1189 chapters, in Bulgarian book names.
+        ScreenHost host;
+        QVERIFY(host.started);
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        auto *lib = host.controller<LibraryController>();
+        QVERIFY(lib);
+        LibraryGroupModel *groups = lib->bibleGroups();
+        QCOMPARE(groups->rowCount(), 66);
+        QCOMPARE(host.text(QStringLiteral("bibleCount")), QStringLiteral("1189 глави"));
+
+        // The first chapter is current after the start, so its book is open;
+        // the user opens one more.
+        QTRY_COMPARE(openGroups(groups), QStringList{QStringLiteral("Битие")});
+        QVERIFY(host.click(QStringLiteral("bibleGroup_Изход")));
+        QTRY_COMPARE(openGroups(groups), (QStringList{QStringLiteral("Битие"), QStringLiteral("Изход")}));
+
+        host.state->setSearchQuery(QStringLiteral("бит"));
+        // Every group with a match is open and shows only its matches.
+        QVERIFY(groups->rowCount() >= 1);
+        QCOMPARE(groups->rowCount(), openGroups(groups).size());
+        QVERIFY(!openGroups(groups).contains(QStringLiteral("Изход")));
+        const int row = groups->rowOfFolder(QStringLiteral("Битие"));
+        QVERIFY(row >= 0);
+        QCOMPARE(groups->groupAt(row).value(QStringLiteral("count")).toInt(), 50);
+        QTRY_VERIFY(host.shows(QStringLiteral("bibleTile_49")));
+
+        // Upper case in the query matches as well.
+        host.state->setSearchQuery(QStringLiteral("БИТ"));
+        QCOMPARE(groups->rowOfFolder(QStringLiteral("Битие")), row);
+
+        host.state->setSearchQuery(QString());
+        QCOMPARE(groups->rowCount(), 66);
+        QCOMPARE(openGroups(groups), (QStringList{QStringLiteral("Битие"), QStringLiteral("Изход")}));
+    }
+
+    void chapterChosenElsewhereOpensItsGroup()
+    {
+        ScreenSetup setup;
+        setup.bible = test::book(QStringLiteral("Битие"), 3, 0) + test::book(QStringLiteral("Изход"), 7, 50);
+        ScreenHost host(setup);
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        auto *lib = host.controller<LibraryController>();
+        QTRY_COMPARE(openGroups(lib->bibleGroups()), QStringList{QStringLiteral("Битие")});
+        QVERIFY(!host.find(QStringLiteral("bibleTile_7")));
+
+        // Chapter 5 of Изход from the player's side.
+        host.state->select(7, QStringLiteral("bible"));
+        QTRY_COMPARE(host.state->currentIndex(), 7);
+        QTRY_COMPARE(openGroups(lib->bibleGroups()), (QStringList{QStringLiteral("Битие"), QStringLiteral("Изход")}));
+        const int row = lib->bibleGroups()->rowOfFolder(QStringLiteral("Изход"));
+        QVERIFY(lib->bibleGroups()->groupAt(row).value(QStringLiteral("active")).toBool());
+        QTRY_VERIFY(host.shows(QStringLiteral("bibleTile_7")));
+        QCOMPARE(host.find(QStringLiteral("bibleTile_7"))->property("current").toBool(), true);
+
+        // Closing it by hand keeps it closed while the item stays the same.
+        QVERIFY(host.click(QStringLiteral("bibleGroup_Изход")));
+        QTRY_VERIFY(!lib->isExpanded(QStringLiteral("Изход")));
+        emit host.state->listsChanged();
+        QVERIFY(!lib->isExpanded(QStringLiteral("Изход")));
+    }
+
+    void tappingATilePlaysThatChapter()
+    {
+        ScreenSetup setup;
+        setup.bible = test::book(QStringLiteral("Битие"), 4, 0, QStringLiteral("tone_5s.mp3"));
+        ScreenHost host(setup);
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        QTRY_VERIFY(host.shows(QStringLiteral("bibleTile_2")));
+        QVERIFY(host.click(QStringLiteral("bibleTile_2")));
+        QTRY_COMPARE(host.state->currentIndex(), 2);
+        QCOMPARE(host.state->sourceName(), QStringLiteral("bible"));
+    }
+
+    void progressWithoutTotalIsIndeterminate()
+    {
+        ScreenHost host;
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        auto *lib = host.controller<LibraryController>();
+        QVERIFY(!host.shows(QStringLiteral("downloadStrip")));
+
+        lib->onDownloadData({{QStringLiteral("current"), 3}, {QStringLiteral("name"), QStringLiteral("Битие 03")}});
+        QTRY_VERIFY(host.shows(QStringLiteral("downloadStrip")));
+        QCOMPARE(host.text(QStringLiteral("downloadProgressText")), QStringLiteral("Подготовка за сваляне..."));
+        QVERIFY(host.find(QStringLiteral("downloadProgressBar"))->property("indeterminate").toBool());
+        QCOMPARE(host.text(QStringLiteral("downloadFileName")), QStringLiteral("Битие 03"));
+
+        // Numbers may come as doubles; the percent is rounded down.
+        lib->onDownloadData({{QStringLiteral("current"), 2.0}, {QStringLiteral("total"), 3.0}});
+        QCOMPARE(host.text(QStringLiteral("downloadProgressText")), QStringLiteral("Сваляне 2 / 3  (66%)"));
+        QVERIFY(!host.find(QStringLiteral("downloadProgressBar"))->property("indeterminate").toBool());
+        QVERIFY(!host.shows(QStringLiteral("downloadFileName")));
+
+        QVERIFY(host.click(QStringLiteral("downloadStop")));
+        QTRY_VERIFY(!host.shows(QStringLiteral("downloadStrip")));
+    }
+
+    void errorStaysUntilTheNextDownload()
+    {
+        ScreenHost host;
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        auto *lib = host.controller<LibraryController>();
+        lib->onDownloadData({{QStringLiteral("current"), 0}, {QStringLiteral("total"), 4}});
+        lib->onDownloadData({{QStringLiteral("error"), QStringLiteral("Няма място на диска")}});
+        QTRY_VERIFY(!host.shows(QStringLiteral("downloadStrip")));
+        QVERIFY(host.shows(QStringLiteral("downloadError")));
+        QCOMPARE(host.text(QStringLiteral("downloadError")), QStringLiteral("Грешка: Няма място на диска"));
+        // A later progress message does not clear it ...
+        lib->onDownloadData({{QStringLiteral("current"), 1}, {QStringLiteral("total"), 4}});
+        QVERIFY(host.shows(QStringLiteral("downloadError")));
+        lib->onDownloadData({{QStringLiteral("error"), QStringLiteral("Няма място на диска")}});
+
+        // ... a new download does (nothing answers for pCloud: it ends at once).
+        QVERIFY(host.click(QStringLiteral("downloadAllBible")));
+        QTRY_VERIFY(!host.shows(QStringLiteral("downloadError")));
+        QCOMPARE(lib->dlError(), QString());
+    }
+
+    void secondDownloadIsRefusedWhileOneRuns()
+    {
+        test::TestEnv libraryDir;
+        auto server = std::make_unique<fake::FakePCloudServer>(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
+        QVERIFY(server->listen());
+        ScreenSetup setup;
+        setup.api = server->apiUrl();
+        setup.code = server->code();
+        auto host = std::make_unique<ScreenHost>(setup);
+        QVERIFY(host->show(QStringLiteral("LibraryScreen")));
+        QSignalSpy notices(host->state.get(), &LumoraAppState::notice);
+        // The second chapter's file never arrives, so the download stays running.
+        const QString stalled = fileLink(*server, QStringLiteral("Аудио Библия/Битие/0002_Битие_02.mp3"));
+        QVERIFY(!stalled.endsWith(QStringLiteral("/-1")));
+        server->failNext(stalled, fake::Fault::stall());
+
+        QVERIFY(host->click(QStringLiteral("downloadAllBible")));
+        QTRY_VERIFY(AppDownloads::service().running());
+        QTRY_COMPARE(server->pendingFaults(), 0);
+        QTRY_COMPARE(host->text(QStringLiteral("downloadProgressText")), QStringLiteral("Сваляне 1 / 5  (20%)"));
+        const auto listings = server->requestPaths().count(QStringLiteral("/showpublink"));
+
+        QVERIFY(host->click(QStringLiteral("downloadAllBible")));
+        QCOMPARE(noticeTexts(notices), QStringList{QStringLiteral("Свалянето вече е в ход")});
+        QCOMPARE(notices.first().at(2).toInt(), 4000);
+        QTest::qWait(100);
+        QCOMPARE(server->requestPaths().count(QStringLiteral("/showpublink")), listings);
+        QVERIFY(host->shows(QStringLiteral("downloadStrip")));
+
+        // A page built while it runs shows the strip at once.
+        host->engine.reset();
+        QVERIFY(host->show(QStringLiteral("LibraryScreen")));
+        QVERIFY(host->shows(QStringLiteral("downloadStrip")));
+        QCOMPARE(host->text(QStringLiteral("downloadProgressText")), QStringLiteral("Подготовка за сваляне..."));
+
+        // Stop: it takes effect once the stalled file gives up (here, when
+        // the stand-in goes away); nothing after it is fetched.
+        QVERIFY(host->click(QStringLiteral("downloadStop")));
+        QTRY_VERIFY(!host->shows(QStringLiteral("downloadStrip")));
+        server.reset();
+        waitForIdleDownloads();
+        QCOMPARE(QDir(host->env.dataDir() + QStringLiteral("/bible_audio")).entryList(QDir::Files).size(), 1);
+    }
+
+    void downloadOverTheStandInMarksWhatIsOnDisk()
+    {
+        test::TestEnv libraryDir;
+        fake::FakePCloudServer server(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
+        QVERIFY(server.listen());
+        ScreenSetup setup;
+        setup.api = server.apiUrl();
+        setup.code = server.code();
+        ScreenHost host(setup);
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        QTRY_COMPARE(host.state->bibleList().size(), 5);
+        auto *lib = host.controller<LibraryController>();
+        QSignalSpy notices(host.state.get(), &LumoraAppState::notice);
+        QTRY_VERIFY(host.shows(QStringLiteral("bibleTile_1")));
+        QVERIFY(!tileHasDot(host, 1));
+
+        // The second chapter's file fails; the queue goes on without it.
+        server.failNext(fileLink(server, QStringLiteral("Аудио Библия/Битие/0002_Битие_02.mp3")),
+                        fake::Fault::httpStatus(503));
+        QVERIFY(host.click(QStringLiteral("downloadAllBible")));
+        QTRY_VERIFY(host.shows(QStringLiteral("downloadStrip")));
+        QTRY_VERIFY_WITH_TIMEOUT(noticeTexts(notices).contains(QStringLiteral("Свалянето завърши: Библия")), 20000);
+        QTRY_VERIFY(!host.shows(QStringLiteral("downloadStrip")));
+        QTRY_COMPARE(lib->downloadedBible().size(), 4);
+
+        const QDir dir(host.env.dataDir() + QStringLiteral("/bible_audio"));
+        QCOMPARE(dir.entryList(QDir::Files).size(), 4);
+        int dots = 0;
+        for (int i = 0; i < 3; ++i)
+            dots += tileHasDot(host, i) ? 1 : 0;
+        // Chapter 1 is current (gold, no dot); of the other two one failed.
+        QCOMPARE(dots, 1);
+        QVERIFY(host.shows(QStringLiteral("downloadAllBible")));
+        QVERIFY(!lib->allBibleDownloaded());
+
+        // Once every file is there the header says so.
+        QVERIFY(host.click(QStringLiteral("downloadAllBible")));
+        QTRY_VERIFY_WITH_TIMEOUT(lib->allBibleDownloaded(), 20000);
+        QTRY_VERIFY(host.shows(QStringLiteral("downloadedMark")));
+        QVERIFY(!host.shows(QStringLiteral("downloadAllBible")));
+    }
+
+    void cancelOnASwipedSongKeepsIt()
+    {
+        ScreenSetup setup;
+        setup.worship = test::songs(QStringLiteral("Нови"), {QStringLiteral("Алилуя"), QStringLiteral("Благодат")});
+        ScreenHost host(setup);
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        host.page()->setProperty("currentTab", 2);
+        QCOMPARE(host.text(QStringLiteral("worshipCount")), QStringLiteral("2 песни"));
+        QVERIFY(host.click(QStringLiteral("worshipGroup_Нови")));
+        QTRY_VERIFY(host.shows(QStringLiteral("worshipSong_1")));
+        QSignalSpy notices(host.state.get(), &LumoraAppState::notice);
+
+        auto *dialog = host.find<QObject>(QStringLiteral("worshipDeleteDialog"));
+        QVERIFY(dialog);
+        QVERIFY(host.swipeToStart(QStringLiteral("worshipSong_1")));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(host.text(QStringLiteral("deleteDialogText")), QStringLiteral("Да изтриете \"Благодат\"?"));
+        QVERIFY(host.click(QStringLiteral("deleteDialogCancel")));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(host.state->worshipModel()->count(), 2);
+        QVERIFY(host.state->hiddenWorshipIds().isEmpty());
+        QVERIFY(notices.isEmpty());
+        // The row slides back.
+        QTRY_COMPARE(host.find(QStringLiteral("worshipSong_1"))->property("offset").toDouble(), 0.0);
+
+        QVERIFY(host.swipeToStart(QStringLiteral("worshipSong_1")));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(host.click(QStringLiteral("deleteDialogConfirm")));
+        QTRY_COMPARE(host.state->worshipModel()->count(), 1);
+        QCOMPARE(host.state->hiddenWorshipIds(), QSet<QString>{QStringLiteral("song-2")});
+        QCOMPARE(noticeTexts(notices), QStringList{QStringLiteral("Премахната от списъка: Благодат")});
+    }
+
+    void localBackgroundFolderOfThreeFiles()
+    {
+        ScreenSetup setup;
+        setup.bgm = test::songs(QStringLiteral("Инструментали"), {QStringLiteral("Пад 1"), QStringLiteral("Пад 2")}, 50);
+        ScreenHost host(setup);
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        host.page()->setProperty("currentTab", 1);
+        QTRY_COMPARE(host.text(QStringLiteral("bgmTitle")), QStringLiteral("Инструментали (2)"));
+        QVERIFY(host.shows(QStringLiteral("downloadBgm")));
+
+        const QString folder = host.env.root() + QStringLiteral("/Моята музика");
+        for (const QString &name : {QStringLiteral("Тихо.mp3"), QStringLiteral("Утро.MP3"), QStringLiteral("Вечер.mp3")})
+            QVERIFY(test::copyFixture(QStringLiteral("tone_1s.mp3"), folder + QLatin1Char('/') + name));
+
+        QSignalSpy asked(host.state.get(), &LumoraAppState::folderRequested);
+        QVERIFY(host.click(QStringLiteral("bgmFolderButton")));
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().at(0).toString(), QStringLiteral("bgm"));
+        host.state->answerFolderRequest(QUrl::fromLocalFile(folder));
+
+        QTRY_COMPARE(host.text(QStringLiteral("bgmTitle")), QStringLiteral("Локални (3)"));
+        QVERIFY(!host.shows(QStringLiteral("downloadBgm")));
+        QCOMPARE(host.text(QStringLiteral("bgmFolderLabel")), QStringLiteral("Моята музика"));
+        QVERIFY(host.shows(QStringLiteral("bgmFolderClear")));
+        QStringList titles;
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(host.find(QStringLiteral("bgmRow_%1").arg(i)));
+            titles << host.find(QStringLiteral("bgmRow_%1").arg(i))->property("title").toString();
+        }
+        titles.sort();
+        QCOMPARE(titles, (QStringList{QStringLiteral("Вечер"), QStringLiteral("Тихо"), QStringLiteral("Утро")}));
+
+        // A swipe hides a local track at once, with no question.
+        QSignalSpy notices(host.state.get(), &LumoraAppState::notice);
+        const QString first = host.find(QStringLiteral("bgmRow_0"))->property("title").toString();
+        QVERIFY(host.swipeToStart(QStringLiteral("bgmRow_0")));
+        QTRY_COMPARE(host.text(QStringLiteral("bgmTitle")), QStringLiteral("Локални (2)"));
+        QCOMPARE(noticeTexts(notices), QStringList{QStringLiteral("Премахнато от списъка: ") + first});
+
+        // Forgetting the folder brings the online view back.
+        QVERIFY(host.click(QStringLiteral("bgmFolderClear")));
+        QTRY_COMPARE(host.text(QStringLiteral("bgmTitle")), QStringLiteral("Инструментали (2)"));
+        QCOMPARE(host.text(QStringLiteral("bgmFolderLabel")), QStringLiteral("Локална папка"));
+    }
+
+    void backgroundSwitchAndVolume()
+    {
+        ScreenSetup setup;
+        setup.bgm = test::songs(QStringLiteral("Инструментали"), {QStringLiteral("Пад 1")}, 50);
+        ScreenHost host(setup);
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        host.page()->setProperty("currentTab", 1);
+        BgmPlayer &bgm = host.state->bgmPlayer();
+        const bool was = bgm.enabled();
+        QVERIFY(host.click(QStringLiteral("bgmSwitch")));
+        QTRY_COMPARE(bgm.enabled(), !was);
+        QCOMPARE(host.find(QStringLiteral("bgmSwitch"))->property("checked").toBool(), !was);
+
+        // The slider follows the player's volume; 0.29 reads 29%, not 28%.
+        auto *lib = host.controller<LibraryController>();
+        lib->setBgmVolume(0.29);
+        QTRY_COMPARE(bgm.volume(), 0.29);
+        QTRY_COMPARE(host.text(QStringLiteral("bgmVolumeText")), QStringLiteral("29%"));
+    }
+
+    void retryShowsLoadingWhileTheRefreshRuns()
+    {
+        // A public-link code, so that the refresh asks (the closed port).
+        ScreenSetup setup;
+        setup.code = QStringLiteral("kZLumoraTestCodeNobodyAnswers0000001");
+        ScreenHost host(setup);
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        host.page()->setProperty("currentTab", 1);
+        QTRY_VERIFY(host.shows(QStringLiteral("bgmLoadingView")));
+        QCOMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Пробвай пак"));
+        QSignalSpy refreshed(host.state.get(), &LumoraAppState::libraryRefreshed);
+        QVERIFY(host.click(QStringLiteral("bgmRetry")));
+        QCOMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Зарежда..."));
+        QVERIFY(!host.find(QStringLiteral("bgmRetry"))->isEnabled());
+        QTRY_COMPARE(refreshed.size(), 1);
+        QTRY_COMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Пробвай пак"));
+        QVERIFY(host.find(QStringLiteral("bgmRetry"))->isEnabled());
+    }
+
+    void emptyTabsOfferTheirDownloads()
+    {
+        ScreenHost host;
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        host.page()->setProperty("currentTab", 2);
+        QTRY_VERIFY(host.shows(QStringLiteral("downloadWholeWorship")));
+        QVERIFY(host.shows(QStringLiteral("worshipEmptyFolderButton")));
+        QVERIFY(!host.shows(QStringLiteral("worshipCount")));
+    }
+};
+
+QTEST_MAIN(TestLibraryScreen)
+#include "test_library_screen.moc"

@@ -73,12 +73,20 @@ void ridge(QPainter &p, double baseY, double amplitude, double waves, double pha
     p.drawPath(path);
 }
 
-// Dawn over hills: the default picture.
-QImage dawnHills()
+// A canvas of the pictures' size, antialiased, painted by one scene.
+QImage draw(void (*scene)(QPainter &))
 {
     QImage img(kWidth, kHeight, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    scene(p);
+    p.end();
+    return img;
+}
+
+// Dawn over hills: the default picture.
+void dawnHills(QPainter &p)
+{
     fillVertical(p, {{0.0, QColor(0x0B, 0x10, 0x2A)}, {0.35, QColor(0x2B, 0x25, 0x4F)},
                      {0.55, QColor(0x9A, 0x5B, 0x4A)}, {0.68, QColor(0xE3, 0xA8, 0x62)}, {1.0, QColor(0x1A, 0x12, 0x0E)}});
     stars(p, 140, kHeight * 0.35, 7);
@@ -87,15 +95,11 @@ QImage dawnHills()
     ridge(p, kHeight * 0.70, 60, 2.0, 0.4, QColor(0x4A, 0x30, 0x2C), QColor(0x1B, 0x12, 0x10));
     ridge(p, kHeight * 0.78, 80, 1.4, 2.1, QColor(0x2A, 0x1C, 0x1A), QColor(0x0C, 0x08, 0x08));
     ridge(p, kHeight * 0.88, 50, 2.6, 4.0, QColor(0x14, 0x0E, 0x0D), QColor(0x05, 0x04, 0x04));
-    return img;
 }
 
 // A still lake under the night sky, with the moon's reflection.
-QImage nightLake()
+void nightLake(QPainter &p)
 {
-    QImage img(kWidth, kHeight, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
     fillVertical(p, {{0.0, QColor(0x02, 0x06, 0x17)}, {0.5, QColor(0x0F, 0x2A, 0x4A)},
                      {0.62, QColor(0x1E, 0x3E, 0x5C)}, {1.0, QColor(0x02, 0x06, 0x12)}});
     stars(p, 260, kHeight * 0.55, 11);
@@ -117,15 +121,11 @@ QImage nightLake()
         p.fillRect(QRectF(moon.x() - w / 2 + (u(rng) - 0.5) * 40, y, w, 3),
                    QColor(230, 235, 255, int(140 * (1.0 - i / 60.0))));
     }
-    return img;
 }
 
 // Light falling through clouds onto a plain at evening.
-QImage eveningRays()
+void eveningRays(QPainter &p)
 {
-    QImage img(kWidth, kHeight, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
     fillVertical(p, {{0.0, QColor(0x1C, 0x14, 0x2E)}, {0.3, QColor(0x5A, 0x36, 0x4E)},
                      {0.55, QColor(0xC5, 0x80, 0x4F)}, {0.75, QColor(0x6B, 0x3E, 0x2A)}, {1.0, QColor(0x0E, 0x08, 0x06)}});
     const QPointF source(kWidth * 0.42, kHeight * 0.22);
@@ -146,21 +146,16 @@ QImage eveningRays()
              QColor(60, 40, 70, 150));
     glow(p, source, 200, QColor(255, 236, 200, 170));
     ridge(p, kHeight * 0.80, 30, 1.0, 0.2, QColor(0x3A, 0x22, 0x18), QColor(0x0A, 0x06, 0x04));
-    return img;
 }
 
 // Deep blue and gold light without a scene: a calm abstract picture.
-QImage goldenMist()
+void goldenMist(QPainter &p)
 {
-    QImage img(kWidth, kHeight, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
     fillVertical(p, {{0.0, QColor(0x03, 0x07, 0x1E)}, {0.5, QColor(0x0B, 0x1B, 0x3A)}, {1.0, QColor(0x02, 0x04, 0x10)}});
     glow(p, QPointF(kWidth * 0.2, kHeight * 0.3), 700, QColor(0xC5, 0xA0, 0x59, 110));
     glow(p, QPointF(kWidth * 0.85, kHeight * 0.55), 600, QColor(0x9C, 0x27, 0xB0, 70));
     glow(p, QPointF(kWidth * 0.45, kHeight * 0.8), 650, QColor(0x26, 0xA6, 0x9A, 60));
     stars(p, 90, kHeight, 19);
-    return img;
 }
 
 } // namespace
@@ -179,10 +174,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QList<QPair<QString, QImage>> pictures = {
-        {QStringLiteral("app_background1.jpg"), dawnHills()},
-        {QStringLiteral("app_background1-1.jpg"), nightLake()},
-        {QStringLiteral("app_background1-2.jpg"), eveningRays()},
-        {QStringLiteral("bg.jpg"), goldenMist()},
+        {QStringLiteral("app_background1.jpg"), draw(dawnHills)},
+        {QStringLiteral("app_background1-1.jpg"), draw(nightLake)},
+        {QStringLiteral("app_background1-2.jpg"), draw(eveningRays)},
+        {QStringLiteral("bg.jpg"), draw(goldenMist)},
     };
     for (const auto &[name, image] : pictures) {
         const QString path = out + QLatin1Char('/') + name;

@@ -133,7 +133,9 @@ void PlayerDb::createSchema()
     Transaction tx(m_db);
     for (const char *sql : kCreateStatements)
         SqliteStatement::execute(m_db, sql);
-    SqliteStatement::execute(m_db, "PRAGMA user_version = 1");
+    // A pragma takes no bound parameter; the value is our own constant.
+    const std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    SqliteStatement::execute(m_db, setVersion.c_str());
     tx.commit();
 }
 
@@ -197,14 +199,16 @@ void PlayerDb::addHistory(const HistoryEntry &entry)
             .bind(4, entry.timestamp)
             .exec();
     }
-    SqliteStatement::execute(
-        h, "DELETE FROM history WHERE id NOT IN (SELECT id FROM history ORDER BY timestamp DESC LIMIT 150)");
+    SqliteStatement(h, "DELETE FROM history WHERE id NOT IN (SELECT id FROM history ORDER BY timestamp DESC LIMIT ?)")
+        .bind(1, qint64(kHistoryLimit))
+        .exec();
     tx.commit();
 }
 
 QList<HistoryEntry> PlayerDb::getHistory()
 {
-    SqliteStatement query(db(), "SELECT * FROM history ORDER BY timestamp DESC LIMIT 150");
+    SqliteStatement query(db(), "SELECT * FROM history ORDER BY timestamp DESC LIMIT ?");
+    query.bind(1, qint64(kHistoryLimit));
     QList<HistoryEntry> rows;
     while (query.step())
         rows.append(HistoryEntry::fromMap(query.row()));

@@ -50,9 +50,9 @@ public:
     // The list stored under the key, ordered by serialNumber; empty if none.
     ChapterList loadPlaylist(const QString &key);
 
-    // Updates the item's row, or adds one, then keeps the newest 150 rows.
+    // Updates the item's row, or adds one, then keeps the newest kHistoryLimit rows.
     void addHistory(const HistoryEntry &entry);
-    // The newest 150 rows, newest first.
+    // The newest kHistoryLimit rows, newest first.
     QList<HistoryEntry> getHistory();
 
     // All favourites, ordered by folderName, then displayName.

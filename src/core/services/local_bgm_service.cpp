@@ -1,46 +1,30 @@
 #include "services/local_bgm_service.h"
 
-#include "services/folder_picker.h"
 #include "services/local_folder_scan.h"
-#include "services/local_worship_service.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 
-#include <QPointer>
 #include <algorithm>
 
 namespace lumora {
 
 LocalBgmService::LocalBgmService(SettingsStore &store, FolderPicker *picker, QObject *parent)
-    : QObject(parent)
-    , m_store(&store)
-    , m_picker(picker)
+    : LocalFolderService(store, picker, SettingsKeys::localBgmFolderPath, parent)
 {
-}
-
-std::optional<QString> LocalBgmService::savedFolderPath() const
-{
-    return m_store->readString(SettingsKeys::localBgmFolderPath);
 }
 
 QCoro::Task<std::optional<QStringList>> LocalBgmService::pickAndScan()
 {
-    if (!LocalWorshipService::ensurePermission() || !m_picker)
+    const std::optional<QString> folder = co_await pickAndSave();
+    if (!folder)
         co_return std::nullopt;
-    QPointer<LocalBgmService> self(this);
-    const std::optional<QString> folder = co_await m_picker->pickFolder();
-    if (!self || !folder)
-        co_return std::nullopt;
-    savePath(*folder);
     co_return scanFolder(*folder);
 }
 
 QStringList LocalBgmService::rescanSavedFolder() const
 {
-    const std::optional<QString> folder = savedFolderPath();
-    if (!folder || !LocalWorshipService::ensurePermission())
-        return {};
-    return scanFolder(*folder);
+    const std::optional<QString> folder = folderToRescan();
+    return folder ? scanFolder(*folder) : QStringList();
 }
 
 QStringList LocalBgmService::scanFolder(const QString &folderPath) const
@@ -59,26 +43,13 @@ void LocalBgmService::hidePath(const QString &path)
     hidden.insert(path);
     QStringList list(hidden.begin(), hidden.end());
     std::sort(list.begin(), list.end());
-    m_store->setStringList(SettingsKeys::hiddenBgmPaths, list);
-}
-
-void LocalBgmService::clearFolder()
-{
-    savePath(std::nullopt);
+    store()->setStringList(SettingsKeys::hiddenBgmPaths, list);
 }
 
 QSet<QString> LocalBgmService::hiddenPaths() const
 {
-    const QStringList list = m_store->stringListValue(SettingsKeys::hiddenBgmPaths);
+    const QStringList list = store()->stringListValue(SettingsKeys::hiddenBgmPaths);
     return QSet<QString>(list.begin(), list.end());
-}
-
-void LocalBgmService::savePath(const std::optional<QString> &path)
-{
-    if (path)
-        m_store->setString(SettingsKeys::localBgmFolderPath, LocalFolderScan::normalized(*path));
-    else
-        m_store->remove(SettingsKeys::localBgmFolderPath);
 }
 
 } // namespace lumora

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "services/local_folder_service.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -9,14 +10,11 @@
 
 namespace lumora {
 
-class FolderPicker;
-class SettingsStore;
-
 // The user's own folder of background music: remembered in the settings
 // store ("local_bgm_folder_path"), picked with the folder picker, scanned (not
 // recursively) for MP3 paths, leaving out the files the user hid
 // ("hidden_bgm_paths", kept when the folder is cleared). Nothing here throws.
-class LocalBgmService : public QObject
+class LocalBgmService : public LocalFolderService
 {
     Q_OBJECT
 
@@ -24,7 +22,6 @@ public:
     // The store and the picker must outlive the service.
     LocalBgmService(SettingsStore &store, FolderPicker *picker, QObject *parent = nullptr);
 
-    std::optional<QString> savedFolderPath() const;
     // Opens the picker; a chosen folder is saved and its scan returned. None
     // when cancelled (nothing changes then).
     QCoro::Task<std::optional<QStringList>> pickAndScan();
@@ -34,15 +31,7 @@ public:
     QStringList scanFolder(const QString &folderPath) const;
     // Hides a file from every later scan.
     void hidePath(const QString &path);
-    // Forgets the folder; the hidden files stay hidden.
-    void clearFolder();
     QSet<QString> hiddenPaths() const;
-
-private:
-    void savePath(const std::optional<QString> &path);
-
-    SettingsStore *m_store;
-    FolderPicker *m_picker;
 };
 
 } // namespace lumora

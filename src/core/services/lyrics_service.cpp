@@ -5,7 +5,6 @@
 #include "utils/file_error.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -26,9 +25,7 @@ LyricsService::LyricsService(QString folder)
 
 QString LyricsService::dir() const
 {
-    const QString folder = m_folder.isEmpty() ? AppPaths::dataDir() + QStringLiteral("/lyrics") : m_folder;
-    AppPaths::ensureDir(folder);
-    return folder;
+    return m_folder.isEmpty() ? AppPaths::dataDir() + QStringLiteral("/lyrics") : m_folder;
 }
 
 QString LyricsService::safeName(const QString &id)
@@ -55,12 +52,12 @@ QString LyricsService::filePath(const QString &id) const
 
 std::optional<QString> LyricsService::load(const QString &id) const
 {
-    QFile file(filePath(id));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = AtomicFile::read(filePath(id));
+    } catch (const FileError &) {
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(bytes);
     if (decoder.hasError())
@@ -70,6 +67,8 @@ std::optional<QString> LyricsService::load(const QString &id) const
 
 void LyricsService::save(const QString &id, const QString &text) const
 {
+    // A folder that cannot be made shows as the write's own FileError.
+    AppPaths::ensureDir(dir());
     AtomicFile::write(filePath(id), text.toUtf8());
 }
 

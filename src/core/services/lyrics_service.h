@@ -17,7 +17,7 @@ public:
     // Lyrics in the given folder; empty means "<data folder>/lyrics".
     explicit LyricsService(QString folder = {});
 
-    // The folder, created with its parents when missing.
+    // The folder; the first save creates it with its parents.
     QString dir() const;
     // The file of a song; always directly inside dir().
     QString filePath(const QString &id) const;

@@ -226,17 +226,14 @@ QStringList SettingsStore::stringListValue(QAnyStringView key) const
                                        [](const QVariant &v) { return v.toStringList(); });
 }
 
-bool SettingsStore::write(QAnyStringView key, Type type, const QVariant &text)
+bool SettingsStore::write(QAnyStringView key, Type type, const QString &text)
 {
     const KeyInfo *info = keyInfo(key);
     if (!info || info->type != type) {
         qWarning() << "settings: refused to write" << key.toString() << "as another type or unknown key";
         return false;
     }
-    if (text.isValid())
-        m_settings.setValue(key.toString(), text);
-    else
-        m_settings.remove(key.toString());
+    m_settings.setValue(key.toString(), text);
     return save();
 }
 

@@ -62,10 +62,10 @@ public:
 
 private:
     std::optional<QString> raw(QAnyStringView key, Type type) const;
-    bool write(QAnyStringView key, Type type, const QVariant &text);
+    bool write(QAnyStringView key, Type type, const QString &text);
     bool save();
 
-    mutable QSettings m_settings;
+    QSettings m_settings;
 };
 
 } // namespace lumora

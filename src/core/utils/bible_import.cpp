@@ -1,16 +1,18 @@
 #include "utils/bible_import.h"
 
 #include "utils/app_paths.h"
+#include "utils/atomic_file.h"
 #include "utils/book_table.h"
+#include "utils/file_error.h"
 #include "utils/log.h"
 #include "utils/osis_reader.h"
 #include "utils/usfm_reader.h"
 #include "utils/usx_builder.h"
+#include "utils/usx_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace lumora {
@@ -19,14 +21,10 @@ namespace {
 
 bool writeBook(UsxBuilder &book, const QString &outDir, BibleImportResult &result)
 {
-    QSaveFile f(outDir + QLatin1Char('/') + book.bookCode() + QStringLiteral(".usx"));
-    if (!f.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString());
-        return false;
-    }
-    f.write(book.toXml());
-    if (!f.commit()) {
-        result.error = QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString());
+    try {
+        AtomicFile::write(outDir + QLatin1Char('/') + book.bookCode() + QStringLiteral(".usx"), book.toXml());
+    } catch (const FileError &e) {
+        result.error = QString::fromUtf8(e.what());
         return false;
     }
     result.written.append(book.bookCode());
@@ -37,10 +35,7 @@ bool writeBook(UsxBuilder &book, const QString &outDir, BibleImportResult &resul
 
 QString readText(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = UsxText::readFile(path);
     // USFM is UTF-8 by the standard; an older file in Windows-1251 is still
     // common for Bulgarian texts.
     QStringDecoder utf8(QStringDecoder::Utf8);

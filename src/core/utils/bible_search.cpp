@@ -193,8 +193,7 @@ QList<BibleVerseRef> searchBookXml(const QString &bookCode, QByteArray xml, cons
     if (!matcher.mayContainXml(std::string_view(xml.constData(), size_t(xml.size()))))
         return {};
     pugi::xml_document doc;
-    if (!doc.load_buffer_inplace(xml.data(), size_t(xml.size()), pugi::parse_escapes | pugi::parse_ws_pcdata,
-                                 pugi::encoding_utf8))
+    if (!UsxText::loadInPlace(doc, xml))
         return {};
     SearchVisitor visitor(bookCode, matcher);
     for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling())

@@ -82,11 +82,6 @@ QList<BibleChapter> buildFallbackBibleLibrarySync()
     return result;
 }
 
-QCoro::Task<int> _countChapters(QString bookCode)
-{
-    co_return co_await QtConcurrent::run(countChaptersSync, bookCode);
-}
-
 QCoro::Task<QList<BibleChapter>> buildFallbackBibleLibrary()
 {
     // The 66 files are read one after another, off the event loop.

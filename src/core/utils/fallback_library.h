@@ -20,7 +20,6 @@ QList<BibleChapter> buildFallbackBibleLibrarySync();
 
 // The highest chapter number of a book's file (not the count of chapter
 // elements: a gap still yields every chapter up to the last), or 0.
-QCoro::Task<int> _countChapters(QString bookCode);
 int countChaptersSync(const QString &bookCode);
 
 } // namespace lumora

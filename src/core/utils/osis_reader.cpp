@@ -3,7 +3,6 @@
 #include "utils/book_table.h"
 #include "utils/usx_builder.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QIODevice>
 #include <QXmlStreamReader>
@@ -12,6 +11,9 @@
 
 namespace lumora::OsisReader {
 
+namespace {
+
+// The USX code of an OSIS book name (Gen, Exod, ..., Rev); empty if unknown.
 QString usxCode(const QString &osisBook)
 {
     static const QHash<QString, QString> map = [] {
@@ -39,9 +41,7 @@ QString usxCode(const QString &osisBook)
     return map.value(osisBook);
 }
 
-namespace {
-
-enum class EndAction { None, Skip, Book, Verse, Para, Note, Char, Heading };
+enum class EndAction { None, Book, Verse, Para, Note, Char, Heading };
 
 QString lastPart(const QString &osisRef)
 {
@@ -63,8 +63,8 @@ QString verseNumber(const QString &osisID)
 class Reader
 {
 public:
-    Reader(QIODevice *d, const BookSink &onBook, const SkipSink &onSkip)
-        : m_x(d)
+    Reader(const QByteArray &xml, const BookSink &onBook, const SkipSink &onSkip)
+        : m_x(xml)
         , m_onBook(onBook)
         , m_onSkip(onSkip)
     {
@@ -309,7 +309,6 @@ private:
             m_book->endChar();
             break;
         case EndAction::None:
-        case EndAction::Skip:
             break;
         }
     }
@@ -356,7 +355,6 @@ private:
             return;
         m_book->finish();
         m_onBook(std::move(m_book));
-        m_book.reset();
         m_milestoneBook = false;
         m_hasPending = false;
         m_preverse = false;
@@ -380,10 +378,6 @@ private:
     QString m_pendingVerse;
 };
 
-} // namespace
-
-namespace {
-
 bool tagIs(const QByteArray &xml, qsizetype at, const char *name)
 {
     const qsizetype len = qsizetype(qstrlen(name));
@@ -393,8 +387,8 @@ bool tagIs(const QByteArray &xml, qsizetype at, const char *name)
     return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r';
 }
 
-} // namespace
-
+// Lists and items of an export whose tags cross verse boundaries, made
+// well-formed.
 QByteArray flattenLists(const QByteArray &xml)
 {
     // SWORD's OSIS export opens <list> and <item> in one verse and closes
@@ -427,12 +421,11 @@ QByteArray flattenLists(const QByteArray &xml)
     return out;
 }
 
+} // namespace
+
 QString read(QIODevice *device, const BookSink &onBook, const SkipSink &onSkip)
 {
-    QByteArray xml = flattenLists(device->readAll());
-    QBuffer buffer(&xml);
-    buffer.open(QIODevice::ReadOnly);
-    return Reader(&buffer, onBook, onSkip).run();
+    return Reader(flattenLists(device->readAll()), onBook, onSkip).run();
 }
 
 } // namespace lumora::OsisReader

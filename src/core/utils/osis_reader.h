@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -19,13 +18,6 @@ namespace OsisReader {
 
 using BookSink = std::function<void(std::unique_ptr<UsxBuilder>)>;
 using SkipSink = std::function<void(const QString &osisBook)>;
-
-// The USX code of an OSIS book name (Gen, Exod, ..., Rev); empty if unknown.
-QString usxCode(const QString &osisBook);
-
-// Lists and items of an export whose tags cross verse boundaries, made
-// well-formed (exposed for the tests).
-QByteArray flattenLists(const QByteArray &xml);
 
 // Reads the whole device. Returns an error text for XML that is not well formed, else empty. Books
 // completed before the error have already been handed over.

@@ -87,10 +87,7 @@ QList<BibleVerse> parseUsxChapterXml(QByteArray xml, int chapter)
     if (xml.isEmpty())
         return {};
     pugi::xml_document doc;
-    // Whitespace between two elements inside a verse is text of the verse.
-    const pugi::xml_parse_result ok = doc.load_buffer_inplace(
-        xml.data(), size_t(xml.size()), pugi::parse_escapes | pugi::parse_ws_pcdata, pugi::encoding_utf8);
-    if (!ok)
+    if (!UsxText::loadInPlace(doc, xml))
         return {};
     ChapterVisitor visitor(chapter);
     for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling())

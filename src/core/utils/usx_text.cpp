@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <pugixml.hpp>
+
 #include <charconv>
 #include <cstring>
 
@@ -67,6 +69,12 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+bool loadInPlace(pugi::xml_document &doc, QByteArray &xml)
+{
+    return bool(doc.load_buffer_inplace(xml.data(), size_t(xml.size()), pugi::parse_escapes | pugi::parse_ws_pcdata,
+                                        pugi::encoding_utf8));
 }
 
 } // namespace lumora::UsxText

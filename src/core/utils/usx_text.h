@@ -5,6 +5,10 @@
 
 #include <string_view>
 
+namespace pugi {
+class xml_document;
+}
+
 namespace lumora::UsxText {
 
 // Every run of whitespace as one space, the ends trimmed.
@@ -27,5 +31,10 @@ QString bookPath(const QString &bookCode);
 
 // The whole file, or an empty array when it cannot be read.
 QByteArray readFile(const QString &path);
+
+// Parses USX into doc without copying: the document points into xml, which
+// it changes and which must outlive it. Whitespace between two elements
+// inside a verse stays text of the verse. False when not well-formed.
+bool loadInPlace(pugi::xml_document &doc, QByteArray &xml);
 
 } // namespace lumora::UsxText

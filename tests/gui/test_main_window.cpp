@@ -3,6 +3,7 @@
 #include "gui_harness.h"
 #include "window_driver.h"
 
+#include "audio/bgm_player.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 
@@ -272,6 +273,44 @@ private slots:
         QTRY_COMPARE(textOf(gui, QStringLiteral("tutorialLeft")), QStringLiteral("Пропусни"));
         QVERIFY(tap(gui, QStringLiteral("tutorialLeft")));
         QVERIFY(!gui.state->showTutorial());
+    }
+
+    // The state's request for a folder opens the system's folder dialog,
+    // titled for the kind asked; its answer reaches the state.
+    void folderRequestOpensTheFolderDialog()
+    {
+        GuiHarness gui(kByHand);
+        gui.state->setShowTutorial(false);
+        const QString folder = gui.env.root() + QStringLiteral("/Фон");
+        for (const QString &name : {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")})
+            QVERIFY(copyFixture(QStringLiteral("tone_1s.mp3"), folder + QLatin1Char('/') + name));
+
+        gui.state->pickLocalWorshipFolder();
+        QTRY_VERIFY(popup(gui, QStringLiteral("folderDialog")));
+        QObject *dialog = popup(gui, QStringLiteral("folderDialog"));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Папка с песни за хваление"));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(gui.state->localWorshipFolder().isEmpty());
+
+        gui.state->pickLocalBgmFolder();
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Папка с музикален фон"));
+        QVERIFY(dialog->setProperty("selectedFolder", QUrl::fromLocalFile(folder)));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        QTRY_COMPARE(gui.state->bgmPlayer().localTracks().size(), 3);
+    }
+
+    // The panel's frosted glass comes after the first frame, and comes.
+    void frostedGlassFollowsTheFirstFrame()
+    {
+        GuiHarness gui(kByHand);
+        gui.state->setShowTutorial(false);
+        QTRY_VERIFY(findItem(gui, QStringLiteral("frostedGlass")));
+        QQuickItem *glass = findItem(gui, QStringLiteral("frostedGlass"));
+        QTRY_COMPARE(glass->property("status").toInt(), 1 /* Loader.Ready */);
+        QVERIFY(glass->property("item").value<QObject *>());
     }
 
     void menuEntries()

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Lumora
 
@@ -33,8 +32,11 @@ ApplicationWindow {
         historyDialog.item.open()
     }
     function openSettings() {
-        if (stack.depth === 1)
-            stack.push(settingsPage)
+        if (stack.depth !== 1)
+            return
+        const page = stack.push("qrc:/Lumora/SettingsPage.qml", { appState: window.appState, isTV: window.isTV })
+        page.sleepTimerRequested.connect(window.openSleepTimerDialog)
+        page.back.connect(() => stack.pop())
     }
     function menuAction(key) {
         if (key === "help")
@@ -177,27 +179,6 @@ ApplicationWindow {
         }
     }
 
-    Component {
-        id: settingsPage
-        Item {
-            objectName: "settingsPage"
-            SettingsScreen {
-                anchors.fill: parent
-                appState: window.appState
-                isTV: window.isTV
-                onSleepTimerRequested: window.openSleepTimerDialog()
-            }
-            IconButton {
-                objectName: "settingsBack"
-                x: 4
-                y: 4
-                iconName: "arrow_back"
-                color: Theme.accent
-                onClicked: stack.pop()
-            }
-        }
-    }
-
     NoticeHost {
         id: notices
         objectName: "notices"
@@ -234,15 +215,12 @@ ApplicationWindow {
     LazyDialog {
         id: folderDialog
         objectName: "folderDialogLoader"
-        property string kind
-        function ask(k) {
-            kind = k
-            show()
-        }
-        sourceComponent: FolderDialog {
-            title: folderDialog.kind === "bgm" ? "Папка с музикален фон" : "Папка с песни за хваление"
-            onAccepted: window.appState.answerFolderRequest(selectedFolder)
-            onRejected: window.appState.answerFolderRequest("")
+        function ask(kind) {
+            if (!active)
+                setSource("qrc:/Lumora/FolderRequestDialog.qml", { appState: window.appState })
+            active = true
+            item.kind = kind
+            item.open()
         }
     }
     LazyDialog {

@@ -67,6 +67,13 @@ MpvEngine::MpvEngine(QObject *parent)
     auto opt = [this](const char *name, const QByteArray &value) {
         mpv_set_option_string(m_mpv, name, value.constData());
     };
+    // An embedded engine: no user config, scripts or built-in overlays (each
+    // would start a Lua interpreter per player and sit on the start).
+    opt("config", "no");
+    opt("load-scripts", "no");
+    opt("load-stats-overlay", "no");
+    opt("load-osd-console", "no");
+    opt("load-auto-profiles", "no");
     opt("vo", "null");
     opt("video", "no");
     opt("audio-display", "no");

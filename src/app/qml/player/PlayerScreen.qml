@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Lumora
 
 // The home page: the picture, what plays, the frosted control panel with the
@@ -126,24 +125,25 @@ Item {
             Layout.fillWidth: true
             implicitHeight: panelContent.implicitHeight + 28
 
-            ShaderEffectSource {
-                id: behindPanel
+            Loader {
+                id: glass
+                objectName: "frostedGlass"
                 anchors.fill: parent
-                sourceItem: backdrop
-                sourceRect: Qt.rect(panel.x + column.x, panel.y + column.y, panel.width, panel.height)
-                visible: false
-            }
-            FastBlur {
-                id: blur
-                anchors.fill: parent
-                source: behindPanel
-                radius: 16
-                visible: false
-            }
-            OpacityMask {
-                anchors.fill: parent
-                source: blur
-                maskSource: Rectangle { width: panel.width; height: panel.height; radius: 16 }
+                // By address, not by type: the effects library is resolved
+                // only when the glass is wanted, after the first frame.
+                active: false
+                Component.onCompleted: setSource("qrc:/Lumora/FrostedGlass.qml", { backdrop: backdrop })
+                Binding {
+                    target: glass.item
+                    property: "area"
+                    value: Qt.rect(panel.x + column.x, panel.y + column.y, panel.width, panel.height)
+                    when: glass.item !== null
+                }
+                Connections {
+                    target: screen.Window.window
+                    enabled: !glass.active
+                    function onFrameSwapped() { glass.active = true }
+                }
             }
             Rectangle {
                 anchors.fill: parent

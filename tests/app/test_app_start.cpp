@@ -217,10 +217,17 @@ private slots:
 
     void memoryPressureEmptiesLinkCache()
     {
-        AppFixture fx(chapters(1));
+        test::TestEnv libraryDir;
+        fake::FakePCloudServer server(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
+        QVERIFY(server.listen());
+        qputenv("LUMORA_PCLOUD_CODE", server.code().toUtf8());
+        AppFixture fx({}, {}, server.apiUrl());
         QVERIFY(fx.start());
+        // The start made the first chapter current and fetched its link.
+        QTRY_VERIFY_WITH_TIMEOUT(fx.handler->urlCacheSize() > 0, 10000);
         fx.state->didHaveMemoryPressure();
         QCOMPARE(fx.handler->urlCacheSize(), 0);
+        qunsetenv("LUMORA_PCLOUD_CODE");
     }
 };
 

@@ -33,26 +33,15 @@ QCoro::Task<> LumoraAppState::pickLocalWorshipFolderTask()
 
 void LumoraAppState::clearLocalWorshipFolder()
 {
-    clearLocalWorshipFolderTask();
-}
-
-QCoro::Task<> LumoraAppState::clearLocalWorshipFolderTask()
-{
     m_localWorshipService->clearFolder();
     m_localWorshipFolder.reset();
     emit foldersChanged();
     setLocalWorship({});
     if (m_isPlaying)
         handActiveListToHandler();
-    co_return;
 }
 
 void LumoraAppState::hideWorshipTrack(const QString &id)
-{
-    hideWorshipTrackTask(id);
-}
-
-QCoro::Task<> LumoraAppState::hideWorshipTrackTask(QString id)
 {
     m_hiddenWorshipIds.insert(id);
     refreshWorshipModel();
@@ -60,7 +49,6 @@ QCoro::Task<> LumoraAppState::hideWorshipTrackTask(QString id)
     m_prefs->setStringList(SettingsKeys::hiddenWorshipIds, ids);
     if (m_isPlaying)
         handActiveListToHandler();
-    co_return;
 }
 
 void LumoraAppState::pickLocalBgmFolder()
@@ -89,16 +77,10 @@ void LumoraAppState::clearLocalBgmFolder()
 
 void LumoraAppState::hideBgmTrack(const QString &path)
 {
-    hideBgmTrackTask(path);
-}
-
-QCoro::Task<> LumoraAppState::hideBgmTrackTask(QString path)
-{
     m_localBgmService->hidePath(path);
     if (m_localBgmFolder)
         m_bgm->setLocalUris(m_localBgmService->rescanSavedFolder());
     emit foldersChanged();
-    co_return;
 }
 
 void LumoraAppState::toggleBgmEnabled()

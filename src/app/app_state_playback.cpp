@@ -16,11 +16,6 @@
 namespace lumora {
 
 namespace {
-std::optional<PlaybackSource> sourceFromQml(const QString &name)
-{
-    return playbackSourceFromName(name);
-}
-
 std::optional<BibleChapter> chapterFromQml(const QVariant &value)
 {
     if (!value.canConvert<BibleChapter>())
@@ -48,7 +43,7 @@ QCoro::Task<> LumoraAppState::switchSourceTo(PlaybackSource source)
     emit speedChanged();
     emit currentChanged();
     storeSource();
-    m_handler.setPlaylist(activePlaylist(), source);
+    handActiveListToHandler();
     co_await m_handler.setSpeed(currentSpeed());
 }
 
@@ -86,13 +81,13 @@ QCoro::Task<> LumoraAppState::selectChapter(int index, PlaybackSource source)
 
 void LumoraAppState::select(int index, const QString &source)
 {
-    if (auto s = sourceFromQml(source))
+    if (auto s = playbackSourceFromName(source))
         selectChapter(index, *s);
 }
 
 void LumoraAppState::switchSourceAndPlay(int index, PlaybackSource source)
 {
-    const ChapterList list = source == PlaybackSource::bible ? m_bibleList : allWorship();
+    const ChapterList &list = source == PlaybackSource::bible ? m_bibleList : allWorship();
     if (list.isEmpty())
         return;
     const int i = std::clamp(index, 0, int(list.size()) - 1);
@@ -137,7 +132,7 @@ bool LumoraAppState::onBeforeCompletion()
         if (++m_altBibleCount >= m_altBibleTarget) {
             m_altBibleCount = 0;
             m_lastBibleIndex = m_currentIndex;
-            const ChapterList worship = allWorship();
+            const ChapterList &worship = allWorship();
             if (!worship.isEmpty()) {
                 switchSourceAndPlay(int((m_lastWorshipIndex + 1) % worship.size()), PlaybackSource::worship);
                 return true;
@@ -148,8 +143,7 @@ bool LumoraAppState::onBeforeCompletion()
             m_altWorshipCount = 0;
             m_lastWorshipIndex = m_currentIndex;
             if (!m_bibleList.isEmpty()) {
-                switchSourceAndPlay(std::clamp(m_lastBibleIndex + 1, 0, int(m_bibleList.size()) - 1),
-                                    PlaybackSource::bible);
+                switchSourceAndPlay(m_lastBibleIndex + 1, PlaybackSource::bible);
                 return true;
             }
         }
@@ -220,9 +214,8 @@ void LumoraAppState::setChaptersTimer(int chapters)
 
 void LumoraAppState::cancelSleepTimers()
 {
+    // Setting no minutes ends the chapter count as well.
     setSleepTimer(0);
-    m_sleepChaptersLeft = 0;
-    emit sleepChanged();
 }
 
 void LumoraAppState::saveFavorite()
@@ -254,7 +247,7 @@ void LumoraAppState::saveFavorite()
 
 void LumoraAppState::setSpeedFor(const QString &source, double rate)
 {
-    const std::optional<PlaybackSource> s = sourceFromQml(source);
+    const std::optional<PlaybackSource> s = playbackSourceFromName(source);
     if (!s || !(rate > 0))
         return;
     // The dialog speaks for the source that played when it opened; the

@@ -2,9 +2,9 @@
 
 #include "database/player_db.h"
 #include "lumora_app_state.h"
+#include "player_format.h"
 #include "utils/log.h"
 
-#include <cmath>
 
 namespace lumora {
 
@@ -84,10 +84,7 @@ void FavoritesController::play(int row)
 
 QString FavoritesController::fmtSeconds(double seconds)
 {
-    const qint64 whole = qint64(std::floor(std::max(0.0, seconds)));
-    const qint64 minutes = whole / 60;
-    const qint64 rest = whole % 60;
-    return QString::number(minutes) + QLatin1Char(':') + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+    return PlayerFormat::minutesSeconds(seconds);
 }
 
 std::optional<BibleChapter> FavoritesController::findChapter(const QString &displayName,

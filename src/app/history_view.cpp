@@ -11,12 +11,8 @@ void HistoryView::setEntries(const QVariantList &entries)
     m_entryMaps = entries;
     m_entries.clear();
     m_entries.reserve(entries.size());
-    for (const QVariant &v : entries) {
-        if (v.metaType() == QMetaType::fromType<HistoryEntry>())
-            m_entries.append(v.value<HistoryEntry>());
-        else
-            m_entries.append(HistoryEntry::fromMap(v.toMap()));
-    }
+    for (const QVariant &v : entries)
+        m_entries.append(HistoryEntry::fromMap(v.toMap()));
     emit entriesChanged();
     emit viewChanged();
 }
@@ -68,19 +64,14 @@ void HistoryView::reset()
     emit viewChanged();
 }
 
-QDate HistoryView::today() const
-{
-    return m_fixedToday.isValid() ? m_fixedToday : QDate::currentDate();
-}
-
 QString HistoryView::monthTitle() const
 {
-    return HistoryCalendar::monthTitle(HistoryCalendar::shownMonth(today(), m_monthOffset));
+    return HistoryCalendar::monthTitle(HistoryCalendar::shownMonth(QDate::currentDate(), m_monthOffset));
 }
 
 QVariantList HistoryView::cells() const
 {
-    const QDate now = today();
+    const QDate now = QDate::currentDate();
     const QDate month = HistoryCalendar::shownMonth(now, m_monthOffset);
     const auto days = HistoryCalendar::grouped(m_entries);
     const QString todayKey = HistoryCalendar::dateKey(now);

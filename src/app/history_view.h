@@ -54,24 +54,18 @@ public:
     // Back to the current month with no day selected (each opening).
     Q_INVOKABLE void reset();
 
-    // Tests fix the clock; otherwise today is read at each build.
-    void setTodayForTest(QDate today) { m_fixedToday = today; }
-
 signals:
     void entriesChanged();
     void listsChanged();
     void viewChanged();
 
 private:
-    QDate today() const;
-
     QVariantList m_entryMaps;
     QList<HistoryEntry> m_entries;
     QPointer<ChapterListModel> m_bible;
     QPointer<ChapterListModel> m_worship;
     int m_monthOffset = 0;
     QString m_selectedDay;
-    QDate m_fixedToday;
 };
 
 } // namespace lumora

@@ -5,6 +5,7 @@
 #include "audio/pcloud_stream_source.h"
 #include "database/player_db.h"
 #include "network/pcloud_service.h"
+#include "player_format.h"
 #include "qml_folder_picker.h"
 #include "services/local_bgm_service.h"
 #include "services/local_worship_service.h"
@@ -229,8 +230,7 @@ void LumoraAppState::answerFolderRequest(const QUrl &folder)
 
 QString LumoraAppState::favoriteNoticeText(double positionSeconds)
 {
-    const qint64 whole = qint64(positionSeconds > 0 ? positionSeconds : 0);
-    return QStringLiteral("Добавено в Любими на %1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("Добавено в Любими на ") + PlayerFormat::minutesSeconds(positionSeconds);
 }
 
 QString LumoraAppState::onlineNoticeText()

@@ -265,10 +265,7 @@ private:
 
     // folders and background music (app_state_folders.cpp)
     QCoro::Task<> pickLocalWorshipFolderTask();
-    QCoro::Task<> clearLocalWorshipFolderTask();
-    QCoro::Task<> hideWorshipTrackTask(QString id);
     QCoro::Task<> pickLocalBgmFolderTask();
-    QCoro::Task<> hideBgmTrackTask(QString path);
     QCoro::Task<> toggleBgmEnabledTask();
 
     BibleAudioHandler &m_handler;

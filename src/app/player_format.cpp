@@ -112,10 +112,15 @@ QString PlayerFormat::alternateSummary(int bibleTarget, int worshipTarget)
     return QStringLiteral("След %1 глави Библия, ще прозвучат %2 песни Хваление.").arg(bibleTarget).arg(worshipTarget);
 }
 
-QString PlayerFormat::historyPosition(double positionSeconds)
+QString PlayerFormat::minutesSeconds(double positionSeconds)
 {
     const qint64 whole = std::isfinite(positionSeconds) ? std::max<qint64>(0, qint64(positionSeconds)) : 0;
-    return QStringLiteral("До ") + QString::number(whole / 60) + QLatin1Char(':') + twoDigits(whole % 60);
+    return QString::number(whole / 60) + QLatin1Char(':') + twoDigits(whole % 60);
+}
+
+QString PlayerFormat::historyPosition(double positionSeconds)
+{
+    return QStringLiteral("До ") + minutesSeconds(positionSeconds);
 }
 
 QString PlayerFormat::chapterLabelOf(const QVariant &chapter, const QString &source) const

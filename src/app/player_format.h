@@ -50,7 +50,10 @@ public:
     // Alternating dialog.
     static QString alternateSummary(int bibleTarget, int worshipTarget);
 
-    // History day rows: "До 62:05" (minutes unbounded).
+    // A saved position as "m:ss", whole seconds, minutes unbounded ("62:05");
+    // a negative or unknown position is 0:00.
+    static QString minutesSeconds(double positionSeconds);
+    // History day rows: "До 62:05".
     static QString historyPosition(double positionSeconds);
 
     Q_INVOKABLE QString chapterLabelOf(const QVariant &chapter, const QString &source) const;

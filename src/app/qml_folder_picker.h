@@ -20,7 +20,6 @@ public:
     QCoro::Task<std::optional<QString>> pickFolder() override;
     // A local folder path, or empty when the user cancelled.
     void answer(const QString &path);
-    bool waiting() const { return m_waiting; }
 
 signals:
     void requested(const QString &kind);

@@ -9,9 +9,4 @@ bool WindowDevice::isTV(double width, double height) const
     return DeviceInfo::isTV(QSizeF(width, height));
 }
 
-QString WindowDevice::typeName(double width, double height) const
-{
-    return deviceTypeName(DeviceInfo::of(QSizeF(width, height)));
-}
-
 } // namespace lumora

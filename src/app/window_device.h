@@ -16,7 +16,6 @@ class WindowDevice : public QObject
 public:
     using QObject::QObject;
     Q_INVOKABLE bool isTV(double width, double height) const;
-    Q_INVOKABLE QString typeName(double width, double height) const;
 };
 
 } // namespace lumora

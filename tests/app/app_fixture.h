@@ -30,6 +30,23 @@ inline BibleChapter localSong(int i, const QString &file = QStringLiteral("tone_
                         QStringLiteral("Нови"), title, fixture(file));
 }
 
+// n local chapters of one book, or n local songs, all playing one file.
+inline ChapterList localChapters(int n, const QString &file = QStringLiteral("tone_1s.mp3"))
+{
+    ChapterList out;
+    for (int i = 0; i < n; ++i)
+        out << localChapter(i, QStringLiteral("Битие"), file);
+    return out;
+}
+
+inline ChapterList localSongs(int n)
+{
+    ChapterList out;
+    for (int i = 0; i < n; ++i)
+        out << localSong(i);
+    return out;
+}
+
 class AppFixture
 {
 public:

@@ -9,26 +9,12 @@
 using namespace lumora;
 using lumora::test::AppFixture;
 using lumora::test::localChapter;
+using lumora::test::localChapters;
 using lumora::test::localSong;
+using lumora::test::localSongs;
 using lumora::test::wait;
 
 namespace {
-
-ChapterList bibleOf(int n, const QString &file = QStringLiteral("tone_1s.mp3"))
-{
-    ChapterList out;
-    for (int i = 0; i < n; ++i)
-        out << localChapter(i, QStringLiteral("Битие"), file);
-    return out;
-}
-
-ChapterList songsOf(int n)
-{
-    ChapterList out;
-    for (int i = 0; i < n; ++i)
-        out << localSong(i);
-    return out;
-}
 
 // Every load the handler makes, as "b10" (Bible index 10) or "w0".
 struct LoadLog
@@ -88,7 +74,7 @@ private slots:
         QFETCH(int, songTarget);
         QFETCH(int, start);
         QFETCH(QStringList, expected);
-        AppFixture fx(bibleOf(bibleCount), songsOf(songCount));
+        AppFixture fx(localChapters(bibleCount), localSongs(songCount));
         QVERIFY(fx.start());
         QTest::qWait(300); // the restore's load settles first
         fast(fx);
@@ -104,7 +90,7 @@ private slots:
 
     void chapterSleepTimerStopsWithoutCounting()
     {
-        AppFixture fx(bibleOf(20), songsOf(2));
+        AppFixture fx(localChapters(20), localSongs(2));
         QVERIFY(fx.start());
         QTest::qWait(300);
         fast(fx);
@@ -146,7 +132,7 @@ private slots:
 
     void sleepTimerKindsReplaceEachOther()
     {
-        AppFixture fx(bibleOf(2));
+        AppFixture fx(localChapters(2));
         QVERIFY(fx.start());
         fx.state->setSleepTimer(15);
         QVERIFY(fx.handler->hasSleepTimer());
@@ -163,7 +149,7 @@ private slots:
 
     void worshipPickRemembersBibleIndex()
     {
-        AppFixture fx(bibleOf(8, QStringLiteral("tone_20s.mp3")), songsOf(3));
+        AppFixture fx(localChapters(8, QStringLiteral("tone_20s.mp3")), localSongs(3));
         QVERIFY(fx.start());
         wait(fx.state->selectChapter(5, PlaybackSource::bible));
         fx.state->setTabIndex(1);
@@ -178,7 +164,7 @@ private slots:
 
     void randomPickOnListOfOne()
     {
-        AppFixture fx(bibleOf(1, QStringLiteral("tone_20s.mp3")));
+        AppFixture fx(localChapters(1, QStringLiteral("tone_20s.mp3")));
         QVERIFY(fx.start());
         QSignalSpy notices(fx.state.get(), &LumoraAppState::notice);
         fx.state->toggleShuffle();
@@ -207,7 +193,7 @@ private slots:
 
     void favoriteSavedAtPosition()
     {
-        AppFixture fx(bibleOf(3));
+        AppFixture fx(localChapters(3));
         QVERIFY(fx.start());
         QTRY_COMPARE(fx.state->currentIndex(), 0);
         QSignalSpy notices(fx.state.get(), &LumoraAppState::notice);
@@ -224,7 +210,7 @@ private slots:
 
     void favoriteOfTheOtherSource()
     {
-        AppFixture fx(bibleOf(3, QStringLiteral("tone_20s.mp3")), songsOf(3));
+        AppFixture fx(localChapters(3, QStringLiteral("tone_20s.mp3")), localSongs(3));
         QVERIFY(fx.start());
         wait(fx.state->selectChapter(1, PlaybackSource::bible));
         fx.state->playFavorite(QVariant::fromValue(localSong(2, QStringLiteral("tone_20s.mp3"))), 4.0);
@@ -240,7 +226,7 @@ private slots:
 
     void speedBelongsToItsSource()
     {
-        AppFixture fx(bibleOf(3), songsOf(2));
+        AppFixture fx(localChapters(3), localSongs(2));
         QVERIFY(fx.start());
         wait(fx.state->selectChapter(0, PlaybackSource::worship));
         fx.state->setSpeedFor(QStringLiteral("worship"), 1.5);
@@ -253,7 +239,7 @@ private slots:
 
     void loopButtonCycles()
     {
-        AppFixture fx(bibleOf(1));
+        AppFixture fx(localChapters(1));
         QStringList seen;
         for (int i = 0; i < 5; ++i) {
             fx.state->toggleRepeat();
@@ -265,7 +251,7 @@ private slots:
 
     void hiddenSongLeavesTheList()
     {
-        AppFixture fx(bibleOf(1), songsOf(3));
+        AppFixture fx(localChapters(1), localSongs(3));
         QVERIFY(fx.start());
         fx.state->hideWorshipTrack(QStringLiteral("song-1"));
         QCOMPARE(fx.state->allWorship().size(), 2);
@@ -279,7 +265,7 @@ private slots:
 
     void playFromHistoryFindsTheList()
     {
-        AppFixture fx(bibleOf(3, QStringLiteral("tone_20s.mp3")), songsOf(2));
+        AppFixture fx(localChapters(3, QStringLiteral("tone_20s.mp3")), localSongs(2));
         QVERIFY(fx.start());
         const BibleChapter fromHistory(QStringLiteral("x"), QString(), QStringLiteral("Нови"),
                                        QStringLiteral("Песен 2"), QStringLiteral("Нови"), QString());

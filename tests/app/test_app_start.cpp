@@ -12,6 +12,7 @@
 using namespace lumora;
 using lumora::test::AppFixture;
 using lumora::test::localChapter;
+using lumora::test::localChapters;
 using lumora::test::localSong;
 
 namespace {
@@ -23,10 +24,7 @@ QString openedPath(BibleAudioHandler &h)
 
 ChapterList chapters(int n)
 {
-    ChapterList out;
-    for (int i = 0; i < n; ++i)
-        out << localChapter(i, QStringLiteral("Битие"), QStringLiteral("tone_20s.mp3"));
-    return out;
+    return localChapters(n, QStringLiteral("tone_20s.mp3"));
 }
 
 // A small library laid out as the pCloud folder is.

@@ -65,18 +65,6 @@ public:
         return window ? window->findChild<T *>(objectName) : nullptr;
     }
 
-    // Clicks the centre of the item with that objectName; false when it is
-    // missing or not visible.
-    bool click(const QString &objectName) const
-    {
-        QQuickItem *item = find(objectName);
-        if (!item || !item->isVisible())
-            return false;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
-    }
-
     // Saves what the window shows now.
     bool grab(const QString &path) const { return window && window->grabWindow().save(path); }
 

@@ -7,7 +7,6 @@ QtObject {
     readonly property color textOnAccent: "#000000"
     readonly property color pageBackground: "#020617"
     readonly property color surface: "#0D1117"
-    readonly property color textOnSurface: "#FFFFFF"
     readonly property color error: "#CF6679"
     readonly property color chip: "#1A1F2E"
     readonly property color tooltip: "#2A2F3E"

@@ -13,14 +13,9 @@ Rectangle {
     color: "black"
     implicitHeight: 64
 
+    // The state closes the search and the text when their page is left.
     function choosePage(index) {
         appState.tabIndex = index
-        if (index !== 1) {
-            appState.searchActive = false
-            appState.searchQuery = ""
-        }
-        if (index !== 0)
-            appState.showText = false
     }
 
     RowLayout {

@@ -32,8 +32,7 @@ Rectangle {
             objectName: "searchButton"
             iconName: "search"
             onClicked: {
-                bar.appState.searchActive = true
-                bar.appState.tabIndex = 1
+                bar.appState.searchActive = true // opens the library too
             }
         }
         IconButton {
@@ -101,9 +100,7 @@ Rectangle {
             objectName: "searchCloseButton"
             iconName: "close"
             onClicked: {
-                bar.appState.searchActive = false
-                bar.appState.searchQuery = ""
-                field.clear()
+                bar.appState.searchActive = false // clears the query, and the field follows
             }
         }
     }

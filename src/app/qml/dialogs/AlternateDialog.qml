@@ -88,14 +88,14 @@ LumoraDialog {
         label: "Библия (глави):"
         key: "Bible"
         value: dialog.appState.altBibleTarget
-        onChangeBy: delta => dialog.appState.altBibleTarget = Math.max(1, Math.min(50, value + delta))
+        onChangeBy: delta => dialog.appState.altBibleTarget = value + delta // the state keeps it within 1…50
     }
     Counter {
         visible: dialog.appState.altEnabled
         label: "Хваление (песни):"
         key: "Worship"
         value: dialog.appState.altWorshipTarget
-        onChangeBy: delta => dialog.appState.altWorshipTarget = Math.max(1, Math.min(50, value + delta))
+        onChangeBy: delta => dialog.appState.altWorshipTarget = value + delta // the state keeps it within 1…50
     }
     Text {
         objectName: "altSummary"

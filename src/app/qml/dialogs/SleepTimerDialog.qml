@@ -9,7 +9,7 @@ LumoraDialog {
     objectName: "sleepTimerDialog"
     required property LumoraAppState appState
     property bool chaptersTab: false
-    readonly property bool timerRunning: appState.sleepMinutesLeft > 0 || appState.sleepChaptersLeft > 0
+    readonly property bool timerRunning: PlayerFormat.isTimerActive(appState.sleepMinutesLeft, appState.sleepChaptersLeft)
 
     title: "Таймер"
     onAboutToShow: {

@@ -14,7 +14,6 @@ AbstractButton {
         shuffle: { icon: "shuffle", color: Theme.accent, tip: "Случайна глава" }
     })[loopMode] || { icon: "repeat", color: Theme.dimmed, tip: "" }
     readonly property string tooltipText: look.tip
-    readonly property color iconColor: look.color
     implicitWidth: 44
     implicitHeight: 44
     onPressAndHold: tip.open()

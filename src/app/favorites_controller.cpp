@@ -9,23 +9,15 @@
 namespace lumora {
 
 FavoritesController::FavoritesController(QObject *parent)
-    : QObject(parent)
+    : PageController(parent)
 {
 }
 
-void FavoritesController::setAppState(LumoraAppState *state)
+void FavoritesController::attach(LumoraAppState &state)
 {
-    if (state == m_state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state) {
-        // Titles and taps follow the lists.
-        connect(m_state, &LumoraAppState::listsChanged, this, &FavoritesController::entriesChanged);
-        load();
-    }
-    emit appStateChanged();
+    // Titles and taps follow the lists.
+    connect(&state, &LumoraAppState::listsChanged, this, &FavoritesController::entriesChanged);
+    load();
 }
 
 void FavoritesController::load()

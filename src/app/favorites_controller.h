@@ -3,7 +3,7 @@
 #include "models/bible_chapter.h"
 #include "models/favorite_entry.h"
 
-#include "lumora_app_state.h"
+#include "page_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,11 +16,10 @@ namespace lumora {
 // The favourites page's state: the saved positions as the database holds
 // them, with their titles, and the operations on them. A failed database
 // call ends the operation where it failed (logged), with no notice.
-class FavoritesController : public QObject
+class FavoritesController : public PageController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lumora::LumoraAppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     // One map per entry: displayName, folderName, positionSeconds, title,
     // time, playable, key.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
@@ -29,8 +28,6 @@ class FavoritesController : public QObject
 public:
     explicit FavoritesController(QObject *parent = nullptr);
 
-    LumoraAppState *appState() const { return m_state; }
-    void setAppState(LumoraAppState *state);
     QVariantList entries() const;
     bool loading() const { return m_loading; }
 
@@ -48,13 +45,14 @@ public:
     std::optional<BibleChapter> findChapter(const QString &displayName, const QString &folderName) const;
 
 signals:
-    void appStateChanged();
     void entriesChanged();
+
+protected:
+    void attach(LumoraAppState &state) override;
 
 private:
     QString titleOf(const FavoriteEntry &entry) const;
 
-    QPointer<LumoraAppState> m_state;
     QList<FavoriteEntry> m_entries;
     bool m_loading = true;
 };

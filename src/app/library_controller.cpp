@@ -46,7 +46,7 @@ QString bgmStem(const BibleChapter &track)
 } // namespace
 
 LibraryController::LibraryController(QObject *parent)
-    : QObject(parent)
+    : PageController(parent)
     , m_bibleGroups(new LibraryGroupModel(LibraryGroupModel::Kind::bible, this))
     , m_worshipGroups(new LibraryGroupModel(LibraryGroupModel::Kind::worship, this))
 {
@@ -68,28 +68,23 @@ LibraryController::~LibraryController()
     AppDownloads::service().removeProgressListener(m_listenerHandle);
 }
 
-void LibraryController::setAppState(LumoraAppState *state)
+void LibraryController::attach(LumoraAppState &state)
 {
-    if (state == m_state)
-        return;
-    if (m_state) {
-        disconnect(m_state, nullptr, this, nullptr);
-        disconnect(&m_state->bgmPlayer(), nullptr, this, nullptr);
-    }
-    m_state = state;
-    if (m_state) {
-        connect(m_state, &LumoraAppState::listsChanged, this, &LibraryController::rebuildGroups);
-        connect(m_state, &LumoraAppState::searchChanged, this, &LibraryController::rebuildGroups);
-        connect(m_state, &LumoraAppState::currentChanged, this, &LibraryController::updateCurrent);
-        connect(m_state, &LumoraAppState::sourceChanged, this, &LibraryController::updateCurrent);
-        connect(&m_state->bgmPlayer(), &BgmPlayer::listsChanged, this, [this] {
-            emit bgmChanged();
-            emit downloadedChanged();
-        });
-        rebuildGroups();
-    }
-    emit appStateChanged();
+    connect(&state, &LumoraAppState::listsChanged, this, &LibraryController::rebuildGroups);
+    connect(&state, &LumoraAppState::searchChanged, this, &LibraryController::rebuildGroups);
+    connect(&state, &LumoraAppState::currentChanged, this, &LibraryController::updateCurrent);
+    connect(&state, &LumoraAppState::sourceChanged, this, &LibraryController::updateCurrent);
+    connect(&state.bgmPlayer(), &BgmPlayer::listsChanged, this, [this] {
+        emit bgmChanged();
+        emit downloadedChanged();
+    });
+    rebuildGroups();
     emit bgmChanged();
+}
+
+void LibraryController::detach(LumoraAppState &state)
+{
+    disconnect(&state.bgmPlayer(), nullptr, this, nullptr);
 }
 
 void LibraryController::rebuildGroups()

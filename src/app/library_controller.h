@@ -2,7 +2,7 @@
 
 #include "library_group_model.h"
 
-#include "lumora_app_state.h"
+#include "page_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,11 +21,10 @@ namespace lumora {
 // download progress strip, which files are on disk, and the groups of the
 // Bible and worship tabs. Playback and list changes go through the window
 // state; downloads through the application's one download runner.
-class LibraryController : public QObject
+class LibraryController : public PageController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lumora::LumoraAppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(lumora::LibraryGroupModel *bibleGroups READ bibleGroups CONSTANT)
     Q_PROPERTY(lumora::LibraryGroupModel *worshipGroups READ worshipGroups CONSTANT)
 
@@ -53,8 +52,6 @@ public:
     explicit LibraryController(QObject *parent = nullptr);
     ~LibraryController() override;
 
-    LumoraAppState *appState() const { return m_state; }
-    void setAppState(LumoraAppState *state);
     LibraryGroupModel *bibleGroups() const { return m_bibleGroups; }
     LibraryGroupModel *worshipGroups() const { return m_worshipGroups; }
 
@@ -106,11 +103,14 @@ public:
     QSet<QString> downloadedBgm() const { return m_downloadedBgm; }
 
 signals:
-    void appStateChanged();
     void downloadChanged();
     void downloadedChanged();
     void bgmChanged();
     void bgmLoadingChanged();
+
+protected:
+    void attach(LumoraAppState &state) override;
+    void detach(LumoraAppState &state) override;
 
 private:
     void rebuildGroups();
@@ -122,7 +122,6 @@ private:
     QCoro::Task<> onDownloadComplete(QStringList types);
     QCoro::Task<> reloadBgmTask();
 
-    QPointer<LumoraAppState> m_state;
     LibraryGroupModel *m_bibleGroups;
     LibraryGroupModel *m_worshipGroups;
     int m_listenerHandle = 0;

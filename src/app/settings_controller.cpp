@@ -34,24 +34,16 @@ bool SettingsController::isDeletableFolder(const QString &folder)
 }
 
 SettingsController::SettingsController(QObject *parent)
-    : QObject(parent)
+    : PageController(parent)
 {
 }
 
-void SettingsController::setAppState(LumoraAppState *state)
+void SettingsController::attach(LumoraAppState &state)
 {
-    if (state == m_state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state) {
-        connect(m_state, &LumoraAppState::sleepChanged, this, &SettingsController::sleepChanged);
-        // Taken once: the page shows its own choice from then on.
-        m_current = m_state->background();
-        emit currentChanged();
-    }
-    emit appStateChanged();
+    connect(&state, &LumoraAppState::sleepChanged, this, &SettingsController::sleepChanged);
+    // Taken once: the page shows its own choice from then on.
+    m_current = state.background();
+    emit currentChanged();
     emit sleepChanged();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumora_app_state.h"
+#include "page_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,11 +13,10 @@ namespace lumora {
 
 // The settings page's state: the picture shown as chosen, the shipped
 // pictures, the sleep-timer line and the deleting of downloaded folders.
-class SettingsController : public QObject
+class SettingsController : public PageController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lumora::LumoraAppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     // The path shown as chosen: an asset path ("assets/bg.jpg") or a file.
     Q_PROPERTY(QString current READ current NOTIFY currentChanged)
     Q_PROPERTY(bool currentIsShipped READ currentIsShipped NOTIFY currentChanged)
@@ -35,8 +34,6 @@ public:
 
     explicit SettingsController(QObject *parent = nullptr);
 
-    LumoraAppState *appState() const { return m_state; }
-    void setAppState(LumoraAppState *state);
     QString current() const { return m_current; }
     bool currentIsShipped() const { return shippedPictures().contains(m_current); }
     QUrl currentUrl() const { return urlOf(m_current); }
@@ -55,12 +52,13 @@ public:
     Q_INVOKABLE static QUrl urlOf(const QString &path);
 
 signals:
-    void appStateChanged();
     void currentChanged();
     void sleepChanged();
 
+protected:
+    void attach(LumoraAppState &state) override;
+
 private:
-    QPointer<LumoraAppState> m_state;
     QString m_current;
 };
 

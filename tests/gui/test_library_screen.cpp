@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace lumora;
 using test::ScreenHost;
@@ -389,18 +391,41 @@ private slots:
 
     void retryShowsLoadingWhileTheRefreshRuns()
     {
-        // A public-link code, so that the refresh asks (the closed port).
+        // A server that hangs up at once, or holds the request until told:
+        // the refresh then runs exactly as long as the test wants.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        bool hold = false;
+        QList<QTcpSocket *> held;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                if (hold)
+                    held.append(socket);
+                else
+                    socket->close();
+            }
+        });
         ScreenSetup setup;
+        setup.api = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
         setup.code = QStringLiteral("kZLumoraTestCodeNobodyAnswers0000001");
         ScreenHost host(setup);
         QVERIFY(host.show(QStringLiteral("LibraryScreen")));
         host.page()->setProperty("currentTab", 1);
         QTRY_VERIFY(host.shows(QStringLiteral("bgmLoadingView")));
-        QCOMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Пробвай пак"));
+        QTRY_COMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Пробвай пак"));
+
+        hold = true;
         QSignalSpy refreshed(host.state.get(), &LumoraAppState::libraryRefreshed);
         QVERIFY(host.click(QStringLiteral("bgmRetry")));
-        QCOMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Зарежда..."));
+        QTRY_COMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Зарежда..."));
         QVERIFY(!host.find(QStringLiteral("bgmRetry"))->isEnabled());
+        QTRY_VERIFY(!held.isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(refreshed.size(), 0);
+        QCOMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Зарежда..."));
+
+        for (QTcpSocket *socket : std::as_const(held))
+            socket->close();
         QTRY_COMPARE(refreshed.size(), 1);
         QTRY_COMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Пробвай пак"));
         QVERIFY(host.find(QStringLiteral("bgmRetry"))->isEnabled());

@@ -71,7 +71,6 @@ void BibleAudioHandler::setPlaylist(ChapterList playlist, PlaybackSource source)
 void BibleAudioHandler::setStreamSource(StreamSource *source)
 {
     m_streamSource = source;
-    m_streamSourceGuard = source;
 }
 
 QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
@@ -149,8 +148,8 @@ QCoro::Task<> BibleAudioHandler::localPath(BibleChapter chapter, int gen, double
 QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, double seekSeconds)
 {
     QPointer<BibleAudioHandler> self(this);
-    QPointer<QObject> sourceGuard = m_streamSourceGuard;
-    StreamSource *source = m_streamSource;
+    // The source this load started with, even if another is set meanwhile.
+    QPointer<StreamSource> source = m_streamSource;
     if (!source) {
         logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
         co_return;
@@ -183,7 +182,7 @@ QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, do
     }
     if (!link) {
         link = co_await source->getStreamUrl(fileId);
-        if (!self || !isCurrent(gen) || !sourceGuard)
+        if (!self || !isCurrent(gen) || !source)
             co_return;
     }
     if (!link || link->isEmpty()) {
@@ -206,7 +205,7 @@ QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, do
 
     auto opening = m_engine->setUrl(*link, seekMillis(seekSeconds));
     co_await std::move(opening);
-    if (!self || !isCurrent(gen) || !sourceGuard)
+    if (!self || !isCurrent(gen) || !source)
         co_return;
     source->startStreamCopy(*link, chapter);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/playback_engine.h"
+#include "audio/stream_source.h"
 #include "models/bible_chapter.h"
 #include "models/enums.h"
 
@@ -14,8 +15,6 @@
 #include <qcorotask.h>
 
 namespace lumora {
-
-class StreamSource;
 
 // The item the handler has loaded last, as the screens show it.
 struct CurrentItem
@@ -121,8 +120,7 @@ private:
     std::optional<CurrentItem> m_currentItem;
     bool m_published = false;
     QTimer *m_sleepTimer = nullptr;
-    QPointer<QObject> m_streamSourceGuard;
-    StreamSource *m_streamSource = nullptr;
+    QPointer<StreamSource> m_streamSource;
     // Stream links by pCloud file id, oldest first.
     QList<QPair<qint64, QString>> m_urlCache;
 };

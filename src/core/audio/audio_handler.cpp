@@ -249,8 +249,7 @@ int BibleAudioHandler::urlCacheSize() const
 
 void BibleAudioHandler::publishSessionState()
 {
-    m_published = m_engine->playing();
-    emit sessionStateChanged(m_published);
+    emit sessionStateChanged(m_engine->playing());
 }
 
 void BibleAudioHandler::onProcessingState(EngineProcessingState state)

@@ -80,8 +80,10 @@ public:
     void cancelSleepTimer();
     bool hasSleepTimer() const { return m_sleepTimer != nullptr; }
 
-    // The session state as last published: the engine's playing flag.
-    bool isPlaying() const { return m_published; }
+    // The engine changes its flag only while it emits playingChanged, and
+    // the handler publishes from that emission, so this is always the value
+    // last published.
+    bool isPlaying() const { return m_engine->playing(); }
 
     // Set once by the main window; each may be empty.
     std::function<void(int)> onIndexChanged;
@@ -118,7 +120,6 @@ private:
     int m_generation = 0;
     bool m_completionHandled = false;
     std::optional<CurrentItem> m_currentItem;
-    bool m_published = false;
     QTimer *m_sleepTimer = nullptr;
     QPointer<StreamSource> m_streamSource;
     // Stream links by pCloud file id, oldest first.

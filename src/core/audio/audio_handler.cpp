@@ -175,17 +175,17 @@ QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, do
     }
 
     const qint64 fileId = chapter.pCloudFileId();
-    std::optional<QString> link;
+    QString link;
     for (const auto &entry : std::as_const(m_urlCache)) {
         if (entry.first == fileId)
             link = entry.second;
     }
-    if (!link) {
+    if (link.isEmpty()) {
         link = co_await source->getStreamUrl(fileId);
         if (!self || !isCurrent(gen) || !source)
             co_return;
     }
-    if (!link || link->isEmpty()) {
+    if (link.isEmpty()) {
         logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
         co_return;
     }
@@ -193,21 +193,21 @@ QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, do
     bool known = false;
     for (auto &entry : m_urlCache) {
         if (entry.first == fileId) {
-            entry.second = *link;
+            entry.second = link;
             known = true;
         }
     }
     if (!known) {
         if (m_urlCache.size() >= 60)
             m_urlCache.removeFirst();
-        m_urlCache.append({fileId, *link});
+        m_urlCache.append({fileId, link});
     }
 
-    auto opening = m_engine->setUrl(*link, seekMillis(seekSeconds));
+    auto opening = m_engine->setUrl(link, seekMillis(seekSeconds));
     co_await std::move(opening);
     if (!self || !isCurrent(gen) || !source)
         co_return;
-    source->startStreamCopy(*link, chapter);
+    source->startStreamCopy(link, chapter);
 }
 
 QCoro::Task<> BibleAudioHandler::prefetchUrl(int index)
@@ -222,19 +222,19 @@ QCoro::Task<> BibleAudioHandler::prefetchUrl(int index)
             co_return;
     }
     QPointer<BibleAudioHandler> self(this);
-    std::optional<QString> link;
+    QString link;
     try {
         link = co_await m_streamSource->getStreamUrl(fileId);
     } catch (...) {
         co_return;
     }
-    if (!self || !link || link->isEmpty())
+    if (!self || link.isEmpty())
         co_return;
     for (const auto &entry : std::as_const(m_urlCache)) {
         if (entry.first == fileId)
             co_return;
     }
-    m_urlCache.append({fileId, *link});
+    m_urlCache.append({fileId, link});
 }
 
 void BibleAudioHandler::clearUrlCache()

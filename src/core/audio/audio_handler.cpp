@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace lumora {
@@ -175,32 +176,26 @@ QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, do
     }
 
     const qint64 fileId = chapter.pCloudFileId();
-    QString link;
-    for (const auto &entry : std::as_const(m_urlCache)) {
-        if (entry.first == fileId)
-            link = entry.second;
-    }
+    QString link = cachedUrl(fileId);
     if (link.isEmpty()) {
         link = co_await source->getStreamUrl(fileId);
         if (!self || !isCurrent(gen) || !source)
             co_return;
-    }
-    if (link.isEmpty()) {
-        logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
-        co_return;
-    }
-
-    bool known = false;
-    for (auto &entry : m_urlCache) {
-        if (entry.first == fileId) {
-            entry.second = link;
-            known = true;
+        if (link.isEmpty()) {
+            logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
+            co_return;
         }
-    }
-    if (!known) {
-        if (m_urlCache.size() >= 60)
-            m_urlCache.removeFirst();
-        m_urlCache.append({fileId, link});
+        // A prefetch may have stored this file while we waited; it keeps its
+        // place in the order.
+        const auto known = std::find_if(m_urlCache.begin(), m_urlCache.end(),
+                                        [fileId](const auto &entry) { return entry.first == fileId; });
+        if (known != m_urlCache.end()) {
+            known->second = link;
+        } else {
+            if (m_urlCache.size() >= 60)
+                m_urlCache.removeFirst();
+            m_urlCache.append({fileId, link});
+        }
     }
 
     auto opening = m_engine->setUrl(link, seekMillis(seekSeconds));
@@ -217,10 +212,8 @@ QCoro::Task<> BibleAudioHandler::prefetchUrl(int index)
     const qint64 fileId = m_playlist.at(index).pCloudFileId();
     if (fileId == -1)
         co_return;
-    for (const auto &entry : std::as_const(m_urlCache)) {
-        if (entry.first == fileId)
-            co_return;
-    }
+    if (!cachedUrl(fileId).isEmpty())
+        co_return;
     QPointer<BibleAudioHandler> self(this);
     QString link;
     try {
@@ -228,13 +221,18 @@ QCoro::Task<> BibleAudioHandler::prefetchUrl(int index)
     } catch (...) {
         co_return;
     }
-    if (!self || link.isEmpty())
+    if (!self || link.isEmpty() || !cachedUrl(fileId).isEmpty())
         co_return;
-    for (const auto &entry : std::as_const(m_urlCache)) {
-        if (entry.first == fileId)
-            co_return;
-    }
     m_urlCache.append({fileId, link});
+}
+
+QString BibleAudioHandler::cachedUrl(qint64 fileId) const
+{
+    for (const auto &entry : m_urlCache) {
+        if (entry.first == fileId)
+            return entry.second;
+    }
+    return {};
 }
 
 void BibleAudioHandler::clearUrlCache()

@@ -109,6 +109,9 @@ private:
     QCoro::Task<> localPath(BibleChapter chapter, int gen, double seekSeconds);
     QCoro::Task<> streamingPath(BibleChapter chapter, int gen, double seekSeconds);
     bool isCurrent(int gen) const { return gen == m_generation; }
+    // The cached stream link of the file; empty when there is none (the
+    // cache never holds an empty link).
+    QString cachedUrl(qint64 fileId) const;
     void sleepTimerFired();
 
     std::unique_ptr<PlaybackEngine> m_engine;

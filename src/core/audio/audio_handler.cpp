@@ -102,7 +102,8 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         // Each path is started in its own statement: GCC 12 can destroy the
         // temporaries of a co_await's operand twice.
         if (chapter.isLocal()) {
-            auto path = localPath(chapter, gen, seekSeconds);
+            std::optional<QString> downloaded = downloadedCopy(chapter);
+            auto path = localPath(chapter, std::move(downloaded), gen, seekSeconds);
             co_await std::move(path);
         } else if (chapter.hasPCloudFile()) {
             auto path = streamingPath(chapter, gen, seekSeconds);
@@ -118,32 +119,47 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + errorText(failure));
 }
 
-// Plain local files, and pCloud items that were downloaded. Only the newest
-// load may touch the engine: a stale one stops after its next wait.
-QCoro::Task<> BibleAudioHandler::localPath(BibleChapter chapter, int gen, double seekSeconds)
+std::optional<QString> BibleAudioHandler::downloadedCopy(const BibleChapter &chapter) const
+{
+    if (!m_streamSource)
+        return std::nullopt;
+    return m_streamSource->downloadedCopy(chapter, m_source);
+}
+
+// Only the newest load may touch the engine: a stale one stops after its
+// next wait.
+QCoro::Task<> BibleAudioHandler::openFile(QString path, int gen, double seekSeconds)
 {
     QPointer<BibleAudioHandler> self(this);
-    QString toOpen;
-    if (m_streamSource) {
-        if (auto copy = m_streamSource->downloadedCopy(chapter, m_source)) {
-            m_isStreaming = false;
-            auto decrypting = m_streamSource->decryptedCopy(*copy, chapter, m_source);
-            toOpen = co_await std::move(decrypting);
-            if (!self || !isCurrent(gen))
-                co_return;
-        }
-    }
-    m_isStreaming = false;
-    if (toOpen.isEmpty())
-        toOpen = chapter.audioUriStr();
-    if (toOpen.isEmpty())
-        co_return;
-    auto opening = m_engine->setFilePath(toOpen);
+    auto opening = m_engine->setFilePath(path);
     co_await std::move(opening);
     if (!self || !isCurrent(gen))
         co_return;
     if (const qint64 ms = seekMillis(seekSeconds); ms > 0)
         co_await m_engine->seek(ms);
+}
+
+// Plain local files, and pCloud items that were downloaded. The caller has
+// just found the downloaded copy in the current stream source, which is
+// therefore still set when the copy is decrypted.
+QCoro::Task<> BibleAudioHandler::localPath(BibleChapter chapter, std::optional<QString> downloaded, int gen,
+                                           double seekSeconds)
+{
+    m_isStreaming = false;
+    QString toOpen;
+    if (downloaded) {
+        QPointer<BibleAudioHandler> self(this);
+        auto decrypting = m_streamSource->decryptedCopy(*downloaded, chapter, m_source);
+        toOpen = co_await std::move(decrypting);
+        if (!self || !isCurrent(gen))
+            co_return;
+    }
+    if (toOpen.isEmpty())
+        toOpen = chapter.audioUriStr();
+    if (toOpen.isEmpty())
+        co_return;
+    auto opening = openFile(toOpen, gen, seekSeconds);
+    co_await std::move(opening);
 }
 
 QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, double seekSeconds)
@@ -156,22 +172,17 @@ QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, do
         co_return;
     }
 
-    if (source->downloadedCopy(chapter, m_source)) {
-        m_isStreaming = false;
-        auto path = localPath(chapter, gen, seekSeconds);
+    if (std::optional<QString> downloaded = downloadedCopy(chapter)) {
+        auto path = localPath(chapter, std::move(downloaded), gen, seekSeconds);
         co_await std::move(path);
         co_return;
     }
 
     m_isStreaming = true;
-    const QString copy = source->streamCopyPath(chapter);
-    if (!copy.isEmpty() && QFileInfo::exists(copy)) {
-        auto opening = m_engine->setFilePath(copy);
+    const QString streamCopy = source->streamCopyPath(chapter);
+    if (!streamCopy.isEmpty() && QFileInfo::exists(streamCopy)) {
+        auto opening = openFile(streamCopy, gen, seekSeconds);
         co_await std::move(opening);
-        if (!self || !isCurrent(gen))
-            co_return;
-        if (const qint64 ms = seekMillis(seekSeconds); ms > 0)
-            co_await m_engine->seek(ms);
         co_return;
     }
 

@@ -106,7 +106,9 @@ private:
     void handleCompletion();
     void loadAndPlay(int index, int generationBefore);
     QCoro::Task<> loadAndPlayTask(int index, int generationBefore);
-    QCoro::Task<> localPath(BibleChapter chapter, int gen, double seekSeconds);
+    std::optional<QString> downloadedCopy(const BibleChapter &chapter) const;
+    QCoro::Task<> openFile(QString path, int gen, double seekSeconds);
+    QCoro::Task<> localPath(BibleChapter chapter, std::optional<QString> downloaded, int gen, double seekSeconds);
     QCoro::Task<> streamingPath(BibleChapter chapter, int gen, double seekSeconds);
     bool isCurrent(int gen) const { return gen == m_generation; }
     // The cached stream link of the file; empty when there is none (the

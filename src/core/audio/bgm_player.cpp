@@ -260,8 +260,8 @@ QCoro::Task<> BgmPlayer::loadCurrent()
                 link = co_await source->getStreamUrl(track.pCloudFileId());
                 if (!self || !source || link.isEmpty())
                     co_return;
+                m_urlCache.insert(track.pCloudFileId(), link);
             }
-            m_urlCache.insert(track.pCloudFileId(), link);
             auto opening = m_engine->setUrl(link);
             co_await std::move(opening);
             if (self && source)

@@ -58,13 +58,8 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
     int finished = 0;
 
     for (const DownloadJob &job : jobs) {
-        if (isCancelled())
-            break;
-        while (isPaused()) {
+        while (isPaused() && !isCancelled())
             co_await QCoro::sleepFor(std::chrono::milliseconds(500));
-            if (isCancelled())
-                break;
-        }
         if (isCancelled())
             break;
 

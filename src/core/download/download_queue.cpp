@@ -27,7 +27,7 @@ QList<DownloadJob> buildJobs(const PCloudLibrary &library, const QStringList &ty
         if (!types.contains(type))
             continue;
         for (const BibleChapter &c : list)
-            jobs.append({c, DownloadLayout::folderFor(type), type});
+            jobs.append({c, type});
     }
     return jobs;
 }
@@ -63,7 +63,7 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
         if (isCancelled())
             break;
 
-        const QString folder = documents + QLatin1Char('/') + job.folder;
+        const QString folder = documents + QLatin1Char('/') + DownloadLayout::folderFor(job.type);
         if (!QDir().mkpath(folder))
             throw std::runtime_error((QStringLiteral("Неуспешно създаване на папка ") + folder).toStdString());
         const QString target = DownloadLayout::downloadedPath(documents, job.chapter, job.type);

@@ -420,6 +420,37 @@ private slots:
         QTRY_VERIFY(!h.isPlaying());
         QCOMPARE(spy.last().at(0).toBool(), false);
     }
+
+    void isPlayingAgreesWithLastPublication()
+    {
+        BibleAudioHandler h;
+        std::optional<bool> published;
+        int mismatches = 0;
+        int engineChanges = 0;
+        connect(&h, &BibleAudioHandler::sessionStateChanged, &h, [&](bool playing) {
+            published = playing;
+            if (h.isPlaying() != playing)
+                ++mismatches;
+        });
+        // Listeners of the engine itself must not see the handler ahead of
+        // or behind what it has published.
+        connect(h.engine(), &PlaybackEngine::playingChanged, &h, [&](bool) {
+            ++engineChanges;
+            if (!published || h.isPlaying() != *published)
+                ++mismatches;
+        });
+        QVERIFY(!h.isPlaying());
+        h.setPlaylist({localItem(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("tone_5s.mp3"))},
+                      PlaybackSource::bible);
+        wait(h.loadChapter(0));
+        wait(h.play());
+        QTRY_VERIFY(h.isPlaying());
+        wait(h.pause());
+        QTRY_VERIFY(!h.isPlaying());
+        QVERIFY(engineChanges >= 2);
+        QVERIFY(published && !*published);
+        QCOMPARE(mismatches, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAudioHandler)

@@ -24,7 +24,7 @@ public:
     QList<QString> copiesStarted;           // links handed to startStreamCopy
     int decryptions = 0;
 
-    QCoro::Task<std::optional<QString>> getStreamUrl(qint64 fileId) override
+    QCoro::Task<QString> getStreamUrl(qint64 fileId) override
     {
         asked.append(fileId);
         if (const int d = delayMs.value(fileId, 0); d > 0) {
@@ -33,8 +33,6 @@ public:
             t.start(d);
             co_await t;
         }
-        if (!links.contains(fileId))
-            co_return std::nullopt;
         co_return links.value(fileId);
     }
 

@@ -120,11 +120,16 @@ void FakePCloudServer::onNewConnection()
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         m_connections.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_connections.remove(socket);
-            socket->deleteLater();
-        });
+        forgetWhenClosed(socket);
     }
+}
+
+void FakePCloudServer::forgetWhenClosed(QTcpSocket *socket)
+{
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        m_connections.remove(socket);
+        socket->deleteLater();
+    });
 }
 
 void FakePCloudServer::onReadyRead(QTcpSocket *socket)
@@ -140,11 +145,9 @@ void FakePCloudServer::onReadyRead(QTcpSocket *socket)
         return;
     const QByteArray head = it.value().left(end);
     it.value().clear();
+    // Nothing more is read from this connection; only its cleanup stays.
     socket->disconnect(this, nullptr);
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        m_connections.remove(socket);
-        socket->deleteLater();
-    });
+    forgetWhenClosed(socket);
 
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');

@@ -99,6 +99,7 @@ private:
     };
 
     void onNewConnection();
+    void forgetWhenClosed(QTcpSocket *socket);
     void onReadyRead(QTcpSocket *socket);
     void handle(QTcpSocket *socket, const Request &request);
     bool takeFault(const QString &path, Fault *fault);

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace lumora {
@@ -71,7 +72,6 @@ void BibleAudioHandler::setPlaylist(ChapterList playlist, PlaybackSource source)
 void BibleAudioHandler::setStreamSource(StreamSource *source)
 {
     m_streamSource = source;
-    m_streamSourceGuard = source;
 }
 
 QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
@@ -102,7 +102,8 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         // Each path is started in its own statement: GCC 12 can destroy the
         // temporaries of a co_await's operand twice.
         if (chapter.isLocal()) {
-            auto path = localPath(chapter, gen, seekSeconds);
+            std::optional<QString> downloaded = downloadedCopy(chapter);
+            auto path = localPath(chapter, std::move(downloaded), gen, seekSeconds);
             co_await std::move(path);
         } else if (chapter.hasPCloudFile()) {
             auto path = streamingPath(chapter, gen, seekSeconds);
@@ -118,27 +119,19 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + errorText(failure));
 }
 
-// Plain local files, and pCloud items that were downloaded. Only the newest
-// load may touch the engine: a stale one stops after its next wait.
-QCoro::Task<> BibleAudioHandler::localPath(BibleChapter chapter, int gen, double seekSeconds)
+std::optional<QString> BibleAudioHandler::downloadedCopy(const BibleChapter &chapter) const
+{
+    if (!m_streamSource)
+        return std::nullopt;
+    return m_streamSource->downloadedCopy(chapter, m_source);
+}
+
+// Only the newest load may touch the engine: a stale one stops after its
+// next wait.
+QCoro::Task<> BibleAudioHandler::openFile(QString path, int gen, double seekSeconds)
 {
     QPointer<BibleAudioHandler> self(this);
-    QString toOpen;
-    if (m_streamSource) {
-        if (auto copy = m_streamSource->downloadedCopy(chapter, m_source)) {
-            m_isStreaming = false;
-            auto decrypting = m_streamSource->decryptedCopy(*copy, chapter, m_source);
-            toOpen = co_await std::move(decrypting);
-            if (!self || !isCurrent(gen))
-                co_return;
-        }
-    }
-    m_isStreaming = false;
-    if (toOpen.isEmpty())
-        toOpen = chapter.audioUriStr();
-    if (toOpen.isEmpty())
-        co_return;
-    auto opening = m_engine->setFilePath(toOpen);
+    auto opening = m_engine->setFilePath(path);
     co_await std::move(opening);
     if (!self || !isCurrent(gen))
         co_return;
@@ -146,69 +139,81 @@ QCoro::Task<> BibleAudioHandler::localPath(BibleChapter chapter, int gen, double
         co_await m_engine->seek(ms);
 }
 
+// Plain local files, and pCloud items that were downloaded. The caller has
+// just found the downloaded copy in the current stream source, which is
+// therefore still set when the copy is decrypted.
+QCoro::Task<> BibleAudioHandler::localPath(BibleChapter chapter, std::optional<QString> downloaded, int gen,
+                                           double seekSeconds)
+{
+    m_isStreaming = false;
+    QString toOpen;
+    if (downloaded) {
+        QPointer<BibleAudioHandler> self(this);
+        auto decrypting = m_streamSource->decryptedCopy(*downloaded, chapter, m_source);
+        toOpen = co_await std::move(decrypting);
+        if (!self || !isCurrent(gen))
+            co_return;
+    }
+    if (toOpen.isEmpty())
+        toOpen = chapter.audioUriStr();
+    if (toOpen.isEmpty())
+        co_return;
+    auto opening = openFile(toOpen, gen, seekSeconds);
+    co_await std::move(opening);
+}
+
 QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, double seekSeconds)
 {
     QPointer<BibleAudioHandler> self(this);
-    QPointer<QObject> sourceGuard = m_streamSourceGuard;
-    StreamSource *source = m_streamSource;
+    // The source this load started with, even if another is set meanwhile.
+    QPointer<StreamSource> source = m_streamSource;
     if (!source) {
         logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
         co_return;
     }
 
-    if (source->downloadedCopy(chapter, m_source)) {
-        m_isStreaming = false;
-        auto path = localPath(chapter, gen, seekSeconds);
+    if (std::optional<QString> downloaded = downloadedCopy(chapter)) {
+        auto path = localPath(chapter, std::move(downloaded), gen, seekSeconds);
         co_await std::move(path);
         co_return;
     }
 
     m_isStreaming = true;
-    const QString copy = source->streamCopyPath(chapter);
-    if (!copy.isEmpty() && QFileInfo::exists(copy)) {
-        auto opening = m_engine->setFilePath(copy);
+    const QString streamCopy = source->streamCopyPath(chapter);
+    if (!streamCopy.isEmpty() && QFileInfo::exists(streamCopy)) {
+        auto opening = openFile(streamCopy, gen, seekSeconds);
         co_await std::move(opening);
-        if (!self || !isCurrent(gen))
-            co_return;
-        if (const qint64 ms = seekMillis(seekSeconds); ms > 0)
-            co_await m_engine->seek(ms);
         co_return;
     }
 
     const qint64 fileId = chapter.pCloudFileId();
-    std::optional<QString> link;
-    for (const auto &entry : std::as_const(m_urlCache)) {
-        if (entry.first == fileId)
-            link = entry.second;
-    }
-    if (!link) {
+    QString link = cachedUrl(fileId);
+    if (link.isEmpty()) {
         link = co_await source->getStreamUrl(fileId);
-        if (!self || !isCurrent(gen) || !sourceGuard)
+        if (!self || !isCurrent(gen) || !source)
             co_return;
-    }
-    if (!link || link->isEmpty()) {
-        logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
-        co_return;
-    }
-
-    bool known = false;
-    for (auto &entry : m_urlCache) {
-        if (entry.first == fileId) {
-            entry.second = *link;
-            known = true;
+        if (link.isEmpty()) {
+            logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
+            co_return;
+        }
+        // A prefetch may have stored this file while we waited; it keeps its
+        // place in the order.
+        const auto known = std::find_if(m_urlCache.begin(), m_urlCache.end(),
+                                        [fileId](const auto &entry) { return entry.first == fileId; });
+        if (known != m_urlCache.end()) {
+            known->second = link;
+        } else {
+            if (m_urlCache.size() >= 60)
+                m_urlCache.removeFirst();
+            m_urlCache.append({fileId, link});
         }
     }
-    if (!known) {
-        if (m_urlCache.size() >= 60)
-            m_urlCache.removeFirst();
-        m_urlCache.append({fileId, *link});
-    }
 
-    auto opening = m_engine->setUrl(*link, seekMillis(seekSeconds));
+    auto opening = m_engine->setUrl(link, seekMillis(seekSeconds));
     co_await std::move(opening);
-    if (!self || !isCurrent(gen) || !sourceGuard)
+    if (!self || !isCurrent(gen) || !source)
         co_return;
-    source->startStreamCopy(*link, chapter);
+    source->startStreamCopy(link, chapter);
 }
 
 QCoro::Task<> BibleAudioHandler::prefetchUrl(int index)
@@ -218,24 +223,27 @@ QCoro::Task<> BibleAudioHandler::prefetchUrl(int index)
     const qint64 fileId = m_playlist.at(index).pCloudFileId();
     if (fileId == -1)
         co_return;
-    for (const auto &entry : std::as_const(m_urlCache)) {
-        if (entry.first == fileId)
-            co_return;
-    }
+    if (!cachedUrl(fileId).isEmpty())
+        co_return;
     QPointer<BibleAudioHandler> self(this);
-    std::optional<QString> link;
+    QString link;
     try {
         link = co_await m_streamSource->getStreamUrl(fileId);
     } catch (...) {
         co_return;
     }
-    if (!self || !link || link->isEmpty())
+    if (!self || link.isEmpty() || !cachedUrl(fileId).isEmpty())
         co_return;
-    for (const auto &entry : std::as_const(m_urlCache)) {
+    m_urlCache.append({fileId, link});
+}
+
+QString BibleAudioHandler::cachedUrl(qint64 fileId) const
+{
+    for (const auto &entry : m_urlCache) {
         if (entry.first == fileId)
-            co_return;
+            return entry.second;
     }
-    m_urlCache.append({fileId, *link});
+    return {};
 }
 
 void BibleAudioHandler::clearUrlCache()
@@ -250,8 +258,7 @@ int BibleAudioHandler::urlCacheSize() const
 
 void BibleAudioHandler::publishSessionState()
 {
-    m_published = m_engine->playing();
-    emit sessionStateChanged(m_published);
+    emit sessionStateChanged(m_engine->playing());
 }
 
 void BibleAudioHandler::onProcessingState(EngineProcessingState state)

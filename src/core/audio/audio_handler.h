@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/playback_engine.h"
+#include "audio/stream_source.h"
 #include "models/bible_chapter.h"
 #include "models/enums.h"
 
@@ -14,8 +15,6 @@
 #include <qcorotask.h>
 
 namespace lumora {
-
-class StreamSource;
 
 // The item the handler has loaded last, as the screens show it.
 struct CurrentItem
@@ -81,8 +80,10 @@ public:
     void cancelSleepTimer();
     bool hasSleepTimer() const { return m_sleepTimer != nullptr; }
 
-    // The session state as last published: the engine's playing flag.
-    bool isPlaying() const { return m_published; }
+    // The engine changes its flag only while it emits playingChanged, and
+    // the handler publishes from that emission, so this is always the value
+    // last published.
+    bool isPlaying() const { return m_engine->playing(); }
 
     // Set once by the main window; each may be empty.
     std::function<void(int)> onIndexChanged;
@@ -105,9 +106,14 @@ private:
     void handleCompletion();
     void loadAndPlay(int index, int generationBefore);
     QCoro::Task<> loadAndPlayTask(int index, int generationBefore);
-    QCoro::Task<> localPath(BibleChapter chapter, int gen, double seekSeconds);
+    std::optional<QString> downloadedCopy(const BibleChapter &chapter) const;
+    QCoro::Task<> openFile(QString path, int gen, double seekSeconds);
+    QCoro::Task<> localPath(BibleChapter chapter, std::optional<QString> downloaded, int gen, double seekSeconds);
     QCoro::Task<> streamingPath(BibleChapter chapter, int gen, double seekSeconds);
     bool isCurrent(int gen) const { return gen == m_generation; }
+    // The cached stream link of the file; empty when there is none (the
+    // cache never holds an empty link).
+    QString cachedUrl(qint64 fileId) const;
     void sleepTimerFired();
 
     std::unique_ptr<PlaybackEngine> m_engine;
@@ -119,10 +125,8 @@ private:
     int m_generation = 0;
     bool m_completionHandled = false;
     std::optional<CurrentItem> m_currentItem;
-    bool m_published = false;
     QTimer *m_sleepTimer = nullptr;
-    QPointer<QObject> m_streamSourceGuard;
-    StreamSource *m_streamSource = nullptr;
+    QPointer<StreamSource> m_streamSource;
     // Stream links by pCloud file id, oldest first.
     QList<QPair<qint64, QString>> m_urlCache;
 };

@@ -87,9 +87,9 @@ QCoro::Task<> BgmPlayer::prefetchUrls()
         if (!t.hasPCloudFile() || m_urlCache.contains(t.pCloudFileId()))
             continue;
         try {
-            const std::optional<QString> link = co_await m_source->getStreamUrl(t.pCloudFileId());
-            if (self && link && !link->isEmpty())
-                m_urlCache.insert(t.pCloudFileId(), *link);
+            const QString link = co_await m_source->getStreamUrl(t.pCloudFileId());
+            if (self && !link.isEmpty())
+                m_urlCache.insert(t.pCloudFileId(), link);
         } catch (...) {
             // A link that cannot be had now is asked for again when played.
         }
@@ -257,12 +257,11 @@ QCoro::Task<> BgmPlayer::loadCurrent()
             }
             QString link = m_urlCache.value(track.pCloudFileId());
             if (link.isEmpty()) {
-                const std::optional<QString> fetched = co_await source->getStreamUrl(track.pCloudFileId());
-                if (!self || !source || !fetched || fetched->isEmpty())
+                link = co_await source->getStreamUrl(track.pCloudFileId());
+                if (!self || !source || link.isEmpty())
                     co_return;
-                link = *fetched;
+                m_urlCache.insert(track.pCloudFileId(), link);
             }
-            m_urlCache.insert(track.pCloudFileId(), link);
             auto opening = m_engine->setUrl(link);
             co_await std::move(opening);
             if (self && source)

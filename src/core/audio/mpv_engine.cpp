@@ -2,7 +2,6 @@
 
 #include "utils/app_config.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <clocale>

@@ -27,12 +27,9 @@ QString PCloudStreamSource::typeFor(PlaybackSource source) const
     return source == PlaybackSource::worship ? DownloadLayout::kWorship : DownloadLayout::kBible;
 }
 
-QCoro::Task<std::optional<QString>> PCloudStreamSource::getStreamUrl(qint64 fileId)
+QCoro::Task<QString> PCloudStreamSource::getStreamUrl(qint64 fileId)
 {
-    const QString link = co_await m_pcloud.getStreamUrl(fileId);
-    if (link.isEmpty())
-        co_return std::nullopt;
-    co_return link;
+    return m_pcloud.getStreamUrl(fileId);
 }
 
 std::optional<QString> PCloudStreamSource::downloadedCopy(const BibleChapter &chapter, PlaybackSource source) const
@@ -46,9 +43,7 @@ std::optional<QString> PCloudStreamSource::downloadedCopy(const BibleChapter &ch
 QCoro::Task<QString> PCloudStreamSource::decryptedCopy(QString encryptedPath, BibleChapter chapter,
                                                        PlaybackSource source)
 {
-    auto decrypting = DecryptUtil::decryptToTemp(encryptedPath, DownloadLayout::decryptedTempName(chapter, typeFor(source)));
-    QString plain = co_await std::move(decrypting);
-    co_return plain;
+    return DecryptUtil::decryptToTemp(encryptedPath, DownloadLayout::decryptedTempName(chapter, typeFor(source)));
 }
 
 QString PCloudStreamSource::streamCopyPath(const BibleChapter &chapter) const

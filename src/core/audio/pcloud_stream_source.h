@@ -24,7 +24,7 @@ public:
     PCloudStreamSource(PCloudService &pcloud, Kind kind, QObject *parent = nullptr);
     ~PCloudStreamSource() override;
 
-    QCoro::Task<std::optional<QString>> getStreamUrl(qint64 fileId) override;
+    QCoro::Task<QString> getStreamUrl(qint64 fileId) override;
     std::optional<QString> downloadedCopy(const BibleChapter &chapter, PlaybackSource source) const override;
     QCoro::Task<QString> decryptedCopy(QString encryptedPath, BibleChapter chapter, PlaybackSource source) override;
     QString streamCopyPath(const BibleChapter &chapter) const override;

@@ -21,8 +21,8 @@ class StreamSource : public QObject
 public:
     using QObject::QObject;
 
-    // A link to stream the file, or nothing; may throw.
-    virtual QCoro::Task<std::optional<QString>> getStreamUrl(qint64 fileId) = 0;
+    // A link to stream the file, or an empty string; may throw.
+    virtual QCoro::Task<QString> getStreamUrl(qint64 fileId) = 0;
     // The encrypted downloaded copy of the item for that source, when one exists.
     virtual std::optional<QString> downloadedCopy(const BibleChapter &chapter, PlaybackSource source) const = 0;
     // The downloaded copy decrypted into the temporary folder; may throw.

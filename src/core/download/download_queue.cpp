@@ -27,7 +27,7 @@ QList<DownloadJob> buildJobs(const PCloudLibrary &library, const QStringList &ty
         if (!types.contains(type))
             continue;
         for (const BibleChapter &c : list)
-            jobs.append({c, DownloadLayout::folderFor(type), type});
+            jobs.append({c, type});
     }
     return jobs;
 }
@@ -58,17 +58,12 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
     int finished = 0;
 
     for (const DownloadJob &job : jobs) {
-        if (isCancelled())
-            break;
-        while (isPaused()) {
+        while (isPaused() && !isCancelled())
             co_await QCoro::sleepFor(std::chrono::milliseconds(500));
-            if (isCancelled())
-                break;
-        }
         if (isCancelled())
             break;
 
-        const QString folder = documents + QLatin1Char('/') + job.folder;
+        const QString folder = documents + QLatin1Char('/') + DownloadLayout::folderFor(job.type);
         if (!QDir().mkpath(folder))
             throw std::runtime_error((QStringLiteral("Неуспешно създаване на папка ") + folder).toStdString());
         const QString target = DownloadLayout::downloadedPath(documents, job.chapter, job.type);

@@ -11,13 +11,11 @@
 
 namespace lumora {
 
-// One file of the queue: the item, its folder under the documents folder
-// ("bible_audio", "worship_audio", "bgm_audio") and its kind ("bible",
-// "worship", "bgm").
+// One file of the queue: the item and its kind ("bible", "worship", "bgm"),
+// which names its folder under the documents folder.
 struct DownloadJob
 {
     BibleChapter chapter;
-    QString folder;
     QString type;
 };
 

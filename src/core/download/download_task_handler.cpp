@@ -1,6 +1,7 @@
 #include "download/download_task_handler.h"
 
 #include "download/download_queue.h"
+#include "settings/settings_keys.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -17,7 +18,7 @@ DownloadTaskHandler::DownloadTaskHandler(DownloadTaskHost &host, QObject *parent
 
 void DownloadTaskHandler::onStart()
 {
-    const QStringList types = m_host.readTextList(QStringLiteral("_dl_types"));
+    const QStringList types = m_host.readTextList(SettingsKeys::dlTypes);
     if (!types.isEmpty())
         _runDownload(types); // runs on by itself
 }

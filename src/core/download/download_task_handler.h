@@ -25,8 +25,6 @@ public:
 
     // Reads the kinds from "_dl_types" and starts the queue without waiting.
     void onStart();
-    void onRepeatEvent() {}
-    void onDestroy() {}
     // {action: "cancel"} cancels.
     void onReceiveData(const QVariant &data);
     // "btn_pause" toggles the pause, "btn_cancel" cancels.

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <qcoro/qcoronetworkreply.h>

@@ -37,8 +37,6 @@ class HttpClient : public QObject
 public:
     explicit HttpClient(std::chrono::milliseconds connectTimeout, QObject *parent = nullptr);
 
-    std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
-
     // GET, the reply decoded as a JSON object.
     QCoro::Task<QJsonObject> getJson(QUrl url);
     // GET, the reply as raw bytes.

@@ -70,13 +70,11 @@ LibraryClassifier::Kind LibraryClassifier::classify(const QStringList &path)
             || p.contains(QStringLiteral("завет")))
             return Kind::Bible;
     }
-    const QString top = path.isEmpty() ? QString() : path.first();
-    const QString lower = top.toLower();
-    if (top == QStringLiteral("Хитове") || lower.contains(QStringLiteral("хитове"))
-        || lower.contains(QLatin1String("worship")))
+    // Lower case also matches the folders' own names, "Хитове" and "Инструментали".
+    const QString lower = path.value(0).toLower();
+    if (lower.contains(QStringLiteral("хитове")) || lower.contains(QLatin1String("worship")))
         return Kind::Worship;
-    if (top == QStringLiteral("Инструментали") || lower.contains(QStringLiteral("инструментал"))
-        || lower.contains(QLatin1String("bgm")))
+    if (lower.contains(QStringLiteral("инструментал")) || lower.contains(QLatin1String("bgm")))
         return Kind::Bgm;
     return Kind::Unknown;
 }

@@ -7,7 +7,6 @@
 #include "utils/log.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QUrlQuery>

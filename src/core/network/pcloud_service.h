@@ -45,8 +45,6 @@ public:
     // under target unless the whole file was stored.
     QCoro::Task<void> downloadChapter(BibleChapter chapter, QString target);
 
-    HttpClient *client() const { return _client; }
-
 private:
     QUrl apiUrl(const QString &path, const QList<std::pair<QString, QString>> &query) const;
     QString linkScheme() const;

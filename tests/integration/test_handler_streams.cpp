@@ -64,7 +64,7 @@ private slots:
         QVERIFY(openedPath(h).endsWith(QStringLiteral("tone_3s.mp3")));
         QCOMPARE(source.copiesStarted, QList<QString>{linkTo(QStringLiteral("tone_3s.mp3"))});
         QVERIFY(h.isStreaming());
-        // The stale load still cached its link, but did not open it.
+        // Only the newer load kept its link; the stale one gave up after its wait.
         QCOMPARE(h.urlCacheSize(), 1);
     }
 

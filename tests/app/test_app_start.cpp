@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 using namespace lumora;
 using lumora::test::AppFixture;
@@ -40,6 +41,39 @@ QString makeLibrary(const QString &root)
     return root;
 }
 
+
+// The stand-in pCloud serving a library folder, with its public-link code set
+// for the session while it lives.
+class StandIn
+{
+public:
+    // fill lays out the library under the given folder; by default the small
+    // library of makeLibrary.
+    explicit StandIn(const std::function<void(const QString &)> &fill = {})
+        : m_server(prepared(m_dir.root() + QStringLiteral("/lib"), fill))
+    {
+        m_listening = m_server.listen();
+        qputenv("LUMORA_PCLOUD_CODE", m_server.code().toUtf8());
+    }
+    ~StandIn() { qunsetenv("LUMORA_PCLOUD_CODE"); }
+
+    bool listening() const { return m_listening; }
+    QString api() const { return m_server.apiUrl(); }
+
+private:
+    static QString prepared(const QString &root, const std::function<void(const QString &)> &fill)
+    {
+        if (fill)
+            fill(root);
+        else
+            makeLibrary(root);
+        return root;
+    }
+
+    test::TestEnv m_dir; // first: the folder exists before the server reads it
+    fake::FakePCloudServer m_server;
+    bool m_listening = false;
+};
 } // namespace
 
 // The start of a session: lists, restore and saving.
@@ -73,11 +107,9 @@ private slots:
 
     void firstStartWithTheStandIn()
     {
-        test::TestEnv libraryDir;
-        fake::FakePCloudServer server(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
-        QVERIFY(server.listen());
-        qputenv("LUMORA_PCLOUD_CODE", server.code().toUtf8());
-        AppFixture fx({}, {}, server.apiUrl());
+        StandIn standIn;
+        QVERIFY(standIn.listening());
+        AppFixture fx({}, {}, standIn.api());
         QVERIFY(fx.start());
         QTRY_COMPARE_WITH_TIMEOUT(fx.state->bibleList().size(), 3, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!openedPath(*fx.handler).isEmpty(), 10000);
@@ -95,7 +127,6 @@ private slots:
         QCOMPARE(PlayerDb::instance().getHistory().size(), 1);
         // The fresh lists are cached for the next start.
         QCOMPARE(PlayerDb::instance().loadPlaylist(QStringLiteral("cached_playlist_v1")).size(), 3);
-        qunsetenv("LUMORA_PCLOUD_CODE");
     }
 
     void restoresSavedItem_data()
@@ -173,27 +204,23 @@ private slots:
 
     void emptyListingKeepsCachedSongs()
     {
-        test::TestEnv libraryDir;
-        const QString root = libraryDir.root() + QStringLiteral("/lib");
-        test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Аудио Библия/Битие/0001_Битие_01.mp3"));
-        fake::FakePCloudServer server(root);
-        QVERIFY(server.listen());
-        qputenv("LUMORA_PCLOUD_CODE", server.code().toUtf8());
-        AppFixture fx(chapters(2), {localSong(0), localSong(1)}, server.apiUrl());
+        // A listing with one chapter and no songs at all.
+        StandIn standIn([](const QString &root) {
+            test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Аудио Библия/Битие/0001_Битие_01.mp3"));
+        });
+        QVERIFY(standIn.listening());
+        AppFixture fx(chapters(2), {localSong(0), localSong(1)}, standIn.api());
         QVERIFY(fx.start());
         QTRY_COMPARE_WITH_TIMEOUT(fx.state->bibleList().size(), 1, 10000);
         QCOMPARE(fx.state->onlineWorship().size(), 2);
         QCOMPARE(PlayerDb::instance().loadPlaylist(QStringLiteral("cached_worship_v1")).size(), 2);
-        qunsetenv("LUMORA_PCLOUD_CODE");
     }
 
     void onlineNoticeShownOnce()
     {
-        test::TestEnv libraryDir;
-        fake::FakePCloudServer server(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
-        QVERIFY(server.listen());
-        qputenv("LUMORA_PCLOUD_CODE", server.code().toUtf8());
-        AppFixture fx({}, {}, server.apiUrl());
+        StandIn standIn;
+        QVERIFY(standIn.listening());
+        AppFixture fx({}, {}, standIn.api());
         QSignalSpy notices(fx.state.get(), &LumoraAppState::notice);
         QVERIFY(fx.start());
         QTRY_COMPARE_WITH_TIMEOUT(fx.state->bibleList().size(), 3, 10000);
@@ -210,22 +237,18 @@ private slots:
         QCOMPARE(notices.count(), 1);
         fx.state->noticeAction(notices.first().at(4).toString());
         QCOMPARE(fx.state->tabIndex(), 1);
-        qunsetenv("LUMORA_PCLOUD_CODE");
     }
 
     void memoryPressureEmptiesLinkCache()
     {
-        test::TestEnv libraryDir;
-        fake::FakePCloudServer server(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
-        QVERIFY(server.listen());
-        qputenv("LUMORA_PCLOUD_CODE", server.code().toUtf8());
-        AppFixture fx({}, {}, server.apiUrl());
+        StandIn standIn;
+        QVERIFY(standIn.listening());
+        AppFixture fx({}, {}, standIn.api());
         QVERIFY(fx.start());
         // The start made the first chapter current and fetched its link.
         QTRY_VERIFY_WITH_TIMEOUT(fx.handler->urlCacheSize() > 0, 10000);
         fx.state->didHaveMemoryPressure();
         QCOMPARE(fx.handler->urlCacheSize(), 0);
-        qunsetenv("LUMORA_PCLOUD_CODE");
     }
 };
 

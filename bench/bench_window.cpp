@@ -22,6 +22,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
+#include <ctime>
+#include <memory>
 #include <mpv/client.h>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
@@ -58,12 +60,34 @@ int prepare(const QString &audioFile)
     return 0;
 }
 
+// The clock the driver read just before starting this process, in ns
+// (LUMORA_BENCH_T0); 0 when not given.
+qint64 startStamp()
+{
+    return qEnvironmentVariable("LUMORA_BENCH_T0").toLongLong();
+}
+
+qint64 nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Prints the time from the driver's stamp to the first swapped frame, read
+// as the frame is swapped: what runs after it (deferred loads, teardown)
+// is not the start's.
 void exitAtFirstFrame(QQuickWindow *window)
 {
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
-        QTextStream(stdout) << "frame\n";
-        QCoreApplication::exit(0);
-    }, Qt::QueuedConnection);
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [done] {
+        if (*done)
+            return;
+        *done = true;
+        const qint64 t0 = startStamp();
+        QTextStream(stdout) << "frame_us=" << (t0 > 0 ? (nowNs() - t0) / 1000 : -1) << "\n";
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
 }
 
 void printRssAfter(int seconds)

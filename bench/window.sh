@@ -15,13 +15,13 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 "$bin" prepare "$work/data" "$build/fixtures/tone_60s.mp3"
 
 median_ms() { sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)]/1000}'; }
+# From just before the process starts to its first swapped frame, as the
+# process itself reads the clock at that frame (so neither what it loads
+# after the frame nor its exit counts).
 start_ms() {
   local mode=$1 samples=()
   for _ in $(seq 9); do
-    t0=$(date +%s%N)
-    "$bin" "$mode" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    samples+=("$(( (t1 - t0) / 1000 ))")
+    samples+=("$(LUMORA_BENCH_T0=$(date +%s%N) "$bin" "$mode" 2>/dev/null | sed -n 's/^frame_us=//p')")
   done
   printf '%s\n' "${samples[@]}" | median_ms
 }

@@ -130,8 +130,10 @@ Item {
                 objectName: "frostedGlass"
                 anchors.fill: parent
                 // By address, not by type: the effects library is resolved
-                // only when the glass is wanted, after the first frame.
+                // only when the glass is wanted, after the first frame, and
+                // off the event loop, so neither frame waits for it.
                 active: false
+                asynchronous: true
                 Component.onCompleted: setSource("qrc:/Lumora/FrostedGlass.qml", { backdrop: backdrop })
                 Binding {
                     target: glass.item
@@ -142,7 +144,7 @@ Item {
                 Connections {
                     target: screen.Window.window
                     enabled: !glass.active
-                    function onFrameSwapped() { glass.active = true }
+                    function onFrameSwapped() { Qt.callLater(() => glass.active = true) }
                 }
             }
             Rectangle {

@@ -27,9 +27,9 @@ ApplicationWindow {
     function openHelpDialog() { helpDialog.show() }
     function openInfoDialog() { infoDialog.show() }
     function openHistoryDialog() {
-        historyDialog.active = true
-        historyDialog.item.entries = appState.historyEntries()
-        historyDialog.item.open()
+        const d = historyDialog.make()
+        d.entries = appState.historyEntries()
+        d.open()
     }
     function openSettings() {
         if (stack.depth !== 1)
@@ -85,8 +85,13 @@ ApplicationWindow {
                     Layout.fillHeight: true
                     clip: true
 
+                    // A page is made the first time it is shown. The two
+                    // pages after the player are named by address, so even
+                    // their types are read only then, not at start.
                     component PageSlot: Loader {
+                        id: slot
                         required property int index
+                        property url page
                         readonly property bool shown: window.page === index
                         property bool visited: shown
                         onShownChanged: if (shown) visited = true
@@ -95,6 +100,14 @@ ApplicationWindow {
                         visible: opacity > 0
                         opacity: shown ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 180 } }
+                        Component.onCompleted: if (page.toString() !== "")
+                            setSource(page, { appState: window.appState, isTV: window.isTV })
+                        Binding {
+                            target: slot.item
+                            property: "isTV"
+                            value: window.isTV
+                            when: slot.page.toString() !== "" && slot.item !== null
+                        }
                     }
 
                     PageSlot {
@@ -135,18 +148,12 @@ ApplicationWindow {
                     PageSlot {
                         objectName: "page1"
                         index: 1
-                        sourceComponent: LibraryScreen {
-                            appState: window.appState
-                            isTV: window.isTV
-                        }
+                        page: "qrc:/Lumora/LibraryScreen.qml"
                     }
                     PageSlot {
                         objectName: "page2"
                         index: 2
-                        sourceComponent: FavoritesScreen {
-                            appState: window.appState
-                            isTV: window.isTV
-                        }
+                        page: "qrc:/Lumora/FavoritesScreen.qml"
                     }
                 }
 
@@ -204,57 +211,67 @@ ApplicationWindow {
     // Dialogs are made the first time they open, so the start draws its
     // first frame without them.
     component LazyDialog: Loader {
+        property url dialog
+        property var dialogProperties: ({})
         anchors.fill: parent
         active: false
-        function show() {
+        // Dialogs are named by address: their types are read the first
+        // time one opens, not at start.
+        function make() {
+            if (!active)
+                setSource(dialog, dialogProperties)
             active = true
-            item.open()
+            return item
+        }
+        function show() {
+            make().open()
         }
     }
 
     LazyDialog {
         id: folderDialog
         objectName: "folderDialogLoader"
+        dialog: "qrc:/Lumora/FolderRequestDialog.qml"
+        dialogProperties: ({ appState: window.appState })
         function ask(kind) {
-            if (!active)
-                setSource("qrc:/Lumora/FolderRequestDialog.qml", { appState: window.appState })
-            active = true
-            item.kind = kind
-            item.open()
+            const d = make()
+            d.kind = kind
+            d.open()
         }
     }
     LazyDialog {
         id: sleepTimerDialog
         objectName: "sleepTimerDialogLoader"
-        sourceComponent: SleepTimerDialog { appState: window.appState }
+        dialog: "qrc:/Lumora/SleepTimerDialog.qml"
+        dialogProperties: ({ appState: window.appState })
     }
     LazyDialog {
         id: speedDialog
         objectName: "speedDialogLoader"
-        sourceComponent: SpeedDialog { appState: window.appState }
+        dialog: "qrc:/Lumora/SpeedDialog.qml"
+        dialogProperties: ({ appState: window.appState })
     }
     LazyDialog {
         id: alternateDialog
         objectName: "alternateDialogLoader"
-        sourceComponent: AlternateDialog { appState: window.appState }
+        dialog: "qrc:/Lumora/AlternateDialog.qml"
+        dialogProperties: ({ appState: window.appState })
     }
     LazyDialog {
         id: helpDialog
         objectName: "helpDialogLoader"
-        sourceComponent: HelpDialog {}
+        dialog: "qrc:/Lumora/HelpDialog.qml"
     }
     LazyDialog {
         id: infoDialog
         objectName: "infoDialogLoader"
-        sourceComponent: InfoDialog {}
+        dialog: "qrc:/Lumora/InfoDialog.qml"
     }
     LazyDialog {
         id: historyDialog
         objectName: "historyDialogLoader"
-        sourceComponent: HistoryDialog {
-            bibleModel: window.appState.bibleModel
-            worshipModel: window.appState.worshipModel
-            onSelected: (chapter, seconds) => window.appState.playFromHistory(chapter, seconds)
-        }
+        dialog: "qrc:/Lumora/HistoryDialog.qml"
+        dialogProperties: ({ bibleModel: window.appState.bibleModel, worshipModel: window.appState.worshipModel })
+        onLoaded: item.selected.connect((chapter, seconds) => window.appState.playFromHistory(chapter, seconds))
     }
 }

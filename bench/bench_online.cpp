@@ -6,6 +6,7 @@
 
 #include "download/download_layout.h"
 #include "network/pcloud_service.h"
+#include "qt_benchmark_main.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,11 +60,4 @@ void BM_DownloadAndStore(benchmark::State &state)
 BENCHMARK(BM_ListLibrary)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_DownloadAndStore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LUMORA_QT_BENCHMARK_MAIN()

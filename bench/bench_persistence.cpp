@@ -6,6 +6,7 @@
 
 #include "audio/decrypt_util.h"
 #include "database/player_db.h"
+#include "qt_benchmark_main.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -83,11 +84,4 @@ BENCHMARK(BM_SaveLoadPlaylist)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LUMORA_QT_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 #include "utils/fallback_library.h"
 #include "utils/usx_parser.h"
 #include "utils/usx_text.h"
+#include "qt_benchmark_main.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
@@ -168,11 +169,4 @@ BENCHMARK(BM_FallbackLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAllVersesPugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAllVersesQXmlStreamReader)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LUMORA_QT_BENCHMARK_MAIN()

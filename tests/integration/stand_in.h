@@ -118,4 +118,17 @@ inline QStringList filesBelow(const QString &root)
     return out;
 }
 
+// Points the documents folder below a plain file, so it can never be made;
+// false when the file could not be written.
+inline bool blockDataDir(const QString &root)
+{
+    const QString blocker = root + QStringLiteral("/blocker");
+    QFile f(blocker);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.close();
+    qputenv("LUMORA_DATA_DIR", (blocker + QStringLiteral("/docs")).toUtf8());
+    return true;
+}
+
 } // namespace lumora::test

@@ -210,11 +210,7 @@ private slots:
         StandIn pcloud;
         pcloud.add(QStringLiteral("Хитове/Нови/Песен.mp3"));
         // A documents folder that cannot exist: its parent is a file.
-        const QString blocker = env.root() + QStringLiteral("/blocker");
-        QFile f(blocker);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        qputenv("LUMORA_DATA_DIR", (blocker + QStringLiteral("/docs")).toUtf8());
+        QVERIFY(blockDataDir(env.root()));
 
         DownloadService service;
         QList<QVariantMap> a;

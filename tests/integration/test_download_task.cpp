@@ -131,11 +131,7 @@ private slots:
         TestEnv env;
         StandIn pcloud;
         pcloud.add(QStringLiteral("Инструментали/Пад.mp3"));
-        const QString blocker = env.root() + QStringLiteral("/blocker");
-        QFile f(blocker);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        qputenv("LUMORA_DATA_DIR", (blocker + QStringLiteral("/docs")).toUtf8());
+        QVERIFY(blockDataDir(env.root()));
 
         RecordingHost host;
         host.kinds = texts({"bgm"});

@@ -74,11 +74,6 @@ void FavoritesController::play(int row)
         m_state->playFavorite(QVariant::fromValue(*chapter), entry.positionSeconds);
 }
 
-QString FavoritesController::fmtSeconds(double seconds)
-{
-    return PlayerFormat::minutesSeconds(seconds);
-}
-
 std::optional<BibleChapter> FavoritesController::findChapter(const QString &displayName,
                                                              const QString &folderName) const
 {
@@ -130,7 +125,7 @@ QVariantList FavoritesController::entries() const
             {QStringLiteral("folderName"), e.folderName},
             {QStringLiteral("positionSeconds"), e.positionSeconds},
             {QStringLiteral("title"), titleOf(e)},
-            {QStringLiteral("time"), fmtSeconds(e.positionSeconds)},
+            {QStringLiteral("time"), PlayerFormat::minutesSeconds(e.positionSeconds)},
             {QStringLiteral("playable"), findChapter(e.displayName, e.folderName).has_value()},
             {QStringLiteral("key"), QStringLiteral("fav_%1_%2_%3").arg(e.displayName, e.folderName).arg(i)},
         });

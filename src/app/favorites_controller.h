@@ -38,8 +38,6 @@ public:
     Q_INVOKABLE bool remove(int row);
     Q_INVOKABLE void play(int row);
 
-    // Whole minutes, ":", seconds of the minute in two digits (59.9 -> 0:59).
-    Q_INVOKABLE static QString fmtSeconds(double seconds);
     // The Bible chapters, then the worship songs: the first with both names
     // equal, else the first with the same displayName.
     std::optional<BibleChapter> findChapter(const QString &displayName, const QString &folderName) const;

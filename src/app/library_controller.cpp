@@ -18,10 +18,6 @@ namespace lumora {
 
 namespace {
 
-const QString kBible = QStringLiteral("bible");
-const QString kWorship = QStringLiteral("worship");
-const QString kBgm = QStringLiteral("bgm");
-
 QString stemOf(QString fileName)
 {
     return fileName.remove(QStringLiteral(".mp3"));
@@ -71,7 +67,8 @@ LibraryController::~LibraryController()
 void LibraryController::attach(LumoraAppState &state)
 {
     connect(&state, &LumoraAppState::listsChanged, this, &LibraryController::rebuildGroups);
-    connect(&state, &LumoraAppState::searchChanged, this, &LibraryController::rebuildGroups);
+    // The search changes what the groups show, never what is on disk.
+    connect(&state, &LumoraAppState::searchChanged, this, &LibraryController::filterGroups);
     connect(&state, &LumoraAppState::currentChanged, this, &LibraryController::updateCurrent);
     connect(&state, &LumoraAppState::sourceChanged, this, &LibraryController::updateCurrent);
     connect(&state.bgmPlayer(), &BgmPlayer::listsChanged, this, [this] {
@@ -89,12 +86,17 @@ void LibraryController::detach(LumoraAppState &state)
 
 void LibraryController::rebuildGroups()
 {
+    filterGroups();
+    emit downloadedChanged();
+}
+
+void LibraryController::filterGroups()
+{
     if (!m_state)
         return;
     m_bibleGroups->setContent(m_state->bibleList(), m_state->searchQuery());
     m_worshipGroups->setContent(m_state->allWorship(), m_state->searchQuery());
     updateCurrent();
-    emit downloadedChanged();
 }
 
 void LibraryController::updateCurrent()
@@ -200,11 +202,11 @@ QCoro::Task<> LibraryController::onDownloadComplete(QStringList types)
     emit downloadChanged();
 
     QStringList names;
-    if (types.contains(kBible))
+    if (types.contains(DownloadLayout::kBible))
         names << QStringLiteral("Библия");
-    if (types.contains(kWorship))
+    if (types.contains(DownloadLayout::kWorship))
         names << QStringLiteral("Хваление");
-    if (types.contains(kBgm))
+    if (types.contains(DownloadLayout::kBgm))
         names << QStringLiteral("Инструментали");
     showNotice(QStringLiteral("Свалянето завърши: ") + names.join(QStringLiteral(", ")), 6000,
                QStringLiteral("check_circle"));
@@ -218,15 +220,15 @@ QCoro::Task<> LibraryController::onDownloadComplete(QStringList types)
         const PCloudLibrary library = co_await pcloud->loadLibrary();
         if (!self || !m_state)
             co_return;
-        if (types.contains(kBible) && !library.bibleChapters.isEmpty()) {
+        if (types.contains(DownloadLayout::kBible) && !library.bibleChapters.isEmpty()) {
             PlayerDb::instance().savePlaylist(library.bibleChapters, QStringLiteral("cached_playlist_v1"));
             m_state->replaceList(library.bibleChapters, PlaybackSource::bible);
         }
-        if (types.contains(kWorship) && !library.worshipSongs.isEmpty()) {
+        if (types.contains(DownloadLayout::kWorship) && !library.worshipSongs.isEmpty()) {
             PlayerDb::instance().savePlaylist(library.worshipSongs, QStringLiteral("cached_worship_v1"));
             m_state->replaceList(library.worshipSongs, PlaybackSource::worship);
         }
-        if (types.contains(kBgm) && !library.bgmTracks.isEmpty())
+        if (types.contains(DownloadLayout::kBgm) && !library.bgmTracks.isEmpty())
             m_state->bgmPlayer().setOnlineList(library.bgmTracks);
     } catch (const std::exception &e) {
         // The lists stay as they were; the marks below still follow the disk.
@@ -313,7 +315,7 @@ QString LibraryController::bgmTitle() const
 
 bool LibraryController::bgmHasTracks() const
 {
-    return !bgmRows().isEmpty();
+    return bgmLocalView() || (m_state && !m_state->bgmPlayer().pcloudTracks().isEmpty());
 }
 
 QVariantList LibraryController::bgmRows() const

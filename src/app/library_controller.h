@@ -114,6 +114,7 @@ protected:
 
 private:
     void rebuildGroups();
+    void filterGroups();
     void updateCurrent();
     void autoExpandActive();
     void readDownloadedFromDisk();

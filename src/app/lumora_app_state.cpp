@@ -17,8 +17,12 @@
 
 namespace lumora {
 
-namespace {
-const QString kDefaultBackground = QStringLiteral("assets/app_background1.jpg");
+const QString LumoraAppState::kDefaultBackground = QStringLiteral("assets/app_background1.jpg");
+
+QUrl LumoraAppState::shippedPictureUrl(const QString &assetPath)
+{
+    const QString found = AppPaths::findAsset(assetPath.mid(int(qstrlen("assets/"))));
+    return found.isEmpty() ? QUrl() : QUrl::fromLocalFile(found);
 }
 
 LumoraAppState::LumoraAppState(BibleAudioHandler &handler, QObject *parent)
@@ -97,10 +101,8 @@ QUrl LumoraAppState::backgroundUrl() const
 {
     // Shipped pictures are named by their asset path; the user's own by a
     // file path.
-    if (m_background.startsWith(QLatin1String("assets/"))) {
-        const QString found = AppPaths::findAsset(m_background.mid(int(qstrlen("assets/"))));
-        return found.isEmpty() ? QUrl() : QUrl::fromLocalFile(found);
-    }
+    if (m_background.startsWith(QLatin1String("assets/")))
+        return shippedPictureUrl(m_background);
     return QFileInfo::exists(m_background) ? QUrl::fromLocalFile(m_background) : QUrl();
 }
 

@@ -186,6 +186,11 @@ public:
     bool sleepTickerRunning() const { return m_sleepTicker != nullptr; }
     QString background() const { return m_background; }
     QUrl backgroundUrl() const;
+    // The picture shown until the user picks another, by its asset path.
+    static const QString kDefaultBackground;
+    // The file of a shipped picture ("assets/…"), found among the assets;
+    // empty when it is missing.
+    static QUrl shippedPictureUrl(const QString &assetPath);
     QString localWorshipFolder() const { return m_localWorshipFolder.value_or(QString()); }
     QString localBgmFolder() const { return m_localBgmFolder.value_or(QString()); }
     QSet<QString> hiddenWorshipIds() const { return m_hiddenWorshipIds; }

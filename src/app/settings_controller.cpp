@@ -1,5 +1,6 @@
 #include "settings_controller.h"
 
+#include "download/download_layout.h"
 #include "lumora_app_state.h"
 #include "utils/app_paths.h"
 #include "utils/log.h"
@@ -9,11 +10,9 @@
 
 namespace lumora {
 
-const QString SettingsController::kDefaultPicture = QStringLiteral("assets/app_background1.jpg");
-
 QStringList SettingsController::shippedPictures()
 {
-    return {kDefaultPicture, QStringLiteral("assets/app_background1-1.jpg"),
+    return {LumoraAppState::kDefaultBackground, QStringLiteral("assets/app_background1-1.jpg"),
             QStringLiteral("assets/app_background1-2.jpg"), QStringLiteral("assets/bg.jpg")};
 }
 
@@ -30,7 +29,8 @@ QString SettingsController::sleepText(int minutesLeft, int chaptersLeft)
 
 bool SettingsController::isDeletableFolder(const QString &folder)
 {
-    return folder == QLatin1String("worship_audio") || folder == QLatin1String("bgm_audio");
+    return folder == DownloadLayout::folderFor(DownloadLayout::kWorship)
+           || folder == DownloadLayout::folderFor(DownloadLayout::kBgm);
 }
 
 SettingsController::SettingsController(QObject *parent)
@@ -62,10 +62,8 @@ QString SettingsController::sleepSubtitle() const
 
 QUrl SettingsController::urlOf(const QString &path)
 {
-    if (path.startsWith(QLatin1String("assets/"))) {
-        const QString found = AppPaths::findAsset(path.mid(int(qstrlen("assets/"))));
-        return found.isEmpty() ? QUrl() : QUrl::fromLocalFile(found);
-    }
+    if (path.startsWith(QLatin1String("assets/")))
+        return LumoraAppState::shippedPictureUrl(path);
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 

@@ -26,7 +26,6 @@ class SettingsController : public PageController
     Q_PROPERTY(QString sleepSubtitle READ sleepSubtitle NOTIFY sleepChanged)
 
 public:
-    static const QString kDefaultPicture;
     static QStringList shippedPictures();
     static QString sleepText(int minutesLeft, int chaptersLeft);
     // The folders that may be deleted here; anything else is refused.

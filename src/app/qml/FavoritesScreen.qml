@@ -25,7 +25,12 @@ Item {
     onVisibleChanged: if (visible) favorites.load()
     Connections {
         target: screen.appState
-        function onFavoriteFlashChanged() { favorites.load() }
+        // The flash goes on when a favourite was saved; its going off
+        // saved nothing.
+        function onFavoriteFlashChanged() {
+            if (screen.appState.favoriteFlash)
+                favorites.load()
+        }
     }
 
     BusyIndicator {

@@ -124,7 +124,7 @@ Item {
                         visible: !settings.currentIsShipped
                         Layout.alignment: Qt.AlignHCenter
                         flat: true
-                        onClicked: settings.pick("assets/app_background1.jpg")
+                        onClicked: settings.pick(settings.pictures[0].path) // the original
                         contentItem: RowLayout {
                             spacing: 6
                             MaterialIcon { name: "restore"; size: 18; color: "#EF5350" }

@@ -98,14 +98,7 @@ std::optional<BibleChapter> FavoritesController::findChapter(const QString &disp
 
 QString FavoritesController::titleOf(const FavoriteEntry &entry) const
 {
-    bool isBible = false;
-    for (const BibleChapter &c : m_state->bibleList()) {
-        if (c.displayName() == entry.displayName) {
-            isBible = true;
-            break;
-        }
-    }
-    if (isBible) {
+    if (indexOfDisplayName(m_state->bibleList(), entry.displayName) >= 0) {
         if (const std::optional<BibleChapter> found = findChapter(entry.displayName, entry.folderName))
             return QStringLiteral("Книга ") + found->bookNameFormatted() + QStringLiteral(" - Глава ")
                 + found->chapterNumberDisplay();
@@ -118,16 +111,13 @@ QVariantList FavoritesController::entries() const
     QVariantList out;
     if (!m_state)
         return out;
-    for (int i = 0; i < m_entries.size(); ++i) {
-        const FavoriteEntry &e = m_entries.at(i);
+    for (const FavoriteEntry &e : m_entries) {
         out.append(QVariantMap{
             {QStringLiteral("displayName"), e.displayName},
             {QStringLiteral("folderName"), e.folderName},
             {QStringLiteral("positionSeconds"), e.positionSeconds},
             {QStringLiteral("title"), titleOf(e)},
             {QStringLiteral("time"), PlayerFormat::minutesSeconds(e.positionSeconds)},
-            {QStringLiteral("playable"), findChapter(e.displayName, e.folderName).has_value()},
-            {QStringLiteral("key"), QStringLiteral("fav_%1_%2_%3").arg(e.displayName, e.folderName).arg(i)},
         });
     }
     return out;

@@ -21,7 +21,7 @@ class FavoritesController : public PageController
     Q_OBJECT
     QML_ELEMENT
     // One map per entry: displayName, folderName, positionSeconds, title,
-    // time, playable, key.
+    // time.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY entriesChanged)
 

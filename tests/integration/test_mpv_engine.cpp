@@ -3,6 +3,7 @@
 #include "wait.h"
 
 #include <QSignalSpy>
+#include <memory>
 #include <QTest>
 #include <qcorotask.h>
 
@@ -153,6 +154,47 @@ private slots:
         QTest::qWait(300);
         QVERIFY(engine.position() < 50);
         QVERIFY(engine.playerPath().endsWith(QStringLiteral("tone_3s.mp3")));
+    }
+
+    // The player starts beside the caller: what is asked at once waits for
+    // the start and reaches the player in the order asked.
+    void commandsAskedAtOnceKeepTheirOrder()
+    {
+        MpvEngine engine;
+        QCoro::Task<> first = engine.setFilePath(fixture(QStringLiteral("tone_3s.mp3")));
+        QCoro::Task<> faster = engine.setSpeed(1.5);
+        QCoro::Task<> second = engine.setFilePath(fixture(QStringLiteral("tone_1s.mp3")));
+        QCoro::Task<> slower = engine.setSpeed(1.25);
+        QCoro::Task<> quieter = engine.setVolume(0.3);
+        try {
+            wait(std::move(first));
+        } catch (const EngineError &) {
+            // The second open may replace the first before it is open.
+        }
+        wait(std::move(faster));
+        wait(std::move(second));
+        wait(std::move(slower));
+        wait(std::move(quieter));
+        QCOMPARE(engine.playerSpeed(), 1.25);
+        QCOMPARE(engine.playerVolume(), 30.0);
+        QVERIFY(engine.playerPath().endsWith(QStringLiteral("tone_1s.mp3")));
+        QTRY_COMPARE(engine.processingState(), EngineProcessingState::ready);
+    }
+
+    // Released before its start has finished: what waited fails, nothing is
+    // sent to a player going away, and the release does not hang.
+    void releasedWhileStarting()
+    {
+        auto engine = std::make_unique<MpvEngine>();
+        QCoro::Task<> open = engine->setFilePath(fixture(QStringLiteral("tone_1s.mp3")));
+        QCoro::Task<> louder = engine->setVolume(0.5);
+        engine->dispose();
+        QVERIFY_THROWS_EXCEPTION(EngineError, wait(std::move(open)));
+        QVERIFY_THROWS_EXCEPTION(EngineError, wait(std::move(louder)));
+        QCOMPARE(engine->playerPath(), QString());
+        engine.reset();
+        // A second engine made and dropped at once leaves nothing behind.
+        { MpvEngine quick; }
     }
 
     void callsAfterDisposeFail()

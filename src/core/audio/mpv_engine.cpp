@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <clocale>
 #include <cmath>
+#include <utility>
 #include <mpv/client.h>
 
 #include <qcorofuture.h>
@@ -38,6 +39,8 @@ constexpr Observed kObserved[] = {
     {PropEofReached, "eof-reached", MPV_FORMAT_FLAG},
 };
 
+constexpr const char *kReplaced = "the item was replaced before it was open";
+
 // Request ids start above the observation ids so the two never meet.
 constexpr quint64 kFirstRequest = 1000;
 
@@ -59,13 +62,23 @@ MpvEngine::MpvEngine(QObject *parent)
     m_nextRequest = kFirstRequest;
     // libmpv refuses to run unless numbers are parsed the C way.
     std::setlocale(LC_NUMERIC, "C");
-    m_mpv = mpv_create();
-    if (!m_mpv)
-        throw EngineError("libmpv could not create a player");
+    // Starting libmpv takes several milliseconds per player; it runs beside
+    // the window's start, and commands given meanwhile wait for it in order.
+    const QByteArray ao = AppConfig::audioOutput().toUtf8();
+    m_starting = std::async(std::launch::async, [this, ao]() -> Started {
+        Started started = startPlayer(ao);
+        QMetaObject::invokeMethod(this, &MpvEngine::finishStart, Qt::QueuedConnection);
+        return started;
+    });
+}
 
-    auto opt = [this](const char *name, const QByteArray &value) {
-        mpv_set_option_string(m_mpv, name, value.constData());
-    };
+MpvEngine::Started MpvEngine::startPlayer(const QByteArray &ao)
+{
+    mpv_handle *mpv = mpv_create();
+    if (!mpv)
+        return {nullptr, QStringLiteral("libmpv could not create a player")};
+
+    auto opt = [mpv](const char *name, const char *value) { mpv_set_option_string(mpv, name, value); };
     // An embedded engine: no user config, scripts or built-in overlays (each
     // would start a Lua interpreter per player and sit on the start).
     opt("config", "no");
@@ -90,27 +103,47 @@ MpvEngine::MpvEngine(QObject *parent)
     opt("audio-pitch-correction", "yes");
     opt("resume-playback", "no");
     opt("save-position-on-quit", "no");
-    const QString ao = AppConfig::audioOutput();
     if (!ao.isEmpty())
-        opt("ao", ao.toUtf8());
+        opt("ao", ao.constData());
 
-    if (mpv_initialize(m_mpv) < 0) {
-        mpv_terminate_destroy(m_mpv);
-        m_mpv = nullptr;
-        throw EngineError("libmpv could not start a player");
+    if (mpv_initialize(mpv) < 0) {
+        mpv_terminate_destroy(mpv);
+        return {nullptr, QStringLiteral("libmpv could not start a player")};
     }
-    for (const Observed &o : kObserved)
-        mpv_observe_property(m_mpv, o.id, o.name, o.format);
+    return {mpv, QString()};
+}
 
-    mpv_set_wakeup_callback(
-        m_mpv,
-        [](void *ctx) {
-            // Called on a libmpv thread: only queue the drain onto our loop.
-            auto *self = static_cast<MpvEngine *>(ctx);
-            if (!self->m_drainQueued.exchange(true))
-                QMetaObject::invokeMethod(self, &MpvEngine::drainEvents, Qt::QueuedConnection);
-        },
-        this);
+void MpvEngine::finishStart()
+{
+    if (!m_starting.valid())
+        return;
+    Started started = m_starting.get();
+    m_mpv = started.handle;
+    m_unavailable = started.error;
+    if (m_mpv) {
+        mpv_set_wakeup_callback(
+            m_mpv,
+            [](void *ctx) {
+                // Called on a libmpv thread: only queue the drain onto our loop.
+                auto *self = static_cast<MpvEngine *>(ctx);
+                if (!self->m_drainQueued.exchange(true))
+                    QMetaObject::invokeMethod(self, &MpvEngine::drainEvents, Qt::QueuedConnection);
+            },
+            this);
+        for (const Observed &o : kObserved)
+            mpv_observe_property(m_mpv, o.id, o.name, o.format);
+    }
+    const auto waiting = std::exchange(m_waiting, {});
+    for (const auto &step : waiting)
+        step();
+}
+
+void MpvEngine::whenStarted(std::function<void()> step)
+{
+    if (m_starting.valid())
+        m_waiting.push_back(std::move(step));
+    else
+        step();
 }
 
 MpvEngine::~MpvEngine()
@@ -120,18 +153,32 @@ MpvEngine::~MpvEngine()
 
 void MpvEngine::dispose()
 {
-    if (!m_mpv)
+    if (m_released)
         return;
-    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-    mpv_terminate_destroy(m_mpv);
-    m_mpv = nullptr;
-    failAll(QStringLiteral("the player was released"));
+    m_released = true;
+    m_unavailable = QStringLiteral("the player was released");
+    // What waits for the start is failed, not sent to a player going away.
+    m_waiting.clear();
+    if (m_starting.valid())
+        m_mpv = m_starting.get().handle;
+    if (m_mpv) {
+        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+        mpv_terminate_destroy(m_mpv);
+        m_mpv = nullptr;
+    }
+    failAll(m_unavailable);
 }
 
 void MpvEngine::ensureAlive() const
 {
-    if (!m_mpv)
+    if (m_released)
         throw EngineError("the player was released");
+}
+
+mpv_handle *MpvEngine::player() const
+{
+    const_cast<MpvEngine *>(this)->finishStart();
+    return m_mpv;
 }
 
 void MpvEngine::drainEvents()
@@ -171,6 +218,17 @@ void MpvEngine::handleEvent(const mpv_event &event)
     case MPV_EVENT_START_FILE: {
         const auto *start = static_cast<const mpv_event_start_file *>(event.data);
         m_currentEntry = start->playlist_entry_id;
+        // Every open replaces the one before; an earlier item replaced
+        // before it started gets no end of its own, so a later start ends it.
+        for (auto it = m_opens.begin(); it != m_opens.end();) {
+            if (it.key() < m_currentEntry) {
+                it.value()->setException(std::make_exception_ptr(EngineError(kReplaced)));
+                it.value()->finish();
+                it = m_opens.erase(it);
+            } else {
+                ++it;
+            }
+        }
         break;
     }
     case MPV_EVENT_FILE_LOADED: {
@@ -186,7 +244,7 @@ void MpvEngine::handleEvent(const mpv_event &event)
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
         const QString why = end->reason == MPV_END_FILE_REASON_ERROR
             ? QStringLiteral("cannot open the item: ") + errorText(end->error)
-            : QStringLiteral("the item was replaced before it was open");
+            : QString::fromLatin1(kReplaced);
         if (auto p = m_opens.take(end->playlist_entry_id)) {
             p->setException(std::make_exception_ptr(EngineError(why.toStdString())));
             p->finish();
@@ -286,7 +344,11 @@ void MpvEngine::settle(quint64 id, int error, std::optional<qint64> entryId)
             open->finish();
         } else {
             const qint64 entry = entryId.value_or(m_currentEntry);
-            if (m_outcomes.contains(entry)) {
+            if (entry < m_currentEntry && !m_outcomes.contains(entry)) {
+                // A later item has started: this one never will.
+                open->setException(std::make_exception_ptr(EngineError(kReplaced)));
+                open->finish();
+            } else if (m_outcomes.contains(entry)) {
                 const QString why = m_outcomes.take(entry);
                 if (!why.isEmpty())
                     open->setException(std::make_exception_ptr(EngineError(why.toStdString())));
@@ -328,41 +390,43 @@ void MpvEngine::failAll(const QString &why)
     failMap(m_openRequests);
 }
 
-QFuture<void> MpvEngine::request(const std::function<int(quint64 id)> &send)
+QFuture<void> MpvEngine::request(std::function<int(mpv_handle *mpv, quint64 id)> send)
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> future = promise->future();
     const quint64 id = m_nextRequest++;
-    const int rc = m_mpv ? send(id) : MPV_ERROR_UNINITIALIZED;
-    if (rc < 0) {
-        const std::string why = m_mpv ? errorText(rc).toStdString() : std::string("the player was released");
-        promise->setException(std::make_exception_ptr(EngineError(why)));
-        promise->finish();
-    } else {
-        // The reply event completes it.
-        m_requests.insert(id, promise);
-    }
+    // The reply event completes it.
+    m_requests.insert(id, promise);
+    whenStarted([this, id, send = std::move(send)] {
+        const int rc = m_mpv ? send(m_mpv, id) : MPV_ERROR_UNINITIALIZED;
+        if (rc >= 0)
+            return;
+        if (auto p = m_requests.take(id)) {
+            const QString why = m_mpv ? errorText(rc) : m_unavailable;
+            p->setException(std::make_exception_ptr(EngineError(why.toStdString())));
+            p->finish();
+        }
+    });
     return future;
 }
 
-QFuture<void> MpvEngine::command(const QList<QByteArray> &args)
+QFuture<void> MpvEngine::command(QList<QByteArray> args)
 {
-    return request([this, &args](quint64 id) {
+    return request([args = std::move(args)](mpv_handle *mpv, quint64 id) {
         std::vector<const char *> argv;
         for (const QByteArray &a : args)
             argv.push_back(a.constData());
         argv.push_back(nullptr);
-        return mpv_command_async(m_mpv, id, argv.data());
+        return mpv_command_async(mpv, id, argv.data());
     });
 }
 
-QFuture<void> MpvEngine::setProperty(const char *name, const QByteArray &value)
+QFuture<void> MpvEngine::setProperty(const char *name, QByteArray value)
 {
-    return request([this, name, &value](quint64 id) {
-        QByteArray v = value;
-        char *data = v.data();
-        return mpv_set_property_async(m_mpv, id, name, MPV_FORMAT_STRING, &data);
+    return request([name, value = std::move(value)](mpv_handle *mpv, quint64 id) mutable {
+        char *data = value.data();
+        return mpv_set_property_async(mpv, id, name, MPV_FORMAT_STRING, &data);
     });
 }
 
@@ -379,13 +443,19 @@ QCoro::Task<> MpvEngine::open(QString target)
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> opened = promise->future();
-    const QByteArray path = target.toUtf8();
-    const char *argv[] = {"loadfile", path.constData(), "replace", nullptr};
     const quint64 id = m_nextRequest++;
-    const int rc = mpv_command_async(m_mpv, id, argv);
-    if (rc < 0)
-        throw EngineError((QStringLiteral("cannot open the item: ") + errorText(rc)).toStdString());
     m_openRequests.insert(id, promise);
+    whenStarted([this, id, path = target.toUtf8()] {
+        const char *argv[] = {"loadfile", path.constData(), "replace", nullptr};
+        const int rc = m_mpv ? mpv_command_async(m_mpv, id, argv) : MPV_ERROR_UNINITIALIZED;
+        if (rc >= 0)
+            return;
+        if (auto p = m_openRequests.take(id)) {
+            const QString why = m_mpv ? QStringLiteral("cannot open the item: ") + errorText(rc) : m_unavailable;
+            p->setException(std::make_exception_ptr(EngineError(why.toStdString())));
+            p->finish();
+        }
+    });
     co_await paused;
     co_await opened;
 }
@@ -443,24 +513,25 @@ QCoro::Task<> MpvEngine::setVolume(double volume)
 double MpvEngine::playerVolume() const
 {
     double v = -1;
-    if (m_mpv)
-        mpv_get_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &v);
+    if (mpv_handle *mpv = player())
+        mpv_get_property(mpv, "volume", MPV_FORMAT_DOUBLE, &v);
     return v;
 }
 
 double MpvEngine::playerSpeed() const
 {
     double v = -1;
-    if (m_mpv)
-        mpv_get_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &v);
+    if (mpv_handle *mpv = player())
+        mpv_get_property(mpv, "speed", MPV_FORMAT_DOUBLE, &v);
     return v;
 }
 
 QString MpvEngine::playerPath() const
 {
-    if (!m_mpv)
+    mpv_handle *mpv = player();
+    if (!mpv)
         return {};
-    char *s = mpv_get_property_string(m_mpv, "path");
+    char *s = mpv_get_property_string(mpv, "path");
     const QString out = s ? QString::fromUtf8(s) : QString();
     mpv_free(s);
     return out;

@@ -7,6 +7,8 @@
 #include <QPromise>
 #include <atomic>
 #include <functional>
+#include <future>
+#include <vector>
 #include <optional>
 
 struct mpv_handle;
@@ -17,7 +19,8 @@ namespace lumora {
 // PlaybackEngine on one libmpv player. libmpv's wakeup callback only queues
 // a call onto the event loop, which drains the events; properties are
 // observed, never polled. Every command is asynchronous and its reply
-// completes the caller's task.
+// completes the caller's task. The player starts on a worker thread; what
+// is asked before it has started is sent, in order, once it has.
 class MpvEngine final : public PlaybackEngine
 {
     Q_OBJECT
@@ -40,12 +43,25 @@ public:
     bool playing() const override { return m_playing; }
     EngineProcessingState processingState() const override { return m_state; }
 
-    // What the player holds now, read straight from libmpv (for checks).
+    // What the player holds now, read straight from libmpv (for checks);
+    // these wait for the player to have started.
     double playerVolume() const;
     double playerSpeed() const;
     QString playerPath() const;
 
 private:
+    struct Started
+    {
+        mpv_handle *handle;
+        QString error; // why there is no handle
+    };
+    static Started startPlayer(const QByteArray &ao);
+    // Takes the started player over (waiting for it if need be) and sends
+    // what waited for it.
+    void finishStart();
+    void whenStarted(std::function<void()> step);
+    mpv_handle *player() const;
+
     void drainEvents();
     void handleEvent(const mpv_event &event);
     void handlePropertyChange(const mpv_event &event);
@@ -54,15 +70,19 @@ private:
     void onEndReached(bool atEnd);
 
     QCoro::Task<> open(QString target);
-    QFuture<void> request(const std::function<int(quint64 id)> &send);
-    QFuture<void> command(const QList<QByteArray> &args);
-    QFuture<void> setProperty(const char *name, const QByteArray &value);
+    QFuture<void> request(std::function<int(mpv_handle *mpv, quint64 id)> send);
+    QFuture<void> command(QList<QByteArray> args);
+    QFuture<void> setProperty(const char *name, QByteArray value);
     void settle(quint64 id, int error, std::optional<qint64> entryId = std::nullopt);
     void failAll(const QString &why);
     void rememberOutcome(qint64 entry, const QString &error);
     void ensureAlive() const;
 
     mpv_handle *m_mpv = nullptr;
+    std::future<Started> m_starting; // valid until the start is taken over
+    std::vector<std::function<void()>> m_waiting;
+    bool m_released = false;
+    QString m_unavailable; // why commands cannot be sent, once there is no player
     std::atomic_bool m_drainQueued{false};
     quint64 m_nextRequest = 1;
     QHash<quint64, std::shared_ptr<QPromise<void>>> m_requests;

@@ -302,6 +302,69 @@ private slots:
         QTRY_COMPARE(gui.state->bgmPlayer().localTracks().size(), 3);
     }
 
+    // A notice shows its text, and its action or close button only when it
+    // has one; a timed one goes by itself, a persistent one stays until
+    // answered.
+    void noticesShowAndAnswer_data()
+    {
+        QTest::addColumn<QString>("actionKey");
+        QTest::addColumn<bool>("persistent");
+        QTest::addColumn<bool>("withClose");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("timed") << QString() << false << false << QString();
+        QTest::newRow("action") << "download" << true << true << "noticeAction";
+        QTest::newRow("close") << QString() << true << false << "noticeClose";
+    }
+    void noticesShowAndAnswer()
+    {
+        QFETCH(QString, actionKey);
+        QFETCH(bool, persistent);
+        QFETCH(bool, withClose);
+        QFETCH(QString, answer);
+        GuiHarness gui(kByHand);
+        gui.state->setShowTutorial(false);
+        QVERIFY(!findItem(gui, QStringLiteral("noticeBar")));
+        QVERIFY(QMetaObject::invokeMethod(gui.state.get(), "notice", Q_ARG(QString, QStringLiteral("Известие")),
+                                          Q_ARG(QString, QStringLiteral("#1A1F2E")), Q_ARG(int, 300),
+                                          Q_ARG(QString, QStringLiteral("Свали")), Q_ARG(QString, actionKey),
+                                          Q_ARG(bool, persistent), Q_ARG(bool, withClose), Q_ARG(QString, QString())));
+        QTRY_VERIFY(findItem(gui, QStringLiteral("noticeBar")));
+        QCOMPARE(textOf(gui, QStringLiteral("noticeText")), QStringLiteral("Известие"));
+        QCOMPARE(findItem(gui, QStringLiteral("noticeAction"))->isVisible(), !actionKey.isEmpty());
+        QCOMPARE(findItem(gui, QStringLiteral("noticeClose"))->isVisible(), persistent || withClose);
+        if (answer.isEmpty()) {
+            QTRY_VERIFY(!findItem(gui, QStringLiteral("noticeBar")));
+            return;
+        }
+        settle();
+        QVERIFY(findItem(gui, QStringLiteral("noticeBar"))); // a persistent one outlives its duration
+        QVERIFY(tap(gui, answer));
+        QTRY_VERIFY(!findItem(gui, QStringLiteral("noticeBar")));
+        QCOMPARE(gui.state->tabIndex(), actionKey == QLatin1String("download") ? 1 : 0);
+    }
+
+    // A long press on the loop button explains the mode.
+    void repeatTooltipOnLongPress()
+    {
+        GuiHarness gui(kByHand);
+        gui.state->setShowTutorial(false);
+        gui.state->toggleRepeat();
+        QQuickItem *button = findItem(gui, QStringLiteral("repeatButton"));
+        QVERIFY(button);
+        const auto tipOf = [button] { return button->property("tip").value<QObject *>(); };
+        QVERIFY(!tipOf());
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mousePress(gui.window, Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_VERIFY(tipOf());
+        QTest::mouseRelease(gui.window, Qt::LeftButton, Qt::NoModifier, centre);
+        QObject *tip = tipOf();
+        QCOMPARE(tip->objectName(), QStringLiteral("repeatTooltip"));
+        QTRY_VERIFY(tip->property("visible").toBool());
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("Повтаря главата"));
+        // A long press is not a tap: the mode stays.
+        QCOMPARE(gui.state->loopModeName(), QStringLiteral("chapter"));
+    }
+
     // The panel's frosted glass comes after the first frame, and comes.
     void frostedGlassFollowsTheFirstFrame()
     {

@@ -175,13 +175,14 @@ ApplicationWindow {
                 visible: false
             }
 
+            // By address: the tutorial's pager and pages are read only when
+            // it is shown, which is once.
             Loader {
                 objectName: "tutorialSlot"
                 anchors.fill: parent
                 active: window.appState.showTutorial
-                sourceComponent: TutorialOverlay {
-                    onDone: window.appState.finishTutorial()
-                }
+                source: "qrc:/Lumora/TutorialOverlay.qml"
+                onLoaded: item.done.connect(() => window.appState.finishTutorial())
             }
         }
     }

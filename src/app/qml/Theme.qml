@@ -3,6 +3,7 @@ import QtQuick
 
 // The colours and sizes that recur across the screens.
 QtObject {
+    id: theme
     readonly property color accent: "#C5A059"
     readonly property color textOnAccent: "#000000"
     readonly property color pageBackground: "#020617"
@@ -14,9 +15,14 @@ QtObject {
     readonly property color bgm: "#26A69A"
     readonly property int themeAnimationMs: 200
 
-    // Icons are drawn by ligature name from the Material Icons font.
+    // Icons are drawn by ligature name from the Material Icons font. Where
+    // the system lists the family it is used by name: loading the same file
+    // again as an application font re-registers the family, which throws
+    // away every text layout made so far and doubles the start's font work.
+    // The loader is for a system that has the file but does not list it.
+    readonly property bool iconFontListed: Qt.fontFamilies().indexOf("Material Icons") >= 0
     readonly property FontLoader iconLoader: FontLoader {
-        source: "file:///usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
+        source: theme.iconFontListed ? "" : "file:///usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
     }
     readonly property string iconFamily: iconLoader.status === FontLoader.Ready ? iconLoader.name : "Material Icons"
     readonly property color dialog: "#1A1F2E"

@@ -31,57 +31,65 @@ Item {
         onTriggered: host.dismiss()
     }
 
-    Rectangle {
-        id: bar
-        objectName: "noticeBar"
-        visible: host.showing
+    // Made while a notice shows: a hidden bar would still lay out its texts
+    // and fonts at start.
+    Loader {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 12
-        height: row.implicitHeight + 20
-        radius: 10
-        color: host.current && host.current.color ? host.current.color : Theme.surface
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        active: host.showing
+        sourceComponent: bar
+    }
 
-        RowLayout {
-            id: row
-            anchors.fill: parent
-            anchors.leftMargin: 14
-            anchors.rightMargin: 6
-            spacing: 8
-            MaterialIcon {
-                visible: host.current !== null && !!host.current.icon
-                name: host.current && host.current.icon ? host.current.icon : ""
-                size: 20
-            }
-            Text {
-                objectName: "noticeText"
-                Layout.fillWidth: true
-                text: host.current ? host.current.text : ""
-                color: "white"
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-            }
-            FlatTextButton {
-                objectName: "noticeAction"
-                visible: host.current !== null && !!host.current.actionKey
-                text: host.current ? host.current.actionLabel : ""
-                color: Theme.accent
-                bold: true
-                onClicked: {
-                    const key = host.current.actionKey
-                    host.dismiss()
-                    host.actionChosen(key)
+    Component {
+        id: bar
+        Rectangle {
+            objectName: "noticeBar"
+            height: row.implicitHeight + 20
+            radius: 10
+            color: host.current && host.current.color ? host.current.color : Theme.surface
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.12)
+
+            RowLayout {
+                id: row
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 6
+                spacing: 8
+                MaterialIcon {
+                    visible: host.current !== null && !!host.current.icon
+                    name: host.current && host.current.icon ? host.current.icon : ""
+                    size: 20
                 }
-            }
-            IconButton {
-                objectName: "noticeClose"
-                visible: host.current !== null && (host.current.withCloseButton || host.current.persistent)
-                iconName: "close"
-                iconSize: 18
-                onClicked: host.dismiss()
+                Text {
+                    objectName: "noticeText"
+                    Layout.fillWidth: true
+                    text: host.current ? host.current.text : ""
+                    color: "white"
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                }
+                FlatTextButton {
+                    objectName: "noticeAction"
+                    visible: host.current !== null && !!host.current.actionKey
+                    text: host.current ? host.current.actionLabel : ""
+                    color: Theme.accent
+                    bold: true
+                    onClicked: {
+                        const key = host.current.actionKey
+                        host.dismiss()
+                        host.actionChosen(key)
+                    }
+                }
+                IconButton {
+                    objectName: "noticeClose"
+                    visible: host.current !== null && (host.current.withCloseButton || host.current.persistent)
+                    iconName: "close"
+                    iconSize: 18
+                    onClicked: host.dismiss()
+                }
             }
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lumora
 
@@ -39,81 +38,35 @@ Rectangle {
             id: menuButton
             objectName: "menuButton"
             iconName: "more_vert"
-            onClicked: menu.open()
-            Menu {
-                id: menu
-                objectName: "mainMenu"
-                y: menuButton.height
-                width: 230
-                background: Rectangle { color: Theme.dialog; radius: 8; implicitWidth: 230 }
-                Repeater {
-                    model: [
-                        { key: "help", label: "Помощ", icon: "help_outline" },
-                        { key: "download", label: "Свали Библията", icon: "download" },
-                        { key: "tutorial", label: "Обучение", icon: "school" },
-                        { key: "settings", label: "Настройки", icon: "settings" },
-                        { key: "info", label: "Информация", icon: "info_outline" }
-                    ]
-                    delegate: MenuItem {
-                        id: entry
-                        required property var modelData
-                        objectName: "menu_" + modelData.key
-                        height: 48
-                        contentItem: RowLayout {
-                            spacing: 14
-                            MaterialIcon { name: entry.modelData.icon; size: 18; color: Theme.accent }
-                            Text { Layout.fillWidth: true; text: entry.modelData.label; color: "white"; font.pixelSize: 15 }
-                        }
-                        background: Rectangle { color: entry.highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent" }
-                        onTriggered: bar.menuChosen(modelData.key)
-                    }
-                }
-            }
-        }
-    }
-
-    RowLayout {
-        anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 4
-        spacing: 4
-        visible: bar.appState.searchActive
-
-        TextField {
-            id: field
-            objectName: "searchField"
-            Layout.fillWidth: true
-            placeholderText: "Търсене..."
-            placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
-            color: "white"
-            font.pixelSize: 16
-            selectByMouse: true
-            background: Rectangle {
-                radius: 8
-                color: Qt.rgba(1, 1, 1, 0.08)
-                border.width: field.activeFocus ? 1 : 0
-                border.color: Theme.accent
-            }
-            onTextEdited: bar.appState.searchQuery = text
-        }
-        IconButton {
-            objectName: "searchCloseButton"
-            iconName: "close"
+            // Made on its first opening, by address: the menu's types and
+            // entries are read then, not at start.
+            property var menu: null
             onClicked: {
-                bar.appState.searchActive = false // clears the query, and the field follows
+                if (!menu) {
+                    menu = Qt.createComponent("qrc:/Lumora/MainMenu.qml").createObject(menuButton, { parent: menuButton, y: menuButton.height })
+                    menu.chosen.connect(key => bar.menuChosen(key))
+                }
+                menu.open()
             }
         }
     }
 
-    // The field follows the state: closing the search anywhere clears it, and
-    // opening it puts the cursor in it at once.
+    // The search row is made when the search first opens, by address, and
+    // then kept: the field follows the state from then on.
+    Loader {
+        id: search
+        anchors.fill: parent
+        visible: bar.appState.searchActive
+        function make() {
+            if (!item)
+                setSource("qrc:/Lumora/SearchRow.qml", { appState: bar.appState })
+        }
+    }
     Connections {
         target: bar.appState
         function onSearchChanged() {
-            if (field.text !== bar.appState.searchQuery)
-                field.text = bar.appState.searchQuery
-            if (bar.appState.searchActive && !field.activeFocus)
-                field.forceActiveFocus()
+            if (bar.appState.searchActive)
+                search.make()
         }
     }
 }

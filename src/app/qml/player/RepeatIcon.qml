@@ -16,7 +16,11 @@ AbstractButton {
     readonly property string tooltipText: look.tip
     implicitWidth: 44
     implicitHeight: 44
-    onPressAndHold: tip.open()
+    onPressAndHold: {
+        if (!tip)
+            tip = tipComponent.createObject(control)
+        tip.open()
+    }
     contentItem: MaterialIcon {
         name: control.look.icon
         size: 26
@@ -26,12 +30,17 @@ AbstractButton {
         radius: width / 2
         color: control.pressed ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
     }
-    ToolTip {
-        id: tip
-        objectName: "repeatTooltip"
-        text: control.tooltipText
-        timeout: 2000
-        contentItem: Text { text: tip.text; color: "white"; font.pixelSize: 13 }
-        background: Rectangle { color: Theme.tooltip; radius: 6; border.color: Theme.accent; border.width: 1 }
+    // The tooltip is made on the first long press, not with the button.
+    property var tip: null
+    Component {
+        id: tipComponent
+        ToolTip {
+            id: tip
+            objectName: "repeatTooltip"
+            text: control.tooltipText
+            timeout: 2000
+            contentItem: Text { text: tip.text; color: "white"; font.pixelSize: 13 }
+            background: Rectangle { color: Theme.tooltip; radius: 6; border.color: Theme.accent; border.width: 1 }
+        }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "audio/audio_handler.h"
 #include "database/player_db.h"
+#include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
@@ -103,6 +104,8 @@ void printRssAfter(int seconds)
 int main(int argc, char *argv[])
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode.startsWith("app"))
+        warmFontConfiguration(); // as the program starts
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumora"));
     QCoreApplication::setOrganizationName(QStringLiteral("lumora"));

@@ -1,4 +1,5 @@
 #include "audio/audio_handler.h"
+#include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "utils/app_config.h"
 #include "utils/bible_import.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    warmFontConfiguration();
     QGuiApplication app(argc, argv);
     describeApplication();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumora"));

@@ -17,17 +17,18 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 median_ms() { sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)]/1000}'; }
 # From just before the process starts to its first swapped frame, as the
 # process itself reads the clock at that frame (so neither what it loads
-# after the frame nor its exit counts).
-start_ms() {
-  local mode=$1 samples=()
-  for _ in $(seq 9); do
-    samples+=("$(LUMORA_BENCH_T0=$(date +%s%N) "$bin" "$mode" 2>/dev/null | sed -n 's/^frame_us=//p')")
-  done
-  printf '%s\n' "${samples[@]}" | median_ms
-}
+# after the frame nor its exit counts). Ours and the peer take turns, so a
+# machine that slows down or speeds up during the run weighs on both alike.
+frame_us() { LUMORA_BENCH_T0=$(date +%s%N) "$bin" "$1" 2>/dev/null | sed -n 's/^frame_us=//p'; }
 "$bin" app-frame >/dev/null 2>&1   # warm the file cache for both alike
-ours=$(start_ms app-frame)
-peer=$(start_ms bare-frame)
+"$bin" bare-frame >/dev/null 2>&1
+ours_samples=() peer_samples=()
+for _ in $(seq 11); do
+  ours_samples+=("$(frame_us app-frame)")
+  peer_samples+=("$(frame_us bare-frame)")
+done
+ours=$(printf '%s\n' "${ours_samples[@]}" | median_ms)
+peer=$(printf '%s\n' "${peer_samples[@]}" | median_ms)
 ratio=$(awk -v o="$ours" -v p="$peer" 'BEGIN {printf "%.2f", o/p}')
 echo "figure: start_to_first_frame ours=${ours}ms peer=bare-qtquick-window:${peer}ms ratio=${ratio} (ours/peer)"
 

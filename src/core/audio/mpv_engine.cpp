@@ -39,7 +39,8 @@ constexpr Observed kObserved[] = {
     {PropEofReached, "eof-reached", MPV_FORMAT_FLAG},
 };
 
-constexpr const char *kReplaced = "the item was replaced before it was open";
+const QString kReplaced = QStringLiteral("the item was replaced before it was open");
+const QString kCannotOpen = QStringLiteral("cannot open the item: ");
 
 // Request ids start above the observation ids so the two never meet.
 constexpr quint64 kFirstRequest = 1000;
@@ -47,6 +48,14 @@ constexpr quint64 kFirstRequest = 1000;
 QString errorText(int error)
 {
     return QString::fromUtf8(mpv_error_string(error));
+}
+
+// Completes a caller's task, failed with `why` unless it is empty.
+void complete(const std::shared_ptr<QPromise<void>> &p, const QString &why = {})
+{
+    if (!why.isEmpty())
+        p->setException(std::make_exception_ptr(EngineError(why.toStdString())));
+    p->finish();
 }
 
 QByteArray secondsArg(qint64 ms)
@@ -222,8 +231,7 @@ void MpvEngine::handleEvent(const mpv_event &event)
         // before it started gets no end of its own, so a later start ends it.
         for (auto it = m_opens.begin(); it != m_opens.end();) {
             if (it.key() < m_currentEntry) {
-                it.value()->setException(std::make_exception_ptr(EngineError(kReplaced)));
-                it.value()->finish();
+                complete(it.value(), kReplaced);
                 it = m_opens.erase(it);
             } else {
                 ++it;
@@ -243,12 +251,10 @@ void MpvEngine::handleEvent(const mpv_event &event)
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
         const QString why = end->reason == MPV_END_FILE_REASON_ERROR
-            ? QStringLiteral("cannot open the item: ") + errorText(end->error)
-            : QString::fromLatin1(kReplaced);
-        if (auto p = m_opens.take(end->playlist_entry_id)) {
-            p->setException(std::make_exception_ptr(EngineError(why.toStdString())));
-            p->finish();
-        } else if (!m_outcomes.contains(end->playlist_entry_id)) {
+            ? kCannotOpen + errorText(end->error)
+            : kReplaced;
+        if (auto p = m_opens.take(end->playlist_entry_id))
+            complete(p, why); else if (!m_outcomes.contains(end->playlist_entry_id)) {
             // The item can end before the reply to its load names it.
             rememberOutcome(end->playlist_entry_id, why);
         }
@@ -338,33 +344,19 @@ void MpvEngine::setState(EngineProcessingState state)
 void MpvEngine::settle(quint64 id, int error, std::optional<qint64> entryId)
 {
     if (auto open = m_openRequests.take(id)) {
-        if (error < 0) {
-            open->setException(std::make_exception_ptr(
-                EngineError((QStringLiteral("cannot open the item: ") + errorText(error)).toStdString())));
-            open->finish();
-        } else {
-            const qint64 entry = entryId.value_or(m_currentEntry);
-            if (entry < m_currentEntry && !m_outcomes.contains(entry)) {
-                // A later item has started: this one never will.
-                open->setException(std::make_exception_ptr(EngineError(kReplaced)));
-                open->finish();
-            } else if (m_outcomes.contains(entry)) {
-                const QString why = m_outcomes.take(entry);
-                if (!why.isEmpty())
-                    open->setException(std::make_exception_ptr(EngineError(why.toStdString())));
-                open->finish();
-            } else {
-                m_opens.insert(entry, open);
-            }
-        }
+        const qint64 entry = entryId.value_or(m_currentEntry);
+        if (error < 0)
+            complete(open, kCannotOpen + errorText(error));
+        else if (m_outcomes.contains(entry))
+            complete(open, m_outcomes.take(entry));
+        else if (entry < m_currentEntry)
+            complete(open, kReplaced); // a later item has started: this one never will
+        else
+            m_opens.insert(entry, open);
         return;
     }
-    auto p = m_requests.take(id);
-    if (!p)
-        return;
-    if (error < 0)
-        p->setException(std::make_exception_ptr(EngineError(errorText(error).toStdString())));
-    p->finish();
+    if (auto p = m_requests.take(id))
+        complete(p, error < 0 ? errorText(error) : QString());
 }
 
 void MpvEngine::rememberOutcome(qint64 entry, const QString &error)
@@ -377,17 +369,25 @@ void MpvEngine::rememberOutcome(qint64 entry, const QString &error)
 
 void MpvEngine::failAll(const QString &why)
 {
-    const auto err = std::make_exception_ptr(EngineError(why.toStdString()));
-    auto failMap = [&err](auto &map) {
-        for (auto &p : map) {
-            p->setException(err);
-            p->finish();
-        }
-        map.clear();
+    auto failMap = [&why](auto &map) {
+        for (const auto &p : std::exchange(map, {}))
+            complete(p, why);
     };
     failMap(m_requests);
     failMap(m_opens);
     failMap(m_openRequests);
+}
+
+void MpvEngine::sendWhenStarted(QHash<quint64, std::shared_ptr<QPromise<void>>> &waiting, quint64 id,
+                                const QString &failure, std::function<int(mpv_handle *mpv)> send)
+{
+    whenStarted([this, &waiting, id, failure, send = std::move(send)] {
+        const int rc = m_mpv ? send(m_mpv) : MPV_ERROR_UNINITIALIZED;
+        if (rc >= 0)
+            return;
+        if (auto p = waiting.take(id))
+            complete(p, m_mpv ? failure + errorText(rc) : m_unavailable);
+    });
 }
 
 QFuture<void> MpvEngine::request(std::function<int(mpv_handle *mpv, quint64 id)> send)
@@ -398,16 +398,7 @@ QFuture<void> MpvEngine::request(std::function<int(mpv_handle *mpv, quint64 id)>
     const quint64 id = m_nextRequest++;
     // The reply event completes it.
     m_requests.insert(id, promise);
-    whenStarted([this, id, send = std::move(send)] {
-        const int rc = m_mpv ? send(m_mpv, id) : MPV_ERROR_UNINITIALIZED;
-        if (rc >= 0)
-            return;
-        if (auto p = m_requests.take(id)) {
-            const QString why = m_mpv ? errorText(rc) : m_unavailable;
-            p->setException(std::make_exception_ptr(EngineError(why.toStdString())));
-            p->finish();
-        }
-    });
+    sendWhenStarted(m_requests, id, QString(), [id, send = std::move(send)](mpv_handle *mpv) { return send(mpv, id); });
     return future;
 }
 
@@ -445,16 +436,9 @@ QCoro::Task<> MpvEngine::open(QString target)
     QFuture<void> opened = promise->future();
     const quint64 id = m_nextRequest++;
     m_openRequests.insert(id, promise);
-    whenStarted([this, id, path = target.toUtf8()] {
+    sendWhenStarted(m_openRequests, id, kCannotOpen, [id, path = target.toUtf8()](mpv_handle *mpv) {
         const char *argv[] = {"loadfile", path.constData(), "replace", nullptr};
-        const int rc = m_mpv ? mpv_command_async(m_mpv, id, argv) : MPV_ERROR_UNINITIALIZED;
-        if (rc >= 0)
-            return;
-        if (auto p = m_openRequests.take(id)) {
-            const QString why = m_mpv ? QStringLiteral("cannot open the item: ") + errorText(rc) : m_unavailable;
-            p->setException(std::make_exception_ptr(EngineError(why.toStdString())));
-            p->finish();
-        }
+        return mpv_command_async(mpv, id, argv);
     });
     co_await paused;
     co_await opened;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace lumora {
 
@@ -37,6 +38,14 @@ QSet<QString> stemsIn(const QString &folder)
 QString bgmStem(const BibleChapter &track)
 {
     return stemOf(DownloadLayout::downloadedFileName(track, DownloadLayout::kBgm));
+}
+
+// True when there are items and each one's file stem is among those on disk.
+template <typename Stem>
+bool allOnDisk(const ChapterList &items, const QSet<QString> &onDisk, Stem stem)
+{
+    return !items.isEmpty()
+        && std::all_of(items.begin(), items.end(), [&](const BibleChapter &c) { return onDisk.contains(stem(c)); });
 }
 
 } // namespace
@@ -259,41 +268,21 @@ void LibraryController::pushDownloaded()
 
 bool LibraryController::allBibleDownloaded() const
 {
-    if (!m_state || m_state->bibleList().isEmpty())
-        return false;
-    for (const BibleChapter &c : m_state->bibleList()) {
-        if (!m_downloadedBible.contains(LibraryGroupModel::downloadStem(c, LibraryGroupModel::Kind::bible)))
-            return false;
-    }
-    return true;
+    return m_state && allOnDisk(m_state->bibleList(), m_downloadedBible, [](const BibleChapter &c) {
+               return LibraryGroupModel::downloadStem(c, LibraryGroupModel::Kind::bible);
+           });
 }
 
 bool LibraryController::allWorshipDownloaded() const
 {
-    if (!m_state)
-        return false;
-    const ChapterList songs = m_state->allWorship();
-    if (songs.isEmpty())
-        return false;
-    for (const BibleChapter &c : songs) {
-        if (!m_downloadedWorship.contains(LibraryGroupModel::downloadStem(c, LibraryGroupModel::Kind::worship)))
-            return false;
-    }
-    return true;
+    return m_state && allOnDisk(m_state->allWorship(), m_downloadedWorship, [](const BibleChapter &c) {
+               return LibraryGroupModel::downloadStem(c, LibraryGroupModel::Kind::worship);
+           });
 }
 
 bool LibraryController::allBgmDownloaded() const
 {
-    if (!m_state)
-        return false;
-    const ChapterList tracks = m_state->bgmPlayer().pcloudTracks();
-    if (tracks.isEmpty())
-        return false;
-    for (const BibleChapter &t : tracks) {
-        if (!m_downloadedBgm.contains(bgmStem(t)))
-            return false;
-    }
-    return true;
+    return m_state && allOnDisk(m_state->bgmPlayer().pcloudTracks(), m_downloadedBgm, bgmStem);
 }
 
 // --- background music ---

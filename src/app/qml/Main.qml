@@ -211,19 +211,8 @@ ApplicationWindow {
 
     // Dialogs are made the first time they open, so the start draws its
     // first frame without them.
-    component LazyDialog: Loader {
-        property url dialog
-        property var dialogProperties: ({})
+    component LazyDialog: LazyLoader {
         anchors.fill: parent
-        active: false
-        // Dialogs are named by address: their types are read the first
-        // time one opens, not at start.
-        function make() {
-            if (!active)
-                setSource(dialog, dialogProperties)
-            active = true
-            return item
-        }
         function show() {
             make().open()
         }
@@ -232,8 +221,8 @@ ApplicationWindow {
     LazyDialog {
         id: folderDialog
         objectName: "folderDialogLoader"
-        dialog: "qrc:/Lumora/FolderRequestDialog.qml"
-        dialogProperties: ({ appState: window.appState })
+        address: "qrc:/Lumora/FolderRequestDialog.qml"
+        initialProperties: ({ appState: window.appState })
         function ask(kind) {
             const d = make()
             d.kind = kind
@@ -243,36 +232,36 @@ ApplicationWindow {
     LazyDialog {
         id: sleepTimerDialog
         objectName: "sleepTimerDialogLoader"
-        dialog: "qrc:/Lumora/SleepTimerDialog.qml"
-        dialogProperties: ({ appState: window.appState })
+        address: "qrc:/Lumora/SleepTimerDialog.qml"
+        initialProperties: ({ appState: window.appState })
     }
     LazyDialog {
         id: speedDialog
         objectName: "speedDialogLoader"
-        dialog: "qrc:/Lumora/SpeedDialog.qml"
-        dialogProperties: ({ appState: window.appState })
+        address: "qrc:/Lumora/SpeedDialog.qml"
+        initialProperties: ({ appState: window.appState })
     }
     LazyDialog {
         id: alternateDialog
         objectName: "alternateDialogLoader"
-        dialog: "qrc:/Lumora/AlternateDialog.qml"
-        dialogProperties: ({ appState: window.appState })
+        address: "qrc:/Lumora/AlternateDialog.qml"
+        initialProperties: ({ appState: window.appState })
     }
     LazyDialog {
         id: helpDialog
         objectName: "helpDialogLoader"
-        dialog: "qrc:/Lumora/HelpDialog.qml"
+        address: "qrc:/Lumora/HelpDialog.qml"
     }
     LazyDialog {
         id: infoDialog
         objectName: "infoDialogLoader"
-        dialog: "qrc:/Lumora/InfoDialog.qml"
+        address: "qrc:/Lumora/InfoDialog.qml"
     }
     LazyDialog {
         id: historyDialog
         objectName: "historyDialogLoader"
-        dialog: "qrc:/Lumora/HistoryDialog.qml"
-        dialogProperties: ({ bibleModel: window.appState.bibleModel, worshipModel: window.appState.worshipModel })
+        address: "qrc:/Lumora/HistoryDialog.qml"
+        initialProperties: ({ bibleModel: window.appState.bibleModel, worshipModel: window.appState.worshipModel })
         onLoaded: item.selected.connect((chapter, seconds) => window.appState.playFromHistory(chapter, seconds))
     }
 }

@@ -38,29 +38,26 @@ Rectangle {
             id: menuButton
             objectName: "menuButton"
             iconName: "more_vert"
-            // Made on its first opening, by address: the menu's types and
-            // entries are read then, not at start.
-            property var menu: null
-            onClicked: {
-                if (!menu) {
-                    menu = Qt.createComponent("qrc:/Lumora/MainMenu.qml").createObject(menuButton, { parent: menuButton, y: menuButton.height })
-                    menu.chosen.connect(key => bar.menuChosen(key))
-                }
-                menu.open()
+            onClicked: mainMenu.make().open()
+            // Made on its first opening: the menu's entries are not needed
+            // for the first frame.
+            LazyLoader {
+                id: mainMenu
+                address: "qrc:/Lumora/MainMenu.qml"
+                initialProperties: ({ y: menuButton.height })
+                onLoaded: item.chosen.connect(key => bar.menuChosen(key))
             }
         }
     }
 
-    // The search row is made when the search first opens, by address, and
-    // then kept: the field follows the state from then on.
-    Loader {
+    // The search row is made when the search first opens, and then kept:
+    // the field follows the state from then on.
+    LazyLoader {
         id: search
         anchors.fill: parent
         visible: bar.appState.searchActive
-        function make() {
-            if (!item)
-                setSource("qrc:/Lumora/SearchRow.qml", { appState: bar.appState })
-        }
+        address: "qrc:/Lumora/SearchRow.qml"
+        initialProperties: ({ appState: bar.appState })
     }
     Connections {
         target: bar.appState

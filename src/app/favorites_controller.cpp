@@ -5,8 +5,14 @@
 #include "player_format.h"
 #include "utils/log.h"
 
-
 namespace lumora {
+
+namespace {
+void logFailure(const std::exception &e)
+{
+    logLine(QStringLiteral("[Favorites] ") + QString::fromUtf8(e.what()));
+}
+} // namespace
 
 FavoritesController::FavoritesController(QObject *parent)
     : PageController(parent)
@@ -25,7 +31,7 @@ void FavoritesController::load()
     try {
         m_entries = PlayerDb::instance().getFavorites();
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Favorites] ") + QString::fromUtf8(e.what()));
+        logFailure(e);
         return;
     }
     m_loading = false;
@@ -42,7 +48,7 @@ void FavoritesController::addCurrent()
     try {
         PlayerDb::instance().addFavorite({current->displayName(), current->folderName(), m_state->positionSec()});
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Favorites] ") + QString::fromUtf8(e.what()));
+        logFailure(e);
         return;
     }
     load();
@@ -57,7 +63,7 @@ bool FavoritesController::remove(int row)
     try {
         PlayerDb::instance().removeFavorite(m_entries.at(row));
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Favorites] ") + QString::fromUtf8(e.what()));
+        logFailure(e);
         return false;
     }
     m_entries.removeAt(row);

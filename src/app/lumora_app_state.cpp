@@ -19,10 +19,15 @@ namespace lumora {
 
 const QString LumoraAppState::kDefaultBackground = QStringLiteral("assets/app_background1.jpg");
 
-QUrl LumoraAppState::shippedPictureUrl(const QString &assetPath)
+QUrl LumoraAppState::pictureUrl(const QString &path)
 {
-    const QString found = AppPaths::findAsset(assetPath.mid(int(qstrlen("assets/"))));
-    return found.isEmpty() ? QUrl() : QUrl::fromLocalFile(found);
+    // Shipped pictures are named by their asset path; the user's own by a
+    // file path.
+    if (path.startsWith(QLatin1String("assets/"))) {
+        const QString found = AppPaths::findAsset(path.mid(int(qstrlen("assets/"))));
+        return found.isEmpty() ? QUrl() : QUrl::fromLocalFile(found);
+    }
+    return QFileInfo::exists(path) ? QUrl::fromLocalFile(path) : QUrl();
 }
 
 LumoraAppState::LumoraAppState(BibleAudioHandler &handler, QObject *parent)
@@ -99,11 +104,7 @@ bool LumoraAppState::isStreaming() const
 
 QUrl LumoraAppState::backgroundUrl() const
 {
-    // Shipped pictures are named by their asset path; the user's own by a
-    // file path.
-    if (m_background.startsWith(QLatin1String("assets/")))
-        return shippedPictureUrl(m_background);
-    return QFileInfo::exists(m_background) ? QUrl::fromLocalFile(m_background) : QUrl();
+    return pictureUrl(m_background);
 }
 
 void LumoraAppState::setAltEnabled(bool on)

@@ -188,9 +188,10 @@ public:
     QUrl backgroundUrl() const;
     // The picture shown until the user picks another, by its asset path.
     static const QString kDefaultBackground;
-    // The file of a shipped picture ("assets/…"), found among the assets;
-    // empty when it is missing.
-    static QUrl shippedPictureUrl(const QString &assetPath);
+    // The file of a picture: a shipped one by its asset path ("assets/…"),
+    // found among the assets, or the user's own by its path; empty when it
+    // is missing.
+    static QUrl pictureUrl(const QString &path);
     QString localWorshipFolder() const { return m_localWorshipFolder.value_or(QString()); }
     QString localBgmFolder() const { return m_localBgmFolder.value_or(QString()); }
     QSet<QString> hiddenWorshipIds() const { return m_hiddenWorshipIds; }

@@ -6,7 +6,6 @@
 #include "utils/log.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace lumora {
 
@@ -51,7 +50,7 @@ QVariantList SettingsController::pictures() const
 {
     QVariantList out;
     for (const QString &path : shippedPictures())
-        out.append(QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("url"), urlOf(path)}});
+        out.append(QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("url"), LumoraAppState::pictureUrl(path)}});
     return out;
 }
 
@@ -60,11 +59,9 @@ QString SettingsController::sleepSubtitle() const
     return m_state ? sleepText(m_state->sleepMinutesLeft(), m_state->sleepChaptersLeft()) : sleepText(0, 0);
 }
 
-QUrl SettingsController::urlOf(const QString &path)
+QUrl SettingsController::currentUrl() const
 {
-    if (path.startsWith(QLatin1String("assets/")))
-        return LumoraAppState::shippedPictureUrl(path);
-    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+    return LumoraAppState::pictureUrl(m_current);
 }
 
 void SettingsController::pick(const QString &path)

@@ -35,7 +35,7 @@ public:
 
     QString current() const { return m_current; }
     bool currentIsShipped() const { return shippedPictures().contains(m_current); }
-    QUrl currentUrl() const { return urlOf(m_current); }
+    QUrl currentUrl() const;
     QVariantList pictures() const;
     QString sleepSubtitle() const;
 
@@ -47,8 +47,6 @@ public:
     // it holds; a folder that is not there is no error. The notice follows
     // only a deletion that worked.
     Q_INVOKABLE bool deleteFolder(const QString &folder, const QString &label);
-
-    Q_INVOKABLE static QUrl urlOf(const QString &path);
 
 signals:
     void currentChanged();

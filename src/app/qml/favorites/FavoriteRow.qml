@@ -15,12 +15,9 @@ SwipeRow {
     implicitHeight: isTV ? 76 : 62
     radius: 10
     bandColor: Qt.rgba(0.9, 0.22, 0.21, 0.7)
+    color: "#0B1020"
+    pressedColor: "#1E2433"
 
-    Rectangle {
-        anchors.fill: parent
-        radius: 10
-        color: row.pressed ? "#1E2433" : "#0B1020"
-    }
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 12

@@ -18,10 +18,6 @@ SwipeRow {
     swipeEnabled: local
     bandIcon: "visibility_off"
 
-    Rectangle {
-        anchors.fill: parent
-        color: row.pressed ? Qt.rgba(1, 1, 1, 0.08) : Theme.pageBackground
-    }
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 16

@@ -15,10 +15,6 @@ SwipeRow {
 
     implicitHeight: isTV ? 56 : 46
 
-    Rectangle {
-        anchors.fill: parent
-        color: row.pressed ? Qt.rgba(1, 1, 1, 0.08) : Theme.pageBackground
-    }
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 44

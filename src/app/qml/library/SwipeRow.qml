@@ -13,6 +13,9 @@ Item {
     property color bandColor: "#C62828"
     property string bandIcon: "delete"
     property real radius: 0
+    // The row's own background, and its look while pressed.
+    property color color: Theme.pageBackground
+    property color pressedColor: Qt.rgba(1, 1, 1, 0.08)
     readonly property bool pressed: area.pressed && !area.dragged
     readonly property real offset: body.x
     signal clicked()
@@ -41,6 +44,11 @@ Item {
         id: body
         width: root.width
         height: root.height
+        Rectangle {
+            anchors.fill: parent
+            radius: root.radius
+            color: root.pressed ? root.pressedColor : root.color
+        }
         Behavior on x {
             enabled: !area.drag.active
             NumberAnimation { duration: 160; easing.type: Easing.OutCubic }

@@ -4,7 +4,7 @@
 //   LUMORA_BENCH_ENC_FILE  an encrypted file (made by openssl with the storage key)
 //   LUMORA_BENCH_OUT_DIR   where the decrypted copy and player.db are written
 
-#include "audio/decrypt_util.h"
+#include "crypto/decrypt_util.h"
 #include "database/player_db.h"
 #include "qt_benchmark_main.h"
 
@@ -17,14 +17,10 @@ using namespace lumora;
 
 namespace {
 
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
+QString env(const char *name) { return qEnvironmentVariable(name); }
 
 // Runs the task to its end on a nested loop, as the application's loop would.
-template <typename T>
-void await(QCoro::Task<T> task, benchmark::State &state)
+template <typename T> void await(QCoro::Task<T> task, benchmark::State &state)
 {
     QEventLoop loop;
     bool done = false;

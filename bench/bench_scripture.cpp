@@ -1,13 +1,13 @@
 // Scripture figures: whole-Bible search, reading one chapter, building the
 // fallback chapter list, and the two XML readers side by side over the same
 // books (the choice of reader rests on that line).
-#include "utils/app_paths.h"
-#include "utils/bible_search.h"
-#include "utils/book_table.h"
-#include "utils/fallback_library.h"
-#include "utils/usx_parser.h"
-#include "utils/usx_text.h"
+#include "platform/app_paths.h"
 #include "qt_benchmark_main.h"
+#include "scripture/bible_search.h"
+#include "scripture/book_table.h"
+#include "scripture/fallback_library.h"
+#include "scripture/usx_parser.h"
+#include "scripture/usx_text.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
@@ -23,7 +23,7 @@ namespace {
 QCoro::Task<int> countHits(QString query)
 {
     int hits = 0;
-    QCORO_FOREACH(const QList<BibleVerseRef> &portion, searchAllBooksStream(query))
+    QCORO_FOREACH (const QList<BibleVerseRef> &portion, searchAllBooksStream(query))
         hits += int(portion.size());
     co_return hits;
 }

@@ -63,10 +63,7 @@ int prepare(const QString &audioFile)
 
 // The clock the driver read just before starting this process, in ns
 // (LUMORA_BENCH_T0); 0 when not given.
-qint64 startStamp()
-{
-    return qEnvironmentVariable("LUMORA_BENCH_T0").toLongLong();
-}
+qint64 startStamp() { return qEnvironmentVariable("LUMORA_BENCH_T0").toLongLong(); }
 
 qint64 nowNs()
 {
@@ -81,14 +78,18 @@ qint64 nowNs()
 void exitAtFirstFrame(QQuickWindow *window)
 {
     auto done = std::make_shared<bool>(false);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [done] {
-        if (*done)
-            return;
-        *done = true;
-        const qint64 t0 = startStamp();
-        QTextStream(stdout) << "frame_us=" << (t0 > 0 ? (nowNs() - t0) / 1000 : -1) << "\n";
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [done] {
+            if (*done)
+                return;
+            *done = true;
+            const qint64 t0 = startStamp();
+            QTextStream(stdout) << "frame_us=" << (t0 > 0 ? (nowNs() - t0) / 1000 : -1) << "\n";
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 void printRssAfter(int seconds)

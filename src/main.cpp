@@ -1,14 +1,14 @@
 #include "audio/audio_handler.h"
 #include "font_warmup.h"
+#include "importer/bible_import.h"
 #include "lumora_app_state.h"
-#include "utils/app_config.h"
-#include "utils/bible_import.h"
-#include "utils/device_type.h"
+#include "platform/app_config.h"
+#include "platform/device_type.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QLocale>
+#include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -100,8 +100,9 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
     return app.exec();
 }

@@ -25,10 +25,7 @@ AnimatedAudioWaveform::AnimatedAudioWaveform(QQuickItem *parent)
     m_ctrl.start();
 }
 
-AnimatedAudioWaveform::~AnimatedAudioWaveform()
-{
-    m_ctrl.stop();
-}
+AnimatedAudioWaveform::~AnimatedAudioWaveform() { m_ctrl.stop(); }
 
 void AnimatedAudioWaveform::setProgress(double progress)
 {
@@ -89,8 +86,8 @@ double AnimatedAudioWaveform::heightFactor(double base, int index, bool playing,
     return base * (0.6 + 0.4 * std::sin(0.4 * index + 4.0 * M_PI * phase));
 }
 
-void AnimatedAudioWaveform::paintWaveform(QPainter *painter, QSizeF size, double progress, bool playing,
-                                          double phase, const QList<double> &baseHeights, const QColor &played,
+void AnimatedAudioWaveform::paintWaveform(QPainter *painter, QSizeF size, double progress, bool playing, double phase,
+                                          const QList<double> &baseHeights, const QColor &played,
                                           const QColor &unplayed)
 {
     const int n = int(baseHeights.size());

@@ -13,10 +13,7 @@
 
 namespace lumora {
 
-void LumoraAppState::pickLocalWorshipFolder()
-{
-    pickLocalWorshipFolderTask();
-}
+void LumoraAppState::pickLocalWorshipFolder() { pickLocalWorshipFolderTask(); }
 
 QCoro::Task<> LumoraAppState::pickLocalWorshipFolderTask()
 {
@@ -51,10 +48,7 @@ void LumoraAppState::hideWorshipTrack(const QString &id)
         handActiveListToHandler();
 }
 
-void LumoraAppState::pickLocalBgmFolder()
-{
-    pickLocalBgmFolderTask();
-}
+void LumoraAppState::pickLocalBgmFolder() { pickLocalBgmFolderTask(); }
 
 QCoro::Task<> LumoraAppState::pickLocalBgmFolderTask()
 {
@@ -83,10 +77,7 @@ void LumoraAppState::hideBgmTrack(const QString &path)
     emit foldersChanged();
 }
 
-void LumoraAppState::toggleBgmEnabled()
-{
-    toggleBgmEnabledTask();
-}
+void LumoraAppState::toggleBgmEnabled() { toggleBgmEnabledTask(); }
 
 QCoro::Task<> LumoraAppState::toggleBgmEnabledTask()
 {
@@ -97,9 +88,6 @@ QCoro::Task<> LumoraAppState::toggleBgmEnabledTask()
         co_await m_bgm->syncWithMainPlayer(m_isPlaying, m_source);
 }
 
-void LumoraAppState::toggleBgmPause()
-{
-    m_bgm->togglePause();
-}
+void LumoraAppState::toggleBgmPause() { m_bgm->togglePause(); }
 
 } // namespace lumora

@@ -4,10 +4,10 @@
 
 #include "audio/audio_handler.h"
 #include "database/player_db.h"
+#include "platform/log.h"
+#include "platform/time_scale.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
-#include "utils/log.h"
-#include "utils/time_scale.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -27,10 +27,7 @@ std::optional<BibleChapter> chapterFromQml(const QVariant &value)
 }
 } // namespace
 
-void LumoraAppState::storeSource()
-{
-    m_prefs->setString(SettingsKeys::playbackSource, playbackSourceName(m_source));
-}
+void LumoraAppState::storeSource() { m_prefs->setString(SettingsKeys::playbackSource, playbackSourceName(m_source)); }
 
 QCoro::Task<> LumoraAppState::switchSourceTo(PlaybackSource source)
 {
@@ -241,8 +238,8 @@ void LumoraAppState::saveFavorite()
         self->m_favoriteFlash = false;
         emit self->favoriteFlashChanged();
     });
-    emit notice(favoriteNoticeText(m_positionSec), QStringLiteral("#1A2F2A"), 2000, QString(), QString(), false,
-                false, QString());
+    emit notice(favoriteNoticeText(m_positionSec), QStringLiteral("#1A2F2A"), 2000, QString(), QString(), false, false,
+                QString());
 }
 
 void LumoraAppState::setSpeedFor(const QString &source, double rate)
@@ -264,10 +261,7 @@ void LumoraAppState::setSpeedFor(const QString &source, double rate)
     emit speedChanged();
 }
 
-void LumoraAppState::toggleAlternate()
-{
-    setAltEnabled(!m_altEnabled);
-}
+void LumoraAppState::toggleAlternate() { setAltEnabled(!m_altEnabled); }
 
 void LumoraAppState::playFavorite(const QVariant &chapter, double seconds)
 {
@@ -362,24 +356,12 @@ void LumoraAppState::playPause()
         m_handler.play();
 }
 
-void LumoraAppState::seekTo(qint64 positionMs)
-{
-    m_handler.seek(positionMs);
-}
+void LumoraAppState::seekTo(qint64 positionMs) { m_handler.seek(positionMs); }
 
-void LumoraAppState::seekRelative(int seconds)
-{
-    m_handler.seekRelative(seconds);
-}
+void LumoraAppState::seekRelative(int seconds) { m_handler.seekRelative(seconds); }
 
-void LumoraAppState::skipNext()
-{
-    m_handler.skipToNext();
-}
+void LumoraAppState::skipNext() { m_handler.skipToNext(); }
 
-void LumoraAppState::skipPrevious()
-{
-    m_handler.skipToPrevious();
-}
+void LumoraAppState::skipPrevious() { m_handler.skipToPrevious(); }
 
 } // namespace lumora

@@ -6,13 +6,13 @@
 #include "audio/bgm_player.h"
 #include "database/player_db.h"
 #include "network/pcloud_service.h"
+#include "platform/app_config.h"
+#include "platform/log.h"
+#include "scripture/fallback_library.h"
 #include "services/local_bgm_service.h"
 #include "services/local_worship_service.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
-#include "utils/app_config.h"
-#include "utils/fallback_library.h"
-#include "utils/log.h"
 
 #include <QPointer>
 
@@ -143,10 +143,7 @@ QCoro::Task<> LumoraAppState::init()
     loadLocalBgm();
 }
 
-void LumoraAppState::loadFromPCloud()
-{
-    loadFromPCloudTask();
-}
+void LumoraAppState::loadFromPCloud() { loadFromPCloudTask(); }
 
 QCoro::Task<> LumoraAppState::loadFromPCloudTask()
 {
@@ -303,10 +300,7 @@ void LumoraAppState::saveProgress()
     }
 }
 
-void LumoraAppState::didHaveMemoryPressure()
-{
-    m_handler.clearUrlCache();
-}
+void LumoraAppState::didHaveMemoryPressure() { m_handler.clearUrlCache(); }
 
 void LumoraAppState::dispose()
 {
@@ -353,10 +347,7 @@ void LumoraAppState::refreshWorshipModel()
     emit currentChanged();
 }
 
-void LumoraAppState::handActiveListToHandler()
-{
-    m_handler.setPlaylist(activePlaylist(), m_source);
-}
+void LumoraAppState::handActiveListToHandler() { m_handler.setPlaylist(activePlaylist(), m_source); }
 
 void LumoraAppState::setCurrentIndex(int index)
 {

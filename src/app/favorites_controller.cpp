@@ -2,16 +2,13 @@
 
 #include "database/player_db.h"
 #include "lumora_app_state.h"
+#include "platform/log.h"
 #include "player_format.h"
-#include "utils/log.h"
 
 namespace lumora {
 
 namespace {
-void logFailure(const std::exception &e)
-{
-    logLine(QStringLiteral("[Favorites] ") + QString::fromUtf8(e.what()));
-}
+void logFailure(const std::exception &e) { logLine(QStringLiteral("[Favorites] ") + QString::fromUtf8(e.what())); }
 } // namespace
 
 FavoritesController::FavoritesController(QObject *parent)
@@ -107,7 +104,7 @@ QString FavoritesController::titleOf(const FavoriteEntry &entry) const
     if (indexOfDisplayName(m_state->bibleList(), entry.displayName) >= 0) {
         if (const std::optional<BibleChapter> found = findChapter(entry.displayName, entry.folderName))
             return QStringLiteral("Книга ") + found->bookNameFormatted() + QStringLiteral(" - Глава ")
-                + found->chapterNumberDisplay();
+                   + found->chapterNumberDisplay();
     }
     return entry.displayName;
 }

@@ -27,10 +27,7 @@ QHash<QString, QList<HistoryEntry>> grouped(const QList<HistoryEntry> &entries, 
     return days;
 }
 
-QDate shownMonth(QDate today, int offset)
-{
-    return QDate(today.year(), today.month(), 1).addMonths(offset);
-}
+QDate shownMonth(QDate today, int offset) { return QDate(today.year(), today.month(), 1).addMonths(offset); }
 
 QList<int> monthGrid(int year, int month)
 {
@@ -48,18 +45,14 @@ QList<int> monthGrid(int year, int month)
 
 QString monthName(int month)
 {
-    static const char16_t *const names[] = {u"Януари", u"Февруари", u"Март",      u"Април",
-                                            u"Май",    u"Юни",      u"Юли",       u"Август",
-                                            u"Септември", u"Октомври", u"Ноември", u"Декември"};
+    static const char16_t *const names[] = {u"Януари", u"Февруари", u"Март",      u"Април",    u"Май",     u"Юни",
+                                            u"Юли",    u"Август",   u"Септември", u"Октомври", u"Ноември", u"Декември"};
     if (month < 1 || month > 12)
         return {};
     return QString::fromUtf16(names[month - 1]);
 }
 
-QString monthTitle(QDate month)
-{
-    return monthName(month.month()) + QLatin1Char(' ') + QString::number(month.year());
-}
+QString monthTitle(QDate month) { return monthName(month.month()) + QLatin1Char(' ') + QString::number(month.year()); }
 
 QString dayHeading(const QString &key)
 {
@@ -69,8 +62,7 @@ QString dayHeading(const QString &key)
     return QStringLiteral("Записи от %1 %2 %3").arg(d.day()).arg(monthName(d.month())).arg(d.year());
 }
 
-BibleChapter resolve(const HistoryEntry &entry, const ChapterList &bible, const ChapterList &worship,
-                     bool *isBible)
+BibleChapter resolve(const HistoryEntry &entry, const ChapterList &bible, const ChapterList &worship, bool *isBible)
 {
     if (const int i = indexOfDisplayName(bible, entry.displayName); i >= 0) {
         if (isBible)
@@ -81,8 +73,7 @@ BibleChapter resolve(const HistoryEntry &entry, const ChapterList &bible, const 
         *isBible = false;
     if (const int i = indexOfDisplayName(worship, entry.displayName); i >= 0)
         return worship.at(i);
-    return BibleChapter(entry.folderName, QString(), entry.folderName, entry.displayName, entry.displayName,
-                        QString());
+    return BibleChapter(entry.folderName, QString(), entry.folderName, entry.displayName, entry.displayName, QString());
 }
 
 QString rowTitle(const BibleChapter &item, bool isBible)

@@ -17,15 +17,9 @@ void HistoryView::setEntries(const QVariantList &entries)
     emit viewChanged();
 }
 
-QObject *HistoryView::bibleModel() const
-{
-    return m_bible.data();
-}
+QObject *HistoryView::bibleModel() const { return m_bible.data(); }
 
-QObject *HistoryView::worshipModel() const
-{
-    return m_worship.data();
-}
+QObject *HistoryView::worshipModel() const { return m_worship.data(); }
 
 void HistoryView::setBibleModel(QObject *model)
 {
@@ -94,10 +88,7 @@ QVariantList HistoryView::cells() const
     return out;
 }
 
-QString HistoryView::dayTitle() const
-{
-    return HistoryCalendar::dayHeading(m_selectedDay);
-}
+QString HistoryView::dayTitle() const { return HistoryCalendar::dayHeading(m_selectedDay); }
 
 QVariantList HistoryView::dayRows() const
 {

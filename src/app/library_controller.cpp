@@ -7,8 +7,8 @@
 #include "download/download_service.h"
 #include "lumora_app_state.h"
 #include "network/pcloud_service.h"
-#include "utils/app_paths.h"
-#include "utils/log.h"
+#include "platform/app_paths.h"
+#include "platform/log.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -19,10 +19,7 @@ namespace lumora {
 
 namespace {
 
-QString stemOf(QString fileName)
-{
-    return fileName.remove(QStringLiteral(".mp3"));
-}
+QString stemOf(QString fileName) { return fileName.remove(QStringLiteral(".mp3")); }
 
 QSet<QString> stemsIn(const QString &folder)
 {
@@ -41,11 +38,10 @@ QString bgmStem(const BibleChapter &track)
 }
 
 // True when there are items and each one's file stem is among those on disk.
-template <typename Stem>
-bool allOnDisk(const ChapterList &items, const QSet<QString> &onDisk, Stem stem)
+template <typename Stem> bool allOnDisk(const ChapterList &items, const QSet<QString> &onDisk, Stem stem)
 {
     return !items.isEmpty()
-        && std::all_of(items.begin(), items.end(), [&](const BibleChapter &c) { return onDisk.contains(stem(c)); });
+           && std::all_of(items.begin(), items.end(), [&](const BibleChapter &c) { return onDisk.contains(stem(c)); });
 }
 
 } // namespace
@@ -68,10 +64,7 @@ LibraryController::LibraryController(QObject *parent)
         m_downloading = true;
 }
 
-LibraryController::~LibraryController()
-{
-    AppDownloads::service().removeProgressListener(m_listenerHandle);
-}
+LibraryController::~LibraryController() { AppDownloads::service().removeProgressListener(m_listenerHandle); }
 
 void LibraryController::attach(LumoraAppState &state)
 {
@@ -88,10 +81,7 @@ void LibraryController::attach(LumoraAppState &state)
     emit bgmChanged();
 }
 
-void LibraryController::detach(LumoraAppState &state)
-{
-    disconnect(&state.bgmPlayer(), nullptr, this, nullptr);
-}
+void LibraryController::detach(LumoraAppState &state) { disconnect(&state.bgmPlayer(), nullptr, this, nullptr); }
 
 void LibraryController::rebuildGroups()
 {
@@ -154,10 +144,7 @@ QString LibraryController::progressText() const
     return QStringLiteral("Сваляне %1 / %2  (%3%)").arg(m_dlCurrent).arg(m_dlTotal).arg(m_dlCurrent * 100 / m_dlTotal);
 }
 
-double LibraryController::progressValue() const
-{
-    return m_dlTotal < 1 ? -1.0 : double(m_dlCurrent) / m_dlTotal;
-}
+double LibraryController::progressValue() const { return m_dlTotal < 1 ? -1.0 : double(m_dlCurrent) / m_dlTotal; }
 
 void LibraryController::startDownload(const QStringList &types)
 {

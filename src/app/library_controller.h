@@ -16,7 +16,6 @@
 
 namespace lumora {
 
-
 // The library page's own state over the window state: the open groups, the
 // download progress strip, which files are on disk, and the groups of the
 // Bible and worship tabs. Playback and list changes go through the window

@@ -28,8 +28,8 @@ QList<int> LibraryGroupModel::filteredRows(const ChapterList &list, const QStrin
 
 QString LibraryGroupModel::downloadStem(const BibleChapter &chapter, Kind kind)
 {
-    QString name = DownloadLayout::downloadedFileName(
-        chapter, kind == Kind::bible ? DownloadLayout::kBible : DownloadLayout::kWorship);
+    QString name = DownloadLayout::downloadedFileName(chapter, kind == Kind::bible ? DownloadLayout::kBible
+                                                                                   : DownloadLayout::kWorship);
     return name.remove(QStringLiteral(".mp3"));
 }
 
@@ -69,9 +69,8 @@ void LibraryGroupModel::setExpanded(const QSet<QString> &folders)
 {
     const QSet<QString> before = m_expanded;
     m_expanded = folders;
-    announce({ExpandedRole, ItemsRole}, [&](const Group &g) {
-        return before.contains(g.folderName) != m_expanded.contains(g.folderName);
-    });
+    announce({ExpandedRole, ItemsRole},
+             [&](const Group &g) { return before.contains(g.folderName) != m_expanded.contains(g.folderName); });
 }
 
 void LibraryGroupModel::setCurrentIndex(int index)
@@ -105,10 +104,7 @@ bool LibraryGroupModel::isExpanded(const Group &group) const
     return !m_query.isEmpty() || m_expanded.contains(group.folderName);
 }
 
-bool LibraryGroupModel::isActive(const Group &group) const
-{
-    return m_current >= 0 && group.rows.contains(m_current);
-}
+bool LibraryGroupModel::isActive(const Group &group) const { return m_current >= 0 && group.rows.contains(m_current); }
 
 QVariantList LibraryGroupModel::itemsOf(const Group &group) const
 {
@@ -121,8 +117,7 @@ QVariantList LibraryGroupModel::itemsOf(const Group &group) const
         const BibleChapter &c = m_list.at(row);
         items.append(QVariantMap{
             {QStringLiteral("index"), row},
-            {QStringLiteral("label"),
-             m_kind == Kind::bible ? c.chapterNumberDisplay() : c.chapterNumberFormatted()},
+            {QStringLiteral("label"), m_kind == Kind::bible ? c.chapterNumberDisplay() : c.chapterNumberFormatted()},
             {QStringLiteral("id"), c.id()},
             {QStringLiteral("displayName"), c.displayName()},
             {QStringLiteral("downloaded"), m_downloaded.contains(downloadStem(c, m_kind))},
@@ -131,10 +126,7 @@ QVariantList LibraryGroupModel::itemsOf(const Group &group) const
     return items;
 }
 
-int LibraryGroupModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_groups.size());
-}
+int LibraryGroupModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_groups.size()); }
 
 QVariant LibraryGroupModel::data(const QModelIndex &index, int role) const
 {
@@ -142,21 +134,15 @@ QVariant LibraryGroupModel::data(const QModelIndex &index, int role) const
         return {};
     const Group &g = m_groups.at(index.row());
     switch (role) {
-    case FolderNameRole:
-        return g.folderName;
+    case FolderNameRole: return g.folderName;
     case TitleRole:
         return m_kind == Kind::bible ? QStringLiteral("Книга ") + m_list.at(g.rows.first()).bookNameFormatted()
                                      : g.folderName;
-    case CountRole:
-        return int(g.rows.size());
-    case ExpandedRole:
-        return isExpanded(g);
-    case ActiveRole:
-        return isActive(g);
-    case ItemsRole:
-        return itemsOf(g);
-    default:
-        return {};
+    case CountRole: return int(g.rows.size());
+    case ExpandedRole: return isExpanded(g);
+    case ActiveRole: return isActive(g);
+    case ItemsRole: return itemsOf(g);
+    default: return {};
     }
 }
 

@@ -5,13 +5,13 @@
 #include "audio/pcloud_stream_source.h"
 #include "database/player_db.h"
 #include "network/pcloud_service.h"
+#include "platform/app_paths.h"
 #include "player_format.h"
 #include "qml_folder_picker.h"
 #include "services/local_bgm_service.h"
 #include "services/local_worship_service.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
-#include "utils/app_paths.h"
 
 #include <QFileInfo>
 
@@ -67,20 +67,11 @@ LumoraAppState::~LumoraAppState()
     m_handler.onSleepTimerFired = nullptr;
 }
 
-QObject *LumoraAppState::handlerObject() const
-{
-    return &m_handler;
-}
+QObject *LumoraAppState::handlerObject() const { return &m_handler; }
 
-QObject *LumoraAppState::engineObject() const
-{
-    return m_handler.engine();
-}
+QObject *LumoraAppState::engineObject() const { return m_handler.engine(); }
 
-QObject *LumoraAppState::bgmObject() const
-{
-    return m_bgm.get();
-}
+QObject *LumoraAppState::bgmObject() const { return m_bgm.get(); }
 
 std::optional<BibleChapter> LumoraAppState::currentChapter() const
 {
@@ -97,15 +88,9 @@ QVariant LumoraAppState::currentChapterValue() const
     return {};
 }
 
-bool LumoraAppState::isStreaming() const
-{
-    return m_handler.isStreaming();
-}
+bool LumoraAppState::isStreaming() const { return m_handler.isStreaming(); }
 
-QUrl LumoraAppState::backgroundUrl() const
-{
-    return pictureUrl(m_background);
-}
+QUrl LumoraAppState::backgroundUrl() const { return pictureUrl(m_background); }
 
 void LumoraAppState::setAltEnabled(bool on)
 {

@@ -154,10 +154,7 @@ public:
     // The worship songs as shown: online then local, without the hidden ones.
     // Kept in the worship model, refreshed whenever one of its parts changes.
     const ChapterList &allWorship() const { return m_worshipModel->chapters(); }
-    const ChapterList &activePlaylist() const
-    {
-        return m_source == PlaybackSource::bible ? m_bibleList : allWorship();
-    }
+    const ChapterList &activePlaylist() const { return m_source == PlaybackSource::bible ? m_bibleList : allWorship(); }
     std::optional<BibleChapter> currentChapter() const;
     QVariant currentChapterValue() const;
     bool hasCurrentChapter() const { return currentChapter().has_value(); }

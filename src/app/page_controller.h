@@ -31,7 +31,7 @@ protected:
     virtual void attach(LumoraAppState &state) = 0;
     // The state is about to be replaced: drop connections to its parts (those
     // to the state itself are dropped already).
-    virtual void detach(LumoraAppState &) {}
+    virtual void detach(LumoraAppState &) { }
 
     QPointer<LumoraAppState> m_state;
 };

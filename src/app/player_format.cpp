@@ -7,10 +7,7 @@ namespace lumora {
 
 namespace {
 
-QString twoDigits(qint64 n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
+QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 std::optional<BibleChapter> chapterFromVariant(const QVariant &value)
 {
@@ -69,10 +66,7 @@ double PlayerFormat::progress(qint64 positionMs, qint64 durationMs)
     return std::clamp(double(positionMs) / double(durationMs), 0.0, 1.0);
 }
 
-bool PlayerFormat::ringDrawsArc(double progress)
-{
-    return progress > 0.005;
-}
+bool PlayerFormat::ringDrawsArc(double progress) { return progress > 0.005; }
 
 QString PlayerFormat::speedTitle(PlaybackSource source, double value)
 {
@@ -96,10 +90,7 @@ bool PlayerFormat::chipSelected(double value, double chip)
     return std::abs(value - chip) <= 0.01 + 1e-9;
 }
 
-QString PlayerFormat::minutesEntry(int minutes)
-{
-    return QString::number(minutes) + QStringLiteral(" мин");
-}
+QString PlayerFormat::minutesEntry(int minutes) { return QString::number(minutes) + QStringLiteral(" мин"); }
 
 QString PlayerFormat::chaptersEntry(int chapters)
 {
@@ -125,8 +116,7 @@ QString PlayerFormat::historyPosition(double positionSeconds)
 
 QString PlayerFormat::chapterLabelOf(const QVariant &chapter, const QString &source) const
 {
-    return chapterLabel(chapterFromVariant(chapter),
-                        playbackSourceFromName(source).value_or(PlaybackSource::bible));
+    return chapterLabel(chapterFromVariant(chapter), playbackSourceFromName(source).value_or(PlaybackSource::bible));
 }
 
 QString PlayerFormat::speedDialogTitle(const QString &source, double value) const

@@ -58,20 +58,28 @@ public:
 
     Q_INVOKABLE QString chapterLabelOf(const QVariant &chapter, const QString &source) const;
     Q_INVOKABLE QString timerText(int sleepMinutesLeft, int sleepChaptersLeft) const
-    { return timerLabel(sleepMinutesLeft, sleepChaptersLeft); }
+    {
+        return timerLabel(sleepMinutesLeft, sleepChaptersLeft);
+    }
     Q_INVOKABLE bool isTimerActive(int sleepMinutesLeft, int sleepChaptersLeft) const
-    { return timerActive(sleepMinutesLeft, sleepChaptersLeft); }
+    {
+        return timerActive(sleepMinutesLeft, sleepChaptersLeft);
+    }
     Q_INVOKABLE QString speedText(double speed) const { return speedLabel(speed); }
     Q_INVOKABLE QString time(double positionMs) const { return clock(qint64(positionMs)); }
     Q_INVOKABLE double progressOf(double positionMs, double durationMs) const
-    { return progress(qint64(positionMs), qint64(durationMs)); }
+    {
+        return progress(qint64(positionMs), qint64(durationMs));
+    }
     Q_INVOKABLE QString speedDialogTitle(const QString &source, double value) const;
     Q_INVOKABLE QString chipText(double chip) const { return chipLabel(chip); }
     Q_INVOKABLE bool isChipSelected(double value, double chip) const { return chipSelected(value, chip); }
     Q_INVOKABLE QString minutesText(int minutes) const { return minutesEntry(minutes); }
     Q_INVOKABLE QString chaptersText(int chapters) const { return chaptersEntry(chapters); }
     Q_INVOKABLE QString alternateText(int bibleTarget, int worshipTarget) const
-    { return alternateSummary(bibleTarget, worshipTarget); }
+    {
+        return alternateSummary(bibleTarget, worshipTarget);
+    }
 };
 
 } // namespace lumora

@@ -16,10 +16,7 @@ RingPainter::RingPainter(QQuickItem *parent)
     setAntialiasing(true);
 }
 
-bool RingPainter::drawsArc() const
-{
-    return PlayerFormat::ringDrawsArc(m_progress);
-}
+bool RingPainter::drawsArc() const { return PlayerFormat::ringDrawsArc(m_progress); }
 
 void RingPainter::setProgress(double progress)
 {
@@ -49,10 +46,7 @@ void RingPainter::setTrackColor(const QColor &color)
     update();
 }
 
-void RingPainter::paint(QPainter *painter)
-{
-    paintRing(painter, size(), m_progress, m_color, m_trackColor);
-}
+void RingPainter::paint(QPainter *painter) { paintRing(painter, size(), m_progress, m_color, m_trackColor); }
 
 void RingPainter::paintRing(QPainter *painter, QSizeF size, double progress, const QColor &color,
                             const QColor &trackColor)

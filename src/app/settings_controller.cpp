@@ -2,8 +2,8 @@
 
 #include "download/download_layout.h"
 #include "lumora_app_state.h"
-#include "utils/app_paths.h"
-#include "utils/log.h"
+#include "platform/app_paths.h"
+#include "platform/log.h"
 
 #include <QDir>
 
@@ -50,7 +50,8 @@ QVariantList SettingsController::pictures() const
 {
     QVariantList out;
     for (const QString &path : shippedPictures())
-        out.append(QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("url"), LumoraAppState::pictureUrl(path)}});
+        out.append(
+            QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("url"), LumoraAppState::pictureUrl(path)}});
     return out;
 }
 
@@ -59,10 +60,7 @@ QString SettingsController::sleepSubtitle() const
     return m_state ? sleepText(m_state->sleepMinutesLeft(), m_state->sleepChaptersLeft()) : sleepText(0, 0);
 }
 
-QUrl SettingsController::currentUrl() const
-{
-    return LumoraAppState::pictureUrl(m_current);
-}
+QUrl SettingsController::currentUrl() const { return LumoraAppState::pictureUrl(m_current); }
 
 void SettingsController::pick(const QString &path)
 {

@@ -13,10 +13,7 @@ StarfieldPainter::StarfieldPainter(QQuickItem *parent)
     setAntialiasing(true);
 }
 
-void StarfieldPainter::paint(QPainter *painter)
-{
-    paintStars(painter, size());
-}
+void StarfieldPainter::paint(QPainter *painter) { paintStars(painter, size()); }
 
 const QList<StarfieldPainter::Star> &StarfieldPainter::stars()
 {

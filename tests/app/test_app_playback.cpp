@@ -1,9 +1,9 @@
 #include "app_fixture.h"
 
 #include "audio/mpv_engine.h"
+#include "platform/time_scale.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
-#include "utils/time_scale.h"
 #include "wait.h"
 
 using namespace lumora;
@@ -23,16 +23,13 @@ struct LoadLog
     {
         QObject::connect(fx.handler.get(), &BibleAudioHandler::currentItemChanged, fx.state.get(), [this, &fx] {
             entries << (fx.handler->source() == PlaybackSource::bible ? QStringLiteral("b") : QStringLiteral("w"))
-                    + QString::number(fx.handler->currentIndex());
+                           + QString::number(fx.handler->currentIndex());
         });
     }
     QStringList entries;
 };
 
-QStringList words(const char *text)
-{
-    return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
+QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 void fast(AppFixture &fx)
 {
@@ -58,12 +55,9 @@ private slots:
         QTest::addColumn<int>("songTarget");
         QTest::addColumn<int>("start");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("3 and 1 from chapter 10") << 20 << 3 << 3 << 1 << 10
-                                                 << words("b10 b11 b12 w0 b13");
-        QTest::newRow("empty worship list") << 20 << 0 << 2 << 1 << 10
-                                            << words("b10 b11 b12 b13");
-        QTest::newRow("last Bible chapter comes back") << 12 << 2 << 1 << 1 << 11
-                                                       << words("b11 w0 b11");
+        QTest::newRow("3 and 1 from chapter 10") << 20 << 3 << 3 << 1 << 10 << words("b10 b11 b12 w0 b13");
+        QTest::newRow("empty worship list") << 20 << 0 << 2 << 1 << 10 << words("b10 b11 b12 b13");
+        QTest::newRow("last Bible chapter comes back") << 12 << 2 << 1 << 1 << 11 << words("b11 w0 b11");
     }
 
     void alternating()
@@ -116,8 +110,7 @@ private slots:
         wait(fx.state->selectChapter(0, PlaybackSource::bible));
         QTRY_VERIFY(fx.state->isPlaying());
         QList<int> shown;
-        connect(fx.state.get(), &LumoraAppState::sleepChanged, this,
-                [&] { shown << fx.state->sleepMinutesLeft(); });
+        connect(fx.state.get(), &LumoraAppState::sleepChanged, this, [&] { shown << fx.state->sleepMinutesLeft(); });
         fx.state->setSleepTimer(30);
         QCOMPARE(fx.state->sleepMinutesLeft(), 30);
         QTRY_VERIFY_WITH_TIMEOUT(!fx.state->isPlaying(), 5000);

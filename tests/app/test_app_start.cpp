@@ -18,15 +18,9 @@ using lumora::test::localSong;
 
 namespace {
 
-QString openedPath(BibleAudioHandler &h)
-{
-    return static_cast<MpvEngine *>(h.engine())->playerPath();
-}
+QString openedPath(BibleAudioHandler &h) { return static_cast<MpvEngine *>(h.engine())->playerPath(); }
 
-ChapterList chapters(int n)
-{
-    return localChapters(n, QStringLiteral("tone_20s.mp3"));
-}
+ChapterList chapters(int n) { return localChapters(n, QStringLiteral("tone_20s.mp3")); }
 
 // A small library laid out as the pCloud folder is.
 QString makeLibrary(const QString &root)
@@ -34,13 +28,12 @@ QString makeLibrary(const QString &root)
     const QString bible = root + QStringLiteral("/Аудио Библия/Битие");
     QDir().mkpath(bible);
     for (int i = 1; i <= 3; ++i)
-        test::copyFixture(QStringLiteral("tone_60s.mp3"), bible + QStringLiteral("/%1_Битие_%2.mp3")
-                                                              .arg(i, 4, 10, QLatin1Char('0'))
-                                                              .arg(i, 2, 10, QLatin1Char('0')));
+        test::copyFixture(
+            QStringLiteral("tone_60s.mp3"),
+            bible + QStringLiteral("/%1_Битие_%2.mp3").arg(i, 4, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')));
     test::copyFixture(QStringLiteral("tone_2s.mp3"), root + QStringLiteral("/Хитове/Нови/Песен.mp3"));
     return root;
 }
-
 
 // The stand-in pCloud serving a library folder, with its public-link code set
 // for the session while it lives.
@@ -206,7 +199,8 @@ private slots:
     {
         // A listing with one chapter and no songs at all.
         StandIn standIn([](const QString &root) {
-            test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Аудио Библия/Битие/0001_Битие_01.mp3"));
+            test::copyFixture(QStringLiteral("tone_1s.mp3"),
+                              root + QStringLiteral("/Аудио Библия/Битие/0001_Битие_01.mp3"));
         });
         QVERIFY(standIn.listening());
         AppFixture fx(chapters(2), {localSong(0), localSong(1)}, standIn.api());

@@ -8,8 +8,8 @@
 
 #include "app_downloads.h"
 #include "audio/audio_handler.h"
-#include "download/download_service.h"
 #include "database/player_db.h"
+#include "download/download_service.h"
 #include "lumora_app_state.h"
 #include "test_env.h"
 
@@ -27,11 +27,11 @@ namespace lumora::test {
 
 struct ScreenSetup
 {
-    ChapterList bible;   // cached from an "earlier run"; empty: the shipped list
+    ChapterList bible; // cached from an "earlier run"; empty: the shipped list
     ChapterList worship; // cached worship songs
-    ChapterList bgm;     // cached background tracks
-    QString api;         // a stand-in's address; empty: nothing answers
-    QString code;        // the stand-in's public-link code
+    ChapterList bgm; // cached background tracks
+    QString api; // a stand-in's address; empty: nothing answers
+    QString code; // the stand-in's public-link code
     bool tv = false;
     bool start = true; // false: no lists, nothing current
 };
@@ -116,7 +116,7 @@ public:
         QObject *found = findIn(window, objectName);
         if (!found && window->contentItem())
             found = findIn(window->contentItem()->parentItem() ? window->contentItem()->parentItem()
-                                                              : window->contentItem(),
+                                                               : window->contentItem(),
                            objectName);
         return qobject_cast<T *>(found);
     }

@@ -28,10 +28,7 @@ namespace {
 QString g_out;
 int g_failures = 0;
 
-void settle(int ms = 400)
-{
-    QTest::qWait(ms);
-}
+void settle(int ms = 400) { QTest::qWait(ms); }
 
 bool waitFor(const std::function<bool()> &done, int ms = 15000)
 {
@@ -58,19 +55,21 @@ ChapterList demoSongs()
 {
     return test::songs(QStringLiteral("Нови"), {QStringLiteral("Алилуя"), QStringLiteral("Благодат"),
                                                 QStringLiteral("Велик си Ти"), QStringLiteral("Свят, свят, свят")})
-        + test::songs(QStringLiteral("Стари"), {QStringLiteral("Исус е жив"), QStringLiteral("Хвали, душе моя")}, 20);
+           + test::songs(QStringLiteral("Стари"), {QStringLiteral("Исус е жив"), QStringLiteral("Хвали, душе моя")},
+                         20);
 }
 
 ChapterList demoBible()
 {
     return test::book(QStringLiteral("Битие"), 50, 0) + test::book(QStringLiteral("Изход"), 40, 50)
-        + test::book(QStringLiteral("Псалми"), 150, 478) + test::book(QStringLiteral("Йоан"), 21, 997);
+           + test::book(QStringLiteral("Псалми"), 150, 478) + test::book(QStringLiteral("Йоан"), 21, 997);
 }
 
 ChapterList demoBgm()
 {
     return test::songs(QStringLiteral("Инструментали"),
-                       {QStringLiteral("Тиха молитва"), QStringLiteral("Утринна светлина"), QStringLiteral("Покой")}, 50);
+                       {QStringLiteral("Тиха молитва"), QStringLiteral("Утринна светлина"), QStringLiteral("Покой")},
+                       50);
 }
 
 void libraryTour()
@@ -93,11 +92,14 @@ void libraryTour()
         setup.bgm = demoBgm();
         ScreenHost host(setup);
         host.show(QStringLiteral("LibraryScreen"));
-        test::copyFixture(QStringLiteral("tone_1s.mp3"), host.env.dataDir() + QStringLiteral("/bible_audio/0005_Битие_05.mp3"));
-        test::copyFixture(QStringLiteral("tone_1s.mp3"), host.env.dataDir() + QStringLiteral("/bible_audio/0006_Битие_06.mp3"));
+        test::copyFixture(QStringLiteral("tone_1s.mp3"),
+                          host.env.dataDir() + QStringLiteral("/bible_audio/0005_Битие_05.mp3"));
+        test::copyFixture(QStringLiteral("tone_1s.mp3"),
+                          host.env.dataDir() + QStringLiteral("/bible_audio/0006_Битие_06.mp3"));
         // Something downloaded, to show the marks (read when the page is built).
         test::copyFixture(QStringLiteral("tone_1s.mp3"), host.env.dataDir() + QStringLiteral("/bgm_audio/Покой.mp3"));
-        test::copyFixture(QStringLiteral("tone_1s.mp3"), host.env.dataDir() + QStringLiteral("/worship_audio/Алилуя.mp3"));
+        test::copyFixture(QStringLiteral("tone_1s.mp3"),
+                          host.env.dataDir() + QStringLiteral("/worship_audio/Алилуя.mp3"));
         host.engine.reset();
         host.show(QStringLiteral("LibraryScreen"));
         host.state->select(2, QStringLiteral("bible"));
@@ -116,7 +118,8 @@ void libraryTour()
         shot(host, QStringLiteral("library_worship"));
 
         const QString folder = host.env.root() + QStringLiteral("/Моята музика");
-        for (const QString &name : {QStringLiteral("Тихо.mp3"), QStringLiteral("Утро.mp3"), QStringLiteral("Вечер.mp3")})
+        for (const QString &name :
+             {QStringLiteral("Тихо.mp3"), QStringLiteral("Утро.mp3"), QStringLiteral("Вечер.mp3")})
             test::copyFixture(QStringLiteral("tone_1s.mp3"), folder + QLatin1Char('/') + name);
         QObject::connect(host.state.get(), &LumoraAppState::folderRequested, host.state.get(),
                          [&](const QString &) { host.state->answerFolderRequest(QUrl::fromLocalFile(folder)); });
@@ -129,9 +132,10 @@ void libraryTour()
         test::TestEnv libraryDir;
         const QString root = libraryDir.root() + QStringLiteral("/lib");
         for (int i = 1; i <= 6; ++i)
-            test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Аудио Библия/Битие/%1_Битие_%2.mp3")
-                                                                 .arg(i, 4, 10, QLatin1Char('0'))
-                                                                 .arg(i, 2, 10, QLatin1Char('0')));
+            test::copyFixture(QStringLiteral("tone_1s.mp3"), root
+                                                                 + QStringLiteral("/Аудио Библия/Битие/%1_Битие_%2.mp3")
+                                                                       .arg(i, 4, 10, QLatin1Char('0'))
+                                                                       .arg(i, 2, 10, QLatin1Char('0')));
         auto server = std::make_unique<fake::FakePCloudServer>(root);
         server->listen();
         ScreenSetup setup;
@@ -142,9 +146,10 @@ void libraryTour()
         auto *lib = host->controller<LibraryController>();
         waitFor([&] { return host->state->bibleList().size() == 6; });
         // The third file hangs, so the picture catches the download midway.
-        server->failNext(fake::FakePCloudServer::filePath() + QLatin1Char('/')
-                            + QString::number(server->fileIdOf(QStringLiteral("Аудио Библия/Битие/0003_Битие_03.mp3"))),
-                        fake::Fault::stall());
+        server->failNext(
+            fake::FakePCloudServer::filePath() + QLatin1Char('/')
+                + QString::number(server->fileIdOf(QStringLiteral("Аудио Библия/Битие/0003_Битие_03.mp3"))),
+            fake::Fault::stall());
         lib->startDownload({QStringLiteral("bible")});
         waitFor([&] { return lib->dlCurrent() >= 2; });
         shot(*host, QStringLiteral("library_downloading"));

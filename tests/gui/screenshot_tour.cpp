@@ -18,7 +18,11 @@ namespace {
 class Tour
 {
 public:
-    Tour(GuiHarness &gui, QString dir) : m_gui(gui), m_dir(std::move(dir)) {}
+    Tour(GuiHarness &gui, QString dir)
+        : m_gui(gui)
+        , m_dir(std::move(dir))
+    {
+    }
 
     void shot(const QString &name)
     {

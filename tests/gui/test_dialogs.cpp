@@ -11,7 +11,6 @@
 using namespace lumora;
 using namespace lumora::test;
 
-
 class TestDialogs : public QObject
 {
     Q_OBJECT
@@ -38,8 +37,10 @@ private slots:
         QTRY_VERIFY(isOpen(gui, QStringLiteral("sleepTimerDialog")));
         QVERIFY(tap(gui, QStringLiteral("sleepTabChapters")));
         QCOMPARE(findItem(gui, QStringLiteral("sleepEntries"))->property("count").toInt(), 20);
-        QCOMPARE(findItem(gui, QStringLiteral("chaptersEntry_1"))->property("text").toString(), QStringLiteral("1 глава"));
-        QCOMPARE(findItem(gui, QStringLiteral("chaptersEntry_2"))->property("text").toString(), QStringLiteral("2 глави"));
+        QCOMPARE(findItem(gui, QStringLiteral("chaptersEntry_1"))->property("text").toString(),
+                 QStringLiteral("1 глава"));
+        QCOMPARE(findItem(gui, QStringLiteral("chaptersEntry_2"))->property("text").toString(),
+                 QStringLiteral("2 глави"));
         QVERIFY(tap(gui, QStringLiteral("chaptersEntry_2")));
         QTRY_VERIFY(!isOpen(gui, QStringLiteral("sleepTimerDialog")));
         QCOMPARE(gui.state->sleepChaptersLeft(), 2);
@@ -149,7 +150,8 @@ private slots:
         const int toJune2025 = (2025 * 12 + 5) - (today.year() * 12 + today.month() - 1);
         view->setMonthOffset(toJune2025 + 1);
         QVERIFY(tap(gui, QStringLiteral("historyPrevMonth")));
-        QCOMPARE(findItem(gui, QStringLiteral("historyMonthTitle"))->property("text").toString(), QStringLiteral("Юни 2025"));
+        QCOMPARE(findItem(gui, QStringLiteral("historyMonthTitle"))->property("text").toString(),
+                 QStringLiteral("Юни 2025"));
         QCOMPARE(view->cells().size(), 42);
         for (int i = 0; i < 6; ++i)
             QVERIFY(findItem(gui, QStringLiteral("historyEmpty_%1").arg(i)));
@@ -159,12 +161,14 @@ private slots:
         // chevrons go through the year boundary without a bound.
         for (int i = 0; i < 3; ++i)
             QVERIFY(tap(gui, QStringLiteral("historyPrevMonth")));
-        QCOMPARE(findItem(gui, QStringLiteral("historyMonthTitle"))->property("text").toString(), QStringLiteral("Март 2025"));
+        QCOMPARE(findItem(gui, QStringLiteral("historyMonthTitle"))->property("text").toString(),
+                 QStringLiteral("Март 2025"));
         QCOMPARE(view->cells().size(), 42);
         QCOMPARE(view->cells().at(35).toMap().value(QStringLiteral("day")).toInt(), 31);
         for (int i = 0; i < 3; ++i)
             QVERIFY(tap(gui, QStringLiteral("historyPrevMonth")));
-        QCOMPARE(findItem(gui, QStringLiteral("historyMonthTitle"))->property("text").toString(), QStringLiteral("Декември 2024"));
+        QCOMPARE(findItem(gui, QStringLiteral("historyMonthTitle"))->property("text").toString(),
+                 QStringLiteral("Декември 2024"));
         QVERIFY(tap(gui, QStringLiteral("historyClose")));
         QTRY_VERIFY(!isOpen(gui, QStringLiteral("historyDialog")));
     }
@@ -183,17 +187,25 @@ private slots:
         QTRY_VERIFY(isOpen(gui, QStringLiteral("historyDialog")));
         auto *view = popup(gui, QStringLiteral("historyDialog"))->property("view").value<HistoryView *>();
         const QString todayName = QStringLiteral("historyDay_%1").arg(today.day());
-        QCOMPARE(view->cells().at(QDate(today.year(), today.month(), 1).dayOfWeek() - 2 + today.day())
-                     .toMap().value(QStringLiteral("marked")).toBool(), true);
+        QCOMPARE(view->cells()
+                     .at(QDate(today.year(), today.month(), 1).dayOfWeek() - 2 + today.day())
+                     .toMap()
+                     .value(QStringLiteral("marked"))
+                     .toBool(),
+                 true);
         if (today.day() < today.daysInMonth()) {
-            const QVariantMap next = view->cells().at(QDate(today.year(), today.month(), 1).dayOfWeek() - 1 + today.day()).toMap();
+            const QVariantMap next
+                = view->cells().at(QDate(today.year(), today.month(), 1).dayOfWeek() - 1 + today.day()).toMap();
             QCOMPARE(next.value(QStringLiteral("day")).toInt(), today.day() + 1);
             QVERIFY(!next.value(QStringLiteral("marked")).toBool());
         }
         QVERIFY(!findItem(gui, QStringLiteral("historyBack"))->isVisible());
         QVERIFY(tap(gui, todayName));
         QCOMPARE(findItem(gui, QStringLiteral("historyDayTitle"))->property("text").toString(),
-                 QStringLiteral("Записи от %1 %2 %3").arg(today.day()).arg(HistoryCalendar::monthName(today.month())).arg(today.year()));
+                 QStringLiteral("Записи от %1 %2 %3")
+                     .arg(today.day())
+                     .arg(HistoryCalendar::monthName(today.month()))
+                     .arg(today.year()));
         const QVariantList rows = view->dayRows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Книга Битие - Глава 2"));

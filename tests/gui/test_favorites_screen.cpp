@@ -86,11 +86,21 @@ private slots:
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("time");
-        QTest::newRow("bible chapter, 59.9 s") << "Изход 02" << "Изход" << 59.9 << "Книга Изход - Глава 2" << "0:59";
-        QTest::newRow("ten minutes") << "Битие 03" << "Битие" << 600.0 << "Книга Битие - Глава 3" << "10:00";
-        QTest::newRow("past an hour") << "Битие 01" << "Битие" << 3725.4 << "Книга Битие - Глава 1" << "62:05";
-        QTest::newRow("worship song") << "Алилуя" << "Нови" << 61.0 << "Алилуя" << "1:01";
-        QTest::newRow("item gone") << "Стара песен" << "Стари" << 5.0 << "Стара песен" << "0:05";
+        QTest::newRow("bible chapter, 59.9 s") << "Изход 02"
+                                               << "Изход" << 59.9 << "Книга Изход - Глава 2"
+                                               << "0:59";
+        QTest::newRow("ten minutes") << "Битие 03"
+                                     << "Битие" << 600.0 << "Книга Битие - Глава 3"
+                                     << "10:00";
+        QTest::newRow("past an hour") << "Битие 01"
+                                      << "Битие" << 3725.4 << "Книга Битие - Глава 1"
+                                      << "62:05";
+        QTest::newRow("worship song") << "Алилуя"
+                                      << "Нови" << 61.0 << "Алилуя"
+                                      << "1:01";
+        QTest::newRow("item gone") << "Стара песен"
+                                   << "Стари" << 5.0 << "Стара песен"
+                                   << "0:05";
     }
 
     void timesAndTitles()
@@ -155,7 +165,8 @@ private slots:
         QTRY_VERIFY(host.shows(QStringLiteral("favoriteRow_0")));
         auto *list = host.find(QStringLiteral("favoritesList"));
         QCOMPARE(list->property("leftMargin").toDouble(), 48.0);
-        auto *title = ScreenHost::findUnder(host.find(QStringLiteral("favoriteRow_0")), QStringLiteral("favoriteTitle"));
+        auto *title = ScreenHost::findUnder(host.find(QStringLiteral("favoriteRow_0")),
+                                            QStringLiteral("favoriteTitle"));
         QVERIFY(title);
         QCOMPARE(title->property("font").value<QFont>().pixelSize(), 18);
     }

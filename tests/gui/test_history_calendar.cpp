@@ -122,23 +122,28 @@ private slots:
 
     void resolveRows()
     {
-        const ChapterList bible = {item(QStringLiteral("b1"), QStringLiteral("Битие 03"), QStringLiteral("Битие"), QStringLiteral("03"))};
-        const ChapterList worship = {item(QStringLiteral("w1"), QStringLiteral("Песен"), QStringLiteral("Хвали"), QStringLiteral("Песен")),
-                                     item(QStringLiteral("w2"), QStringLiteral("Битие 03"), QStringLiteral("x"), QStringLiteral("x"))};
+        const ChapterList bible = {
+            item(QStringLiteral("b1"), QStringLiteral("Битие 03"), QStringLiteral("Битие"), QStringLiteral("03"))};
+        const ChapterList worship = {
+            item(QStringLiteral("w1"), QStringLiteral("Песен"), QStringLiteral("Хвали"), QStringLiteral("Песен")),
+            item(QStringLiteral("w2"), QStringLiteral("Битие 03"), QStringLiteral("x"), QStringLiteral("x"))};
         bool isBible = false;
 
-        const BibleChapter b = HistoryCalendar::resolve(entry(QStringLiteral("Битие 03"), QStringLiteral("Битие"), 0), bible, worship, &isBible);
+        const BibleChapter b = HistoryCalendar::resolve(entry(QStringLiteral("Битие 03"), QStringLiteral("Битие"), 0),
+                                                        bible, worship, &isBible);
         QVERIFY(isBible);
         QCOMPARE(b.id(), QStringLiteral("b1"));
         QCOMPARE(HistoryCalendar::rowTitle(b, isBible), QStringLiteral("Книга Битие - Глава 3"));
 
-        const BibleChapter w = HistoryCalendar::resolve(entry(QStringLiteral("Песен"), QStringLiteral("Хвали"), 0), bible, worship, &isBible);
+        const BibleChapter w = HistoryCalendar::resolve(entry(QStringLiteral("Песен"), QStringLiteral("Хвали"), 0),
+                                                        bible, worship, &isBible);
         QVERIFY(!isBible);
         QCOMPARE(w.id(), QStringLiteral("w1"));
         QCOMPARE(HistoryCalendar::rowTitle(w, isBible), QStringLiteral("Песен"));
 
         // In neither list: a placeholder still listed under its name.
-        const BibleChapter p = HistoryCalendar::resolve(entry(QStringLiteral("Изтрита"), QStringLiteral("Стара папка"), 0), bible, worship, &isBible);
+        const BibleChapter p = HistoryCalendar::resolve(
+            entry(QStringLiteral("Изтрита"), QStringLiteral("Стара папка"), 0), bible, worship, &isBible);
         QVERIFY(!isBible);
         QCOMPARE(p.id(), QStringLiteral("Стара папка"));
         QCOMPARE(p.folderName(), QStringLiteral("Стара папка"));

@@ -46,10 +46,7 @@ QStringList noticeTexts(const QSignalSpy &spy)
     return out;
 }
 
-void waitForIdleDownloads()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!AppDownloads::service().running(), 20000);
-}
+void waitForIdleDownloads() { QTRY_VERIFY_WITH_TIMEOUT(!AppDownloads::service().running(), 20000); }
 
 // A pCloud folder as the stand-in serves it: three chapters of Битие, two
 // of Изход, one song and two background tracks.
@@ -57,11 +54,15 @@ QString makeLibrary(const QString &root)
 {
     const QString bible = root + QStringLiteral("/Аудио Библия/");
     for (int i = 1; i <= 3; ++i)
-        test::copyFixture(QStringLiteral("tone_1s.mp3"),
-                          bible + QStringLiteral("Битие/%1_Битие_%2.mp3").arg(i, 4, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')));
+        test::copyFixture(QStringLiteral("tone_1s.mp3"), bible
+                                                             + QStringLiteral("Битие/%1_Битие_%2.mp3")
+                                                                   .arg(i, 4, 10, QLatin1Char('0'))
+                                                                   .arg(i, 2, 10, QLatin1Char('0')));
     for (int i = 1; i <= 2; ++i)
-        test::copyFixture(QStringLiteral("tone_1s.mp3"),
-                          bible + QStringLiteral("Изход/%1_Изход_%2.mp3").arg(50 + i, 4, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')));
+        test::copyFixture(QStringLiteral("tone_1s.mp3"), bible
+                                                             + QStringLiteral("Изход/%1_Изход_%2.mp3")
+                                                                   .arg(50 + i, 4, 10, QLatin1Char('0'))
+                                                                   .arg(i, 2, 10, QLatin1Char('0')));
     test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Хитове/Нови/Песен.mp3"));
     test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Инструментали/Пад 1.mp3"));
     test::copyFixture(QStringLiteral("tone_1s.mp3"), root + QStringLiteral("/Инструментали/Пад 2.mp3"));
@@ -327,7 +328,8 @@ private slots:
     void localBackgroundFolderOfThreeFiles()
     {
         ScreenSetup setup;
-        setup.bgm = test::songs(QStringLiteral("Инструментали"), {QStringLiteral("Пад 1"), QStringLiteral("Пад 2")}, 50);
+        setup.bgm = test::songs(QStringLiteral("Инструментали"), {QStringLiteral("Пад 1"), QStringLiteral("Пад 2")},
+                                50);
         ScreenHost host(setup);
         QVERIFY(host.show(QStringLiteral("LibraryScreen")));
         host.page()->setProperty("currentTab", 1);
@@ -335,7 +337,8 @@ private slots:
         QVERIFY(host.shows(QStringLiteral("downloadBgm")));
 
         const QString folder = host.env.root() + QStringLiteral("/Моята музика");
-        for (const QString &name : {QStringLiteral("Тихо.mp3"), QStringLiteral("Утро.MP3"), QStringLiteral("Вечер.mp3")})
+        for (const QString &name :
+             {QStringLiteral("Тихо.mp3"), QStringLiteral("Утро.MP3"), QStringLiteral("Вечер.mp3")})
             QVERIFY(test::copyFixture(QStringLiteral("tone_1s.mp3"), folder + QLatin1Char('/') + name));
 
         QSignalSpy asked(host.state.get(), &LumoraAppState::folderRequested);

@@ -102,7 +102,8 @@ private slots:
         QVERIFY(tap(gui, QStringLiteral("textTile")));
         QVERIFY(gui.state->showText());
         QVERIFY(findItem(gui, QStringLiteral("textTile"))->property("active").toBool());
-        QCOMPARE(findItem(gui, QStringLiteral("textOverlaySlot"))->property("kind").toString(), QStringLiteral("bibleText"));
+        QCOMPARE(findItem(gui, QStringLiteral("textOverlaySlot"))->property("kind").toString(),
+                 QStringLiteral("bibleText"));
         QVERIFY(tap(gui, nav));
         QCOMPARE(gui.state->showText(), staysOpen);
     }
@@ -161,7 +162,8 @@ private slots:
         QVERIFY(findItem(gui, QStringLiteral("attributionNotice"))->isVisible());
         QCOMPARE(textOf(gui, QStringLiteral("listeningText")), QStringLiteral("Слушаш: Битие - Глава 2"));
         // The Bible ring moves with the position; the worship ring stays empty.
-        QTRY_VERIFY_WITH_TIMEOUT(findItem(gui, QStringLiteral("bibleRingPainter"))->property("progress").toDouble() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(gui, QStringLiteral("bibleRingPainter"))->property("progress").toDouble() > 0,
+                                 5000);
         QCOMPARE(findItem(gui, QStringLiteral("worshipRingPainter"))->property("progress").toDouble(), 0.0);
 
         playItem(gui, 0, PlaybackSource::worship);
@@ -169,7 +171,8 @@ private slots:
         QCOMPARE(textOf(gui, QStringLiteral("chapterLabel")), QStringLiteral("Велик си Ти"));
         QVERIFY(!findItem(gui, QStringLiteral("attributionNotice"))->isVisible());
         QCOMPARE(findItem(gui, QStringLiteral("bibleRingPainter"))->property("progress").toDouble(), 0.0);
-        QTRY_VERIFY_WITH_TIMEOUT(findItem(gui, QStringLiteral("worshipRingPainter"))->property("progress").toDouble() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            findItem(gui, QStringLiteral("worshipRingPainter"))->property("progress").toDouble() > 0, 5000);
     }
 
     void transportRowDrivesThePlayer()

@@ -50,11 +50,21 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("label");
-        QTest::newRow("padded") << "005" << "bible" << "Глава 5";
-        QTest::newRow("012") << "012" << "bible" << "Глава 12";
-        QTest::newRow("zero stays") << "0" << "bible" << "Глава 0";
-        QTest::newRow("no number stays") << "Пролог" << "bible" << "Глава Пролог";
-        QTest::newRow("song title unchanged") << "Аз вярвам 01" << "worship" << "Аз вярвам 01";
+        QTest::newRow("padded") << "005"
+                                << "bible"
+                                << "Глава 5";
+        QTest::newRow("012") << "012"
+                             << "bible"
+                             << "Глава 12";
+        QTest::newRow("zero stays") << "0"
+                                    << "bible"
+                                    << "Глава 0";
+        QTest::newRow("no number stays") << "Пролог"
+                                         << "bible"
+                                         << "Глава Пролог";
+        QTest::newRow("song title unchanged") << "Аз вярвам 01"
+                                              << "worship"
+                                              << "Аз вярвам 01";
     }
     void chapterLabel()
     {
@@ -194,7 +204,9 @@ private slots:
         QPainter p(&img);
         RingPainter::paintRing(&p, img.size(), 0.25, QColor(255, 0, 0), QColor(0, 0, 0, 0));
         p.end();
-        const auto red = [&](int x, int y) { return img.pixelColor(x, y).red() > 200 && img.pixelColor(x, y).alpha() > 200; };
+        const auto red = [&](int x, int y) {
+            return img.pixelColor(x, y).red() > 200 && img.pixelColor(x, y).alpha() > 200;
+        };
         // Radius (78 - 6) / 2 = 36 around (39, 39): the quarter from twelve to three.
         QVERIFY(red(39 + 25, 39 - 25)); // upper right
         QVERIFY(!red(39 - 25, 39 - 25)); // upper left stays empty

@@ -140,11 +140,12 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("notice");
         QTest::newRow("worship, never downloaded")
-            << "deleteWorshipRow" << "worship_audio" << false
-            << "Сигурен ли си, че искаш да изтриеш всички Хваление файлове?" << "Хваление файловете са изтрити";
+            << "deleteWorshipRow"
+            << "worship_audio" << false << "Сигурен ли си, че искаш да изтриеш всички Хваление файлове?"
+            << "Хваление файловете са изтрити";
         QTest::newRow("background, on disk")
-            << "deleteBgmRow" << "bgm_audio" << true
-            << "Сигурен ли си, че искаш да изтриеш всички Фонова музика файлове?"
+            << "deleteBgmRow"
+            << "bgm_audio" << true << "Сигурен ли си, че искаш да изтриеш всички Фонова музика файлове?"
             << "Фонова музика файловете са изтрити";
     }
 

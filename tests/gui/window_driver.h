@@ -54,8 +54,7 @@ inline void playItem(GuiHarness &gui, int index, PlaybackSource source)
     wait(gui.state->selectChapter(index, source));
 }
 
-inline void addHistoryRow(const QString &displayName, const QString &folderName, double seconds,
-                          const QDateTime &when)
+inline void addHistoryRow(const QString &displayName, const QString &folderName, double seconds, const QDateTime &when)
 {
     HistoryEntry e;
     e.displayName = displayName;
@@ -87,10 +86,11 @@ inline QQuickItem *findItem(const GuiHarness &gui, const QString &name)
 {
     if (QQuickItem *item = gui.find(name))
         return item;
-    return gui.window ? detail::findInTree(gui.window->contentItem()->parentItem() ? gui.window->contentItem()->parentItem()
-                                                                                    : gui.window->contentItem(),
-                                           name)
-                      : nullptr;
+    return gui.window
+               ? detail::findInTree(gui.window->contentItem()->parentItem() ? gui.window->contentItem()->parentItem()
+                                                                            : gui.window->contentItem(),
+                                    name)
+               : nullptr;
 }
 
 // Dialogs are made on first opening, inside a loader named after them.
@@ -125,9 +125,6 @@ inline void typeText(QWindow *window, const QString &text)
 }
 
 // Lets animations and deferred work finish before a look or a grab.
-inline void settle(int ms = 400)
-{
-    QTest::qWait(ms);
-}
+inline void settle(int ms = 400) { QTest::qWait(ms); }
 
 } // namespace lumora::test

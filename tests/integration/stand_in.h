@@ -4,9 +4,9 @@
 // on 127.0.0.1, with the program pointed at it, and the log captured.
 
 #include "fake_pcloud_server.h"
-#include "network/expected_chapters.h"
 #include "log_capture.h"
-#include "utils/log.h"
+#include "network/expected_chapters.h"
+#include "platform/log.h"
 #include "wait.h"
 
 #include <QDir>
@@ -21,10 +21,7 @@
 
 namespace lumora::test {
 
-inline QString t(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+inline QString t(const char *text) { return QString::fromUtf8(text); }
 
 inline QStringList texts(std::initializer_list<const char *> list)
 {

@@ -2,9 +2,9 @@
 #include "audio/mpv_engine.h"
 #include "fake_stream_source.h"
 #include "log_capture.h"
+#include "platform/log.h"
+#include "platform/time_scale.h"
 #include "test_env.h"
-#include "utils/log.h"
-#include "utils/time_scale.h"
 #include "wait.h"
 
 #include <QSignalSpy>
@@ -28,15 +28,9 @@ BibleChapter cloudItem(const QString &id, qint64 fileId, const QString &folder =
     return BibleChapter(id, id, folder, id, folder, QStringLiteral("01"), QString(), fileId);
 }
 
-QString linkTo(const QString &file)
-{
-    return QUrl::fromLocalFile(fixture(file)).toString();
-}
+QString linkTo(const QString &file) { return QUrl::fromLocalFile(fixture(file)).toString(); }
 
-MpvEngine *mpv(BibleAudioHandler &h)
-{
-    return static_cast<MpvEngine *>(h.engine());
-}
+MpvEngine *mpv(BibleAudioHandler &h) { return static_cast<MpvEngine *>(h.engine()); }
 
 } // namespace
 
@@ -82,8 +76,8 @@ private slots:
                                << QStringLiteral("Битие 1 глава");
         QTest::newRow("bible 150") << PlaybackSource::bible << QStringLiteral("Псалми") << QStringLiteral("150")
                                    << QStringLiteral("Псалми 150 глава");
-        QTest::newRow("worship") << PlaybackSource::worship << QStringLiteral("Нови")
-                                 << QStringLiteral("Велик си Ти") << QStringLiteral("Велик си Ти");
+        QTest::newRow("worship") << PlaybackSource::worship << QStringLiteral("Нови") << QStringLiteral("Велик си Ти")
+                                 << QStringLiteral("Велик си Ти");
     }
 
     void currentItemTitles()
@@ -108,10 +102,10 @@ private slots:
     void loadLogsOneLine()
     {
         BibleAudioHandler h;
-        h.setPlaylist({BibleChapter(QStringLiteral("id"), QStringLiteral("0005"), QStringLiteral("Битие"),
-                                    QStringLiteral("Битие 05"), QStringLiteral("Битие"), QStringLiteral("05"),
-                                    QString(), 777)},
-                      PlaybackSource::worship);
+        h.setPlaylist(
+            {BibleChapter(QStringLiteral("id"), QStringLiteral("0005"), QStringLiteral("Битие"),
+                          QStringLiteral("Битие 05"), QStringLiteral("Битие"), QStringLiteral("05"), QString(), 777)},
+            PlaybackSource::worship);
         wait(h.loadChapter(0));
         QCOMPARE(test::capturedLog().first(),
                  QStringLiteral("[Handler] loadChapter idx=0 gen=1 source=PlaybackSource.worship isLocal=false "
@@ -159,10 +153,10 @@ private slots:
     void failedOpenIsLogged()
     {
         BibleAudioHandler h;
-        h.setPlaylist({BibleChapter(QStringLiteral("bad"), QStringLiteral("1"), QStringLiteral("A"),
-                                    QStringLiteral("bad"), QStringLiteral("A"), QStringLiteral("1"),
-                                    fixture(QStringLiteral("not_audio.mp3")))},
-                      PlaybackSource::bible);
+        h.setPlaylist(
+            {BibleChapter(QStringLiteral("bad"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("bad"),
+                          QStringLiteral("A"), QStringLiteral("1"), fixture(QStringLiteral("not_audio.mp3")))},
+            PlaybackSource::bible);
         wait(h.loadChapter(0)); // never throws
         QCOMPARE(test::capturedLog().size(), 2);
         QVERIFY(test::capturedLog().at(1).startsWith(QStringLiteral("[Handler] loadChapter ERROR: ")));

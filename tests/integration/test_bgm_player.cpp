@@ -23,10 +23,7 @@ BibleChapter track(const QString &id, qint64 fileId)
                         fileId);
 }
 
-QString openedPath(BgmPlayer &p)
-{
-    return static_cast<MpvEngine *>(p.engine())->playerPath();
-}
+QString openedPath(BgmPlayer &p) { return static_cast<MpvEngine *>(p.engine())->playerPath(); }
 
 // A player in hermetic folders, initialised and switched on.
 struct SwitchedOn

@@ -1,9 +1,9 @@
+#include "importer/bible_import.h"
+#include "platform/app_paths.h"
+#include "scripture/book_table.h"
+#include "scripture/fallback_library.h"
+#include "scripture/usx_parser.h"
 #include "test_env.h"
-#include "utils/app_paths.h"
-#include "utils/bible_import.h"
-#include "utils/book_table.h"
-#include "utils/fallback_library.h"
-#include "utils/usx_parser.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +15,6 @@
 using namespace lumora;
 
 namespace {
-
-
 
 // Small hand-written sources in tests/fixtures/bible.
 QByteArray fixtureBytes(const char *name)
@@ -59,7 +57,8 @@ private slots:
         QDir().mkpath(dir.filePath(QStringLiteral("in")));
         writeFile(dir.filePath(QStringLiteral("in/41MAT.usfm")), fixtureBytes("MAT.usfm"));
         writeFile(dir.filePath(QStringLiteral("in/notes.txt")), "not a book");
-        const BibleImportResult r = convertBible(dir.filePath(QStringLiteral("in")), dir.filePath(QStringLiteral("out")));
+        const BibleImportResult r = convertBible(dir.filePath(QStringLiteral("in")),
+                                                 dir.filePath(QStringLiteral("out")));
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(r.written, QStringList{QStringLiteral("MAT")});
         QCOMPARE(r.chapters, 2);
@@ -69,8 +68,8 @@ private slots:
         QVERIFY(usx.contains("<chapter eid=\"MAT 1\"/>"));
         QCOMPARE(flatten(parseUsxChapterXml(usx, 1)),
                  (QStringList{QStringLiteral("1|Родословие на Исус Христос, син Давидов."),
-                              QStringLiteral("0|Авраам роди Исаака; първи ред втори ред"),
-                              QStringLiteral("4|Текст с"), QStringLiteral("5|Непознат знак.")}));
+                              QStringLiteral("0|Авраам роди Исаака; първи ред втори ред"), QStringLiteral("4|Текст с"),
+                              QStringLiteral("5|Непознат знак.")}));
         QCOMPARE(flatten(parseUsxChapterXml(usx, 2)), QStringList{QStringLiteral("1|Втора глава.")});
     }
 
@@ -78,7 +77,8 @@ private slots:
     {
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("bible.osis")), fixtureBytes("sample.osis"));
-        const BibleImportResult r = convertBible(dir.filePath(QStringLiteral("bible.osis")), dir.filePath(QStringLiteral("out")));
+        const BibleImportResult r = convertBible(dir.filePath(QStringLiteral("bible.osis")),
+                                                 dir.filePath(QStringLiteral("out")));
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(r.written, QStringList{QStringLiteral("PSA")});
         QCOMPARE(r.skipped, QStringList{QStringLiteral("Tob")});
@@ -98,7 +98,8 @@ private slots:
         writeFile(src.filePath(QStringLiteral("MAT.usfm")), fixtureBytes("MAT.usfm"));
         QCOMPARE(runBibleImport(src.path()), 0);
         QVERIFY(QFile::exists(AppPaths::userAssetsDir() + QStringLiteral("/bible/MAT.usx")));
-        QCOMPARE(QCoro::waitFor(parseUsxChapter(QStringLiteral("MAT"), 2)).first().text(), QStringLiteral("Втора глава."));
+        QCOMPARE(QCoro::waitFor(parseUsxChapter(QStringLiteral("MAT"), 2)).first().text(),
+                 QStringLiteral("Втора глава."));
         // A failed import keeps the text that was there.
         QCOMPARE(runBibleImport(src.filePath(QStringLiteral("missing"))), 1);
         QVERIFY(QFile::exists(AppPaths::userAssetsDir() + QStringLiteral("/bible/MAT.usx")));
@@ -119,7 +120,8 @@ private slots:
             chapters += count;
         }
         QCOMPARE(chapters, 1189);
-        QCOMPARE(QDir(AppPaths::assetsDir() + QStringLiteral("/bible")).entryList({QStringLiteral("*.usx")}).size(), 66);
+        QCOMPARE(QDir(AppPaths::assetsDir() + QStringLiteral("/bible")).entryList({QStringLiteral("*.usx")}).size(),
+                 66);
     }
 
     void fallbackLibrary()

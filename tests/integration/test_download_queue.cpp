@@ -7,9 +7,9 @@
 #include "download/download_service.h"
 #include "network/http_client.h"
 #include "network/pcloud_service.h"
+#include "platform/app_config.h"
 #include "stand_in.h"
 #include "test_env.h"
-#include "utils/app_config.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -26,7 +26,8 @@ namespace {
 
 QByteArray audio(int i)
 {
-    return QByteArrayLiteral("ID3 audio bytes of item ") + QByteArray::number(i) + QByteArray(4000 + i, char('a' + i % 26));
+    return QByteArrayLiteral("ID3 audio bytes of item ") + QByteArray::number(i)
+           + QByteArray(4000 + i, char('a' + i % 26));
 }
 
 QByteArray decrypt(const QString &path)
@@ -42,10 +43,12 @@ QByteArray decrypt(const QString &path)
     int n2 = 0;
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     const bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
-                                       reinterpret_cast<const unsigned char *>(key.constData()), iv) == 1
-        && EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n1,
-                             reinterpret_cast<const unsigned char *>(in.constData()), int(in.size())) == 1
-        && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char *>(out.data()) + n1, &n2) == 1;
+                                       reinterpret_cast<const unsigned char *>(key.constData()), iv)
+                        == 1
+                    && EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n1,
+                                         reinterpret_cast<const unsigned char *>(in.constData()), int(in.size()))
+                           == 1
+                    && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char *>(out.data()) + n1, &n2) == 1;
     EVP_CIPHER_CTX_free(ctx);
     return ok ? out.left(n1 + n2) : QByteArray();
 }
@@ -80,8 +83,8 @@ Run runQueue(const QStringList &types)
     Run run;
     QCoro::waitFor(runDownloadQueue([] { return false; }, [] { return false; },
                                     [&run](const QVariantMap &m) { run.messages.append(m); },
-                                    [&run](const QString &title, const QString &) { run.titles.append(title); },
-                                    types, std::chrono::milliseconds(500)));
+                                    [&run](const QString &title, const QString &) { run.titles.append(title); }, types,
+                                    std::chrono::milliseconds(500)));
     return run;
 }
 
@@ -123,8 +126,8 @@ private slots:
         QCOMPARE(downloadRequests(pcloud.server), before);
         QCOMPARE(second.itemCounts(), (QList<int>{1, 2, 3}));
         QCOMPARE(second.itemNames(), texts({"0001_Битие_01", "0002_Битие_02", "0051_Изход_01"}));
-        QCOMPARE(second.messages.last(), (QVariantMap{{QStringLiteral("done"), true},
-                                                      {QStringLiteral("types"), texts({"bible"})}}));
+        QCOMPARE(second.messages.last(),
+                 (QVariantMap{{QStringLiteral("done"), true}, {QStringLiteral("types"), texts({"bible"})}}));
         // Nothing plain is left in the temporary folder.
         QCOMPARE(filesBelow(env.cacheDir()), QStringList{});
     }
@@ -157,8 +160,8 @@ private slots:
             QCOMPARE(m.value(QStringLiteral("total")).toInt(), m.contains(QStringLiteral("done")) ? 0 : 5);
         QCOMPARE(run.itemNames().first(), QStringLiteral("Песен 2"));
         QVERIFY(run.done());
-        QVERIFY(logLinesStartingWith(QStringLiteral("[DL] ")).contains(
-            QStringLiteral("[DL] Пропуснат Песен 1: Неуспешно получаване на URL")));
+        QVERIFY(logLinesStartingWith(QStringLiteral("[DL] "))
+                    .contains(QStringLiteral("[DL] Пропуснат Песен 1: Неуспешно получаване на URL")));
         QCOMPARE(filesBelow(env.dataDir()).size(), 4);
     }
 
@@ -236,10 +239,10 @@ private slots:
         QTest::newRow("file: stalled") << dl << Fault::stall() << t("connect time-out");
         QTest::newRow("file: body cut short") << dl << Fault::cutShort() << t("");
         QTest::newRow("file: reset mid-download") << dl << Fault::resetMidway() << t("");
-        QTest::newRow("file link: malformed JSON") << t("/getfilelink") << Fault::malformedJson()
-                                                   << t("Неуспешно получаване на URL");
-        QTest::newRow("file link: no servers") << t("/getfilelink") << Fault::errorResult(5002)
-                                               << t("Неуспешно получаване на URL");
+        QTest::newRow("file link: malformed JSON")
+            << t("/getfilelink") << Fault::malformedJson() << t("Неуспешно получаване на URL");
+        QTest::newRow("file link: no servers")
+            << t("/getfilelink") << Fault::errorResult(5002) << t("Неуспешно получаване на URL");
     }
 
     void serverFaultsLeaveNothingPartial()
@@ -372,8 +375,7 @@ private slots:
         });
         const Run run = runQueue({QStringLiteral("bible"), QStringLiteral("worship")});
         QCOMPARE(run.itemCounts(), (QList<int>{1, 2}));
-        QCOMPARE(filesBelow(env.dataDir()),
-                 texts({"bible_audio/0..__..__x.mp3", "worship_audio/.._.._.._evil.mp3"}));
+        QCOMPARE(filesBelow(env.dataDir()), texts({"bible_audio/0..__..__x.mp3", "worship_audio/.._.._.._evil.mp3"}));
         QCOMPARE(filesBelow(env.root()).size(), 2);
     }
 };

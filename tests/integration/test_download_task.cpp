@@ -19,7 +19,10 @@ public:
     int stops = 0;
     std::unique_ptr<DownloadTaskHandler> handler;
 
-    QStringList readTextList(const QString &key) override { return key == QLatin1String("_dl_types") ? kinds : QStringList{}; }
+    QStringList readTextList(const QString &key) override
+    {
+        return key == QLatin1String("_dl_types") ? kinds : QStringList{};
+    }
     void sendToMain(const QVariantMap &message) override { toMain.append(message); }
     void updateNotification(const QString &title, const QString &text) override { notifications.append({title, text}); }
     void stopService() override { ++stops; }
@@ -69,11 +72,11 @@ private slots:
 
         QCOMPARE(host.toMain.size(), 4); // start, two items, done
         QCOMPARE(host.toMain.last().value(QStringLiteral("types")).toStringList(), texts({"bgm"}));
-        QCOMPARE(host.notifications,
-                 (QList<QPair<QString, QString>>{{t("Зарежда списъка..."), t("Свързване с pCloud")},
-                                                 {t("Сваляне 1/2 (50%)"), t("Пад 1")},
-                                                 {t("Сваляне 2/2 (100%)"), t("Пад 2")},
-                                                 {t("Свалянето завърши ✓"), t("Всички файлове са запазени на устройството")}}));
+        QCOMPARE(host.notifications, (QList<QPair<QString, QString>>{
+                                         {t("Зарежда списъка..."), t("Свързване с pCloud")},
+                                         {t("Сваляне 1/2 (50%)"), t("Пад 1")},
+                                         {t("Сваляне 2/2 (100%)"), t("Пад 2")},
+                                         {t("Свалянето завърши ✓"), t("Всички файлове са запазени на устройството")}}));
         QCOMPARE(filesBelow(env.dataDir()), texts({"bgm_audio/Пад 1.mp3", "bgm_audio/Пад 2.mp3"}));
     }
 

@@ -2,8 +2,8 @@
 #include "audio/mpv_engine.h"
 #include "fake_stream_source.h"
 #include "log_capture.h"
+#include "platform/log.h"
 #include "test_env.h"
-#include "utils/log.h"
 #include "wait.h"
 
 #include <QTest>
@@ -22,15 +22,9 @@ BibleChapter cloudItem(const QString &id, qint64 fileId)
                         fileId);
 }
 
-QString linkTo(const QString &file)
-{
-    return QUrl::fromLocalFile(fixture(file)).toString();
-}
+QString linkTo(const QString &file) { return QUrl::fromLocalFile(fixture(file)).toString(); }
 
-QString openedPath(BibleAudioHandler &h)
-{
-    return static_cast<MpvEngine *>(h.engine())->playerPath();
-}
+QString openedPath(BibleAudioHandler &h) { return static_cast<MpvEngine *>(h.engine())->playerPath(); }
 
 } // namespace
 
@@ -40,10 +34,7 @@ class TestHandlerStreams : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        test::startCapture();
-    }
+    void init() { test::startCapture(); }
     void cleanup() { test::stopCapture(); }
 
     void onlyTheNewerOfTwoOverlappingLoadsOpens()
@@ -55,7 +46,8 @@ private slots:
         source.delayMs.insert(1, 400);
         source.delayMs.insert(2, 100);
         h.setStreamSource(&source);
-        h.setPlaylist({cloudItem(QStringLiteral("one"), 1), cloudItem(QStringLiteral("two"), 2)}, PlaybackSource::bible);
+        h.setPlaylist({cloudItem(QStringLiteral("one"), 1), cloudItem(QStringLiteral("two"), 2)},
+                      PlaybackSource::bible);
 
         auto first = h.loadChapter(0);
         wait(h.loadChapter(1));

@@ -3,8 +3,8 @@
 #include "wait.h"
 
 #include <QSignalSpy>
-#include <memory>
 #include <QTest>
+#include <memory>
 #include <qcorotask.h>
 
 using namespace lumora;
@@ -194,7 +194,9 @@ private slots:
         QCOMPARE(engine->playerPath(), QString());
         engine.reset();
         // A second engine made and dropped at once leaves nothing behind.
-        { MpvEngine quick; }
+        {
+            MpvEngine quick;
+        }
     }
 
     void callsAfterDisposeFail()

@@ -1,13 +1,13 @@
 #include "audio/audio_handler.h"
 #include "audio/bgm_player.h"
-#include "audio/decrypt_util.h"
 #include "audio/mpv_engine.h"
 #include "audio/pcloud_stream_source.h"
+#include "crypto/decrypt_util.h"
 #include "download/download_layout.h"
 #include "fake_pcloud_server.h"
 #include "network/pcloud_service.h"
+#include "platform/app_paths.h"
 #include "test_env.h"
-#include "utils/app_paths.h"
 #include "wait.h"
 
 #include <QDir>
@@ -21,10 +21,7 @@ using lumora::test::wait;
 
 namespace {
 
-QString openedPath(PlaybackEngine *e)
-{
-    return static_cast<MpvEngine *>(e)->playerPath();
-}
+QString openedPath(PlaybackEngine *e) { return static_cast<MpvEngine *>(e)->playerPath(); }
 
 QByteArray bytesOf(const QString &path)
 {
@@ -66,7 +63,8 @@ private slots:
         env = std::make_unique<test::TestEnv>();
         library = std::make_unique<QTemporaryDir>();
         const QString root = library->path() + QStringLiteral("/lib");
-        test::copyFixture(QStringLiteral("tone_5s.mp3"), root + QStringLiteral("/Аудио Библия/Битие/0001_Битие_01.mp3"));
+        test::copyFixture(QStringLiteral("tone_5s.mp3"),
+                          root + QStringLiteral("/Аудио Библия/Битие/0001_Битие_01.mp3"));
         test::copyFixture(QStringLiteral("tone_3s.mp3"), root + QStringLiteral("/Инструментали/Пад.mp3"));
         server = std::make_unique<fake::FakePCloudServer>(root);
         QVERIFY(server->listen());
@@ -147,7 +145,7 @@ private slots:
         wait(h.loadChapter(0, 1.5));
         QVERIFY(!h.isStreaming());
         const QString plain = AppPaths::tempDir() + QLatin1Char('/')
-            + DownloadLayout::decryptedTempName(chapter(), DownloadLayout::kBible);
+                              + DownloadLayout::decryptedTempName(chapter(), DownloadLayout::kBible);
         QCOMPARE(openedPath(h.engine()), plain);
         QCOMPARE(bytesOf(plain), bytesOf(fixture(QStringLiteral("tone_2s.mp3"))));
         QTRY_VERIFY(qAbs(h.engine()->position() - 1500) <= 30);

@@ -53,7 +53,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("kind"); // bible, worship, bgm, or "" = not listed
         QTest::addColumn<QStringList>("fields"); // displayName, serial, folder, book, chapter
-        QTest::addColumn<QString>("logLine");    // expected extra log line, "" = none
+        QTest::addColumn<QString>("logLine"); // expected extra log line, "" = none
 
         QTest::newRow("bible, upper-case extension")
             << QStringLiteral("Аудио Библия/Битие/0005_Битие_05.MP3") << QStringLiteral("bible")
@@ -81,8 +81,9 @@ private slots:
         QTest::newRow("unknown folder")
             << QStringLiteral("Други/Подфолдер/x.mp3") << QString() << QStringList{}
             << QStringLiteral("[pCloud] НЕИЗВЕСТНА папка: topFolder=\"Други\" path=[Други, Подфолдер] name=x.mp3");
-        QTest::newRow("file in the root") << QStringLiteral("root.mp3") << QString() << QStringList{}
-                                          << QStringLiteral("[pCloud] НЕИЗВЕСТНА папка: topFolder=\"\" path=[] name=root.mp3");
+        QTest::newRow("file in the root")
+            << QStringLiteral("root.mp3") << QString() << QStringList{}
+            << QStringLiteral("[pCloud] НЕИЗВЕСТНА папка: topFolder=\"\" path=[] name=root.mp3");
     }
 
     void classifiesAndNames()
@@ -110,7 +111,7 @@ private slots:
             QVERIFY(!c.isLocal());
         }
         const QStringList extra = logLinesStartingWith(QStringLiteral("[pCloud] НЕИЗВЕСТНА"))
-            + logLinesStartingWith(QStringLiteral("[pCloud] Пропуснат"));
+                                  + logLinesStartingWith(QStringLiteral("[pCloud] Пропуснат"));
         QCOMPARE(extra, logLine.isEmpty() ? QStringList{} : QStringList{logLine});
     }
 
@@ -132,7 +133,7 @@ private slots:
                     s[QStringLiteral("fileid")] = QStringLiteral("123"); // a bad entry
                 songs[i] = s;
             }
-            songs.append(42);                                           // not an object
+            songs.append(42); // not an object
             songs.append(QJsonObject{{QStringLiteral("isfolder"), 1}}); // unnamed folder
             hits[QStringLiteral("contents")] = songs;
             top[0] = hits;
@@ -166,7 +167,8 @@ private slots:
         QCOMPARE(lib.bibleChapters.size(), 1189);
         QCOMPARE(lib.bibleChapters.first().displayName(), QStringLiteral("0001_Битие_01"));
         QCOMPARE(lib.bibleChapters.last().displayName(), QStringLiteral("1189_Откровение_22"));
-        QCOMPARE(capturedLog(), QStringList{QStringLiteral("[pCloud] Зареждане завърши: Bible=1189, Worship=1, BGM=0")});
+        QCOMPARE(capturedLog(),
+                 QStringList{QStringLiteral("[pCloud] Зареждане завърши: Bible=1189, Worship=1, BGM=0")});
     }
 
     void missingChapterIsReported()
@@ -202,7 +204,8 @@ private slots:
         const PCloudLibrary lib = listing(std::chrono::milliseconds(300));
         QVERIFY(lib.bibleChapters.isEmpty() && lib.worshipSongs.isEmpty() && lib.bgmTracks.isEmpty());
         QCOMPARE(capturedLog().size(), 1);
-        QVERIFY2(capturedLog().first().startsWith(QStringLiteral("[pCloud] loadLibrary грешка: ")), qPrintable(capturedLog().first()));
+        QVERIFY2(capturedLog().first().startsWith(QStringLiteral("[pCloud] loadLibrary грешка: ")),
+                 qPrintable(capturedLog().first()));
         QVERIFY2(capturedLog().first().contains(errorPart), qPrintable(capturedLog().first()));
         // The stand-in is fine again for the next listing.
         QCOMPARE(listing().worshipSongs.size(), 1);

@@ -57,9 +57,9 @@ private slots:
         QTest::newRow("audio link unreadable, file link works")
             << t("json") << t("") << t("/getfilelink") << t("/Песен.mp3")
             << texts({"[pCloud] getpubaudiolink exception: invalid JSON reply: *"});
-        QTest::newRow("both fail")
-            << t("2009") << t("503") << t("") << t("")
-            << texts({"[pCloud] getpubaudiolink result=2009 fileId=%1", "[pCloud] getfilelink exception: *"});
+        QTest::newRow("both fail") << t("2009") << t("503") << t("") << t("")
+                                   << texts({"[pCloud] getpubaudiolink result=2009 fileId=%1",
+                                             "[pCloud] getfilelink exception: *"});
     }
 
     void twoTries()
@@ -99,7 +99,8 @@ private slots:
         }
         QCOMPARE(capturedLog().size(), log.size());
         for (int i = 0; i < log.size(); ++i) {
-            const QString expected = QString(log[i]).replace(QStringLiteral("%1"), QString::number(id)).section(QStringLiteral("*"), 0, 0);
+            const QString expected
+                = QString(log[i]).replace(QStringLiteral("%1"), QString::number(id)).section(QStringLiteral("*"), 0, 0);
             QVERIFY2(capturedLog()[i].startsWith(expected), qPrintable(capturedLog()[i]));
             // The public-link code is a setting of the build, never logged.
             QVERIFY(!capturedLog()[i].contains(pcloud.server.code()));

@@ -16,12 +16,12 @@ class FakeStreamSource : public StreamSource
     Q_OBJECT
 
 public:
-    QHash<qint64, QString> links;           // file id -> link
-    QHash<qint64, int> delayMs;             // file id -> wait before answering
-    QHash<QString, QString> downloaded;     // chapter id -> "encrypted" copy (a plain file here)
-    QHash<QString, QString> streamCopies;   // chapter id -> stream copy path
-    QList<qint64> asked;                    // every getStreamUrl call
-    QList<QString> copiesStarted;           // links handed to startStreamCopy
+    QHash<qint64, QString> links; // file id -> link
+    QHash<qint64, int> delayMs; // file id -> wait before answering
+    QHash<QString, QString> downloaded; // chapter id -> "encrypted" copy (a plain file here)
+    QHash<QString, QString> streamCopies; // chapter id -> stream copy path
+    QList<qint64> asked; // every getStreamUrl call
+    QList<QString> copiesStarted; // links handed to startStreamCopy
     int decryptions = 0;
 
     QCoro::Task<QString> getStreamUrl(qint64 fileId) override
@@ -49,10 +49,7 @@ public:
         co_return encryptedPath;
     }
 
-    QString streamCopyPath(const BibleChapter &chapter) const override
-    {
-        return streamCopies.value(chapter.id());
-    }
+    QString streamCopyPath(const BibleChapter &chapter) const override { return streamCopies.value(chapter.id()); }
 
     void startStreamCopy(QString url, BibleChapter) override { copiesStarted.append(url); }
 };

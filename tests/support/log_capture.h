@@ -3,7 +3,7 @@
 // The program's log, kept for tests to read: install the hook with
 // lumora::setLogHook(&captureLogLine) and read capturedLog().
 
-#include "utils/log.h"
+#include "platform/log.h"
 
 #include <QStringList>
 
@@ -15,10 +15,7 @@ inline QStringList &capturedLog()
     return lines;
 }
 
-inline void captureLogLine(const QString &line)
-{
-    capturedLog().append(line);
-}
+inline void captureLogLine(const QString &line) { capturedLog().append(line); }
 
 // Starts a fresh capture; the hook is removed with stopCapture.
 inline void startCapture()
@@ -27,9 +24,6 @@ inline void startCapture()
     setLogHook(&captureLogLine);
 }
 
-inline void stopCapture()
-{
-    setLogHook(nullptr);
-}
+inline void stopCapture() { setLogHook(nullptr); }
 
 } // namespace lumora::test

@@ -39,10 +39,7 @@ QString TestEnv::dataDir() const { return m_dir.path() + QStringLiteral("/data")
 QString TestEnv::cacheDir() const { return m_dir.path() + QStringLiteral("/cache"); }
 QString TestEnv::configDir() const { return m_dir.path() + QStringLiteral("/config"); }
 
-QString fixture(const QString &name)
-{
-    return QStringLiteral(LUMORA_FIXTURES_DIR) + QLatin1Char('/') + name;
-}
+QString fixture(const QString &name) { return QStringLiteral(LUMORA_FIXTURES_DIR) + QLatin1Char('/') + name; }
 
 bool copyFixture(const QString &name, const QString &dest)
 {

@@ -8,9 +8,8 @@
 namespace lumora::test {
 
 namespace detail {
-template <typename T>
-QCoro::Task<> runCatching(QCoro::Task<T> task, QEventLoop &loop, bool &done, std::exception_ptr &error,
-                          std::optional<T> &result)
+template <typename T> QCoro::Task<> runCatching(QCoro::Task<T> task, QEventLoop &loop, bool &done,
+                                                std::exception_ptr &error, std::optional<T> &result)
 {
     try {
         result.emplace(co_await std::move(task));

@@ -1,4 +1,4 @@
-#include "utils/bible_search.h"
+#include "scripture/bible_search.h"
 
 #include <QTest>
 #include <qcoro/qcorotask.h>
@@ -31,7 +31,7 @@ QStringList refs(const QList<BibleVerseRef> &hits)
 QCoro::Task<QList<QStringList>> collect(QString query, int stopAfter)
 {
     QList<QStringList> portions;
-    QCORO_FOREACH(const QList<BibleVerseRef> &portion, searchAllBooksStream(query)) {
+    QCORO_FOREACH (const QList<BibleVerseRef> &portion, searchAllBooksStream(query)) {
         portions.append(refs(portion));
         if (portions.size() == stopAfter)
             break;

@@ -1,9 +1,9 @@
-#include "audio/decrypt_util.h"
-#include "wait.h"
+#include "crypto/decrypt_util.h"
+#include "platform/app_config.h"
+#include "platform/app_paths.h"
+#include "platform/file_error.h"
 #include "test_env.h"
-#include "utils/app_config.h"
-#include "utils/app_paths.h"
-#include "utils/file_error.h"
+#include "wait.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "services/local_worship_service.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
-#include "wait.h"
 #include "test_env.h"
+#include "wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +70,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("worship"); // displayNames
-        QTest::addColumn<QStringList>("bgm");     // file names
+        QTest::addColumn<QStringList>("bgm"); // file names
         QTest::newRow("extension in any case, other kinds left out")
             << QStringList{QStringLiteral("a.MP3"), QStringLiteral("b.mp3"), QStringLiteral("c.wav"),
                            QStringLiteral("d.mp3.txt")}
@@ -179,11 +179,13 @@ private slots:
 
         const auto picked = wait(service.pickAndScan());
         QVERIFY(picked.has_value());
-        QCOMPARE(fileNames(*picked), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
+        QCOMPARE(fileNames(*picked),
+                 (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
         service.hidePath(picked->at(1));
         service.hidePath(picked->at(1));
         QCOMPARE(store.stringListValue(SettingsKeys::hiddenBgmPaths), QStringList{picked->at(1)});
-        QCOMPARE(fileNames(service.rescanSavedFolder()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("c.mp3")}));
+        QCOMPARE(fileNames(service.rescanSavedFolder()),
+                 (QStringList{QStringLiteral("a.mp3"), QStringLiteral("c.mp3")}));
 
         // Clearing forgets the folder, not the hidden files: picked again,
         // b stays hidden.

@@ -1,6 +1,6 @@
+#include "scripture/lrc_parser.h"
+#include "scripture/usx_parser.h"
 #include "test_env.h"
-#include "utils/lrc_parser.h"
-#include "utils/usx_parser.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,8 +83,8 @@ private slots:
         QTest::newRow("timed, 7.1 s") << 3 << three << 7.1 << 100 << -1 << 0;
         QTest::newRow("timed, 7.2 s is 0.35 s early") << 3 << three << 7.2 << 100 << 0 << 1;
         QTest::newRow("timed, 60 s") << 3 << three << 60.0 << 100 << 0 << 2;
-        QTest::newRow("timed, before the first start") << 3 << QStringLiteral("[00:05]1 a\n[00:09]2 b\n") << 1.0 << 0
-                                                      << -1 << 0;
+        QTest::newRow("timed, before the first start")
+            << 3 << QStringLiteral("[00:05]1 a\n[00:09]2 b\n") << 1.0 << 0 << -1 << 0;
         QTest::newRow("timed ignores a zero duration") << 3 << three << 16.0 << 0 << -1 << 2;
         QString tenWithoutFive;
         for (int v = 1; v <= 10; ++v) {

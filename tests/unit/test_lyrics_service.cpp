@@ -1,7 +1,7 @@
+#include "platform/app_paths.h"
+#include "platform/file_error.h"
 #include "services/lyrics_service.h"
 #include "test_env.h"
-#include "utils/app_paths.h"
-#include "utils/file_error.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,22 +41,23 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("pCloud id, stanzas") << QStringLiteral("12345678_0001")
-                                            << QStringLiteral("Свят, свят, свят\nГоспод\n\nВтори куплет\n")
-                                            << QStringLiteral("12345678_0001.txt");
-        QTest::newRow("CRLF and tabs kept") << QStringLiteral("a-b") << QStringLiteral("ред 1\r\n\tред 2\r\n")
-                                            << QStringLiteral("a-b.txt");
-        QTest::newRow("empty text is not none") << QStringLiteral("x") << QString::fromLatin1("")
-                                                << QStringLiteral("x.txt");
+        QTest::newRow("pCloud id, stanzas")
+            << QStringLiteral("12345678_0001") << QStringLiteral("Свят, свят, свят\nГоспод\n\nВтори куплет\n")
+            << QStringLiteral("12345678_0001.txt");
+        QTest::newRow("CRLF and tabs kept")
+            << QStringLiteral("a-b") << QStringLiteral("ред 1\r\n\tред 2\r\n") << QStringLiteral("a-b.txt");
+        QTest::newRow("empty text is not none")
+            << QStringLiteral("x") << QString::fromLatin1("") << QStringLiteral("x.txt");
         QTest::newRow("local song path") << QStringLiteral("local_/home/u/Песни/а б.mp3") << QStringLiteral("т")
-                                         << QStringLiteral("local__home_u") + QString(11, u'_') + QStringLiteral("mp3.txt");
+                                         << QStringLiteral("local__home_u") + QString(11, u'_')
+                                                + QStringLiteral("mp3.txt");
         QTest::newRow("parent folders") << QStringLiteral("../../escape") << QStringLiteral("t")
                                         << QStringLiteral("______escape.txt");
         QTest::newRow("absolute path") << QStringLiteral("/etc/passwd") << QStringLiteral("t")
                                        << QStringLiteral("_etc_passwd.txt");
         QTest::newRow("dot dot alone") << QStringLiteral("..") << QStringLiteral("t") << QStringLiteral("__.txt");
-        QTest::newRow("backslash and NUL") << QStringLiteral("a\\b") + QChar(u'\0') << QStringLiteral("t")
-                                           << QStringLiteral("a_b_.txt");
+        QTest::newRow("backslash and NUL")
+            << QStringLiteral("a\\b") + QChar(u'\0') << QStringLiteral("t") << QStringLiteral("a_b_.txt");
     }
 
     void savedTextComesBackExactly()
@@ -85,10 +86,10 @@ private slots:
             << QStringLiteral("local_/м/песен.mp3") << QStringLiteral("local_/м/пісня.mp3") << true;
         QTest::newRow("separator against dot") << QStringLiteral("a/b") << QStringLiteral("a.b") << true;
         QTest::newRow("different letters") << QStringLiteral("song_a") << QStringLiteral("song_b") << false;
-        QTest::newRow("long, same safe form") << QStringLiteral("local_/") + QString(300, u'ж')
-                                              << QStringLiteral("local_/") + QString(300, u'щ') << true;
-        QTest::newRow("long, differing at the end") << QString(300, u'a') + QLatin1Char('1')
-                                                    << QString(300, u'a') + QLatin1Char('2') << false;
+        QTest::newRow("long, same safe form")
+            << QStringLiteral("local_/") + QString(300, u'ж') << QStringLiteral("local_/") + QString(300, u'щ') << true;
+        QTest::newRow("long, differing at the end")
+            << QString(300, u'a') + QLatin1Char('1') << QString(300, u'a') + QLatin1Char('2') << false;
     }
 
     void idsWithTheSameSafeNameShareAFile()

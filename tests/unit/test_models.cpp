@@ -1,6 +1,6 @@
 #include "models/bible_chapter.h"
 #include "models/enums.h"
-#include "utils/device_type.h"
+#include "platform/device_type.h"
 
 #include <QSet>
 #include <QTest>
@@ -33,8 +33,8 @@ private slots:
 
     void jsonKeepsStoredKeyOrder()
     {
-        const BibleChapter c(QStringLiteral("x\"y"), QStringLiteral("1"), QStringLiteral("f"),
-                             QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("c"));
+        const BibleChapter c(QStringLiteral("x\"y"), QStringLiteral("1"), QStringLiteral("f"), QStringLiteral("d"),
+                             QStringLiteral("b"), QStringLiteral("c"));
         const QByteArray json = c.toJson();
         QVERIFY(json.startsWith("{\"id\":\"x\\\"y\",\"serialNumber\""));
         QVERIFY(json.endsWith("\"audioUriStr\":\"\",\"pCloudFileId\":-1}"));
@@ -48,7 +48,8 @@ private slots:
         QTest::addColumn<qint64>("expectedId");
         QTest::newRow("empty uri, id missing") << QVariant(QString()) << QVariant() << false << qint64(-1);
         QTest::newRow("null id") << QVariant() << QVariant::fromValue(nullptr) << false << qint64(-1);
-        QTest::newRow("id as real truncates") << QVariant(QStringLiteral("/a.mp3")) << QVariant(42.9) << true << qint64(42);
+        QTest::newRow("id as real truncates")
+            << QVariant(QStringLiteral("/a.mp3")) << QVariant(42.9) << true << qint64(42);
         QTest::newRow("id as integer") << QVariant() << QVariant(qint64(7)) << false << qint64(7);
     }
 
@@ -76,8 +77,8 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("removeIt");
-        for (const char *k : {"id", "serialNumber", "folderName", "displayName", "bookNameFormatted",
-                              "chapterNumberFormatted"}) {
+        for (const char *k :
+             {"id", "serialNumber", "folderName", "displayName", "bookNameFormatted", "chapterNumberFormatted"}) {
             QTest::newRow((QByteArray(k) + " missing").constData()) << QString::fromLatin1(k) << true;
             QTest::newRow((QByteArray(k) + " not text").constData()) << QString::fromLatin1(k) << false;
         }
@@ -118,10 +119,10 @@ private slots:
 
     void equalityAndHashFollowId()
     {
-        const BibleChapter a(QStringLiteral("same"), QStringLiteral("1"), QStringLiteral("A"),
-                             QStringLiteral("Name A"), {}, {});
-        const BibleChapter b(QStringLiteral("same"), QStringLiteral("2"), QStringLiteral("B"),
-                             QStringLiteral("Name B"), {}, {});
+        const BibleChapter a(QStringLiteral("same"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("Name A"),
+                             {}, {});
+        const BibleChapter b(QStringLiteral("same"), QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("Name B"),
+                             {}, {});
         const BibleChapter c(QStringLiteral("other"), QStringLiteral("1"), QStringLiteral("A"),
                              QStringLiteral("Name A"), {}, {});
         QVERIFY(a == b);

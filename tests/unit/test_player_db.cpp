@@ -11,11 +11,11 @@ using namespace lumora;
 
 namespace {
 
-BibleChapter chapter(const QString &id, const QString &serial, const QString &display,
-                     const QString &uri = {}, qint64 fileId = -1)
+BibleChapter chapter(const QString &id, const QString &serial, const QString &display, const QString &uri = {},
+                     qint64 fileId = -1)
 {
-    return BibleChapter(id, serial, QStringLiteral("Хваление"), display, QStringLiteral("Книга"),
-                        QStringLiteral("01"), uri, fileId);
+    return BibleChapter(id, serial, QStringLiteral("Хваление"), display, QStringLiteral("Книга"), QStringLiteral("01"),
+                        uri, fileId);
 }
 
 QStringList ids(const ChapterList &items)
@@ -64,20 +64,19 @@ private slots:
         const QStringList sql = rawQuery(db.filePath(),
                                          "SELECT sql FROM sqlite_master WHERE type='table' AND name<>'sqlite_sequence' "
                                          "ORDER BY rowid");
-        QCOMPARE(sql,
-                 (QStringList{
-                     QStringLiteral("CREATE TABLE history(\n        id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-                                    "        displayName TEXT, folderName TEXT,\n"
-                                    "        positionSeconds REAL, timestamp INTEGER\n      )"),
-                     QStringLiteral("CREATE TABLE favorites(\n        id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-                                    "        displayName TEXT, folderName TEXT, positionSeconds REAL,\n"
-                                    "        UNIQUE(displayName, folderName)\n      )"),
-                     QStringLiteral("CREATE TABLE playlist(\n        id TEXT PRIMARY KEY,\n"
-                                    "        serialNumber TEXT, folderName TEXT, displayName TEXT,\n"
-                                    "        bookNameFormatted TEXT, chapterNumberFormatted TEXT,\n"
-                                    "        audioUriStr TEXT, pCloudFileId INTEGER,\n"
-                                    "        playlistKey TEXT\n      )"),
-                 }));
+        QCOMPARE(sql, (QStringList{
+                          QStringLiteral("CREATE TABLE history(\n        id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                         "        displayName TEXT, folderName TEXT,\n"
+                                         "        positionSeconds REAL, timestamp INTEGER\n      )"),
+                          QStringLiteral("CREATE TABLE favorites(\n        id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                         "        displayName TEXT, folderName TEXT, positionSeconds REAL,\n"
+                                         "        UNIQUE(displayName, folderName)\n      )"),
+                          QStringLiteral("CREATE TABLE playlist(\n        id TEXT PRIMARY KEY,\n"
+                                         "        serialNumber TEXT, folderName TEXT, displayName TEXT,\n"
+                                         "        bookNameFormatted TEXT, chapterNumberFormatted TEXT,\n"
+                                         "        audioUriStr TEXT, pCloudFileId INTEGER,\n"
+                                         "        playlistKey TEXT\n      )"),
+                      }));
     }
 
     void historyKeepsNewestRows_data()
@@ -137,11 +136,11 @@ private slots:
         db.addFavorite(fav("z", "A", 4));
         db.addFavorite(fav("it's", "X\"; DROP TABLE favorites; --", 5));
         QCOMPARE(db.getFavorites(), (QList<FavoriteEntry>{fav("z", "A", 4), fav("a", "X", 3), fav("b", "X", 1),
-                                                         fav("it's", "X\"; DROP TABLE favorites; --", 5)}));
+                                                          fav("it's", "X\"; DROP TABLE favorites; --", 5)}));
         db.removeFavorite(fav("a", "X", 999)); // the position does not matter
         db.removeFavorite(fav("never", "added", 0));
         QCOMPARE(db.getFavorites(), (QList<FavoriteEntry>{fav("z", "A", 4), fav("b", "X", 1),
-                                                         fav("it's", "X\"; DROP TABLE favorites; --", 5)}));
+                                                          fav("it's", "X\"; DROP TABLE favorites; --", 5)}));
     }
 
     void playlistsByKey()
@@ -192,7 +191,8 @@ private slots:
                             QStringLiteral("cached_bgm_v1"));
         }
         PlayerDb db;
-        QCOMPARE(db.getHistory(), QList<HistoryEntry>{history(QStringLiteral("Йоан 03"), QStringLiteral("Йоан"), 16, 316)});
+        QCOMPARE(db.getHistory(),
+                 QList<HistoryEntry>{history(QStringLiteral("Йоан 03"), QStringLiteral("Йоан"), 16, 316)});
         QCOMPARE(db.getFavorites().size(), 1);
         QCOMPARE(ids(db.loadPlaylist(QStringLiteral("cached_bgm_v1"))), QStringList{QStringLiteral("x")});
     }

@@ -27,16 +27,11 @@ void writeFile(const QString &path, const QByteArray &text)
 QVariant readTyped(const SettingsStore &s, const QString &key)
 {
     switch (*SettingsStore::typeOf(key)) {
-    case SettingsStore::Type::Bool:
-        return s.readBool(key) ? QVariant(*s.readBool(key)) : QVariant();
-    case SettingsStore::Type::Int:
-        return s.readInt(key) ? QVariant(*s.readInt(key)) : QVariant();
-    case SettingsStore::Type::Double:
-        return s.readDouble(key) ? QVariant(*s.readDouble(key)) : QVariant();
-    case SettingsStore::Type::String:
-        return s.readString(key) ? QVariant(*s.readString(key)) : QVariant();
-    case SettingsStore::Type::StringList:
-        return s.readStringList(key) ? QVariant(*s.readStringList(key)) : QVariant();
+    case SettingsStore::Type::Bool: return s.readBool(key) ? QVariant(*s.readBool(key)) : QVariant();
+    case SettingsStore::Type::Int: return s.readInt(key) ? QVariant(*s.readInt(key)) : QVariant();
+    case SettingsStore::Type::Double: return s.readDouble(key) ? QVariant(*s.readDouble(key)) : QVariant();
+    case SettingsStore::Type::String: return s.readString(key) ? QVariant(*s.readString(key)) : QVariant();
+    case SettingsStore::Type::StringList: return s.readStringList(key) ? QVariant(*s.readStringList(key)) : QVariant();
     }
     return {};
 }
@@ -44,16 +39,11 @@ QVariant readTyped(const SettingsStore &s, const QString &key)
 QVariant valueTyped(const SettingsStore &s, const QString &key)
 {
     switch (*SettingsStore::typeOf(key)) {
-    case SettingsStore::Type::Bool:
-        return s.boolValue(key);
-    case SettingsStore::Type::Int:
-        return s.intValue(key);
-    case SettingsStore::Type::Double:
-        return s.doubleValue(key);
-    case SettingsStore::Type::String:
-        return s.stringValue(key);
-    case SettingsStore::Type::StringList:
-        return s.stringListValue(key);
+    case SettingsStore::Type::Bool: return s.boolValue(key);
+    case SettingsStore::Type::Int: return s.intValue(key);
+    case SettingsStore::Type::Double: return s.doubleValue(key);
+    case SettingsStore::Type::String: return s.stringValue(key);
+    case SettingsStore::Type::StringList: return s.stringListValue(key);
     }
     return {};
 }
@@ -61,16 +51,11 @@ QVariant valueTyped(const SettingsStore &s, const QString &key)
 bool writeTyped(SettingsStore &s, const QString &key, const QVariant &v)
 {
     switch (*SettingsStore::typeOf(key)) {
-    case SettingsStore::Type::Bool:
-        return s.setBool(key, v.toBool());
-    case SettingsStore::Type::Int:
-        return s.setInt(key, v.toLongLong());
-    case SettingsStore::Type::Double:
-        return s.setDouble(key, v.toDouble());
-    case SettingsStore::Type::String:
-        return s.setString(key, v.toString());
-    case SettingsStore::Type::StringList:
-        return s.setStringList(key, v.toStringList());
+    case SettingsStore::Type::Bool: return s.setBool(key, v.toBool());
+    case SettingsStore::Type::Int: return s.setInt(key, v.toLongLong());
+    case SettingsStore::Type::Double: return s.setDouble(key, v.toDouble());
+    case SettingsStore::Type::String: return s.setString(key, v.toString());
+    case SettingsStore::Type::StringList: return s.setStringList(key, v.toStringList());
     }
     return false;
 }
@@ -125,8 +110,8 @@ private slots:
         QTest::newRow("double") << QString(K::bgmVolume) << QVariant(0.3);
         QTest::newRow("double, many digits") << QString(K::lastPositionBible) << QVariant(1234.5678901234567);
         QTest::newRow("text, Cyrillic") << QString(K::lastChapterNameBible) << QVariant(QStringLiteral("Битие 01"));
-        QTest::newRow("text, INI specials") << QString(K::background)
-                                            << QVariant(QStringLiteral("/снимки/a, b; \"c\" = @d\\e.jpg"));
+        QTest::newRow("text, INI specials")
+            << QString(K::background) << QVariant(QStringLiteral("/снимки/a, b; \"c\" = @d\\e.jpg"));
         QTest::newRow("text, empty") << QString(K::lastChapterNameWorship) << QVariant(QString::fromLatin1(""));
         QTest::newRow("list, empty") << QString(K::hiddenWorshipIds) << QVariant(QStringList());
         QTest::newRow("list, one") << QString(K::hiddenWorshipIds) << QVariant(QStringList{QStringLiteral("a, b")});
@@ -234,6 +219,36 @@ private slots:
         QVERIFY(!store.setDouble(K::bgmVolume, qQNaN()));
         QVERIFY(!store.readInt(K::speedBible));
         QCOMPARE(fileText(store.filePath()), before);
+    }
+
+    // A group of writes reaches the file once, when the outermost batch
+    // closes; until then the file holds what it held, while reads already
+    // see the new values.
+    void batchWritesTheFileOnce()
+    {
+        test::TestEnv env;
+        SettingsStore store;
+        QVERIFY(store.setDouble(K::lastPositionBible, 1.0));
+        const QByteArray before = fileText(store.filePath());
+        {
+            SettingsStore::Batch outer(store);
+            QVERIFY(store.setDouble(K::lastPositionBible, 12.5));
+            {
+                SettingsStore::Batch inner(store);
+                QVERIFY(store.setString(K::lastChapterNameBible, QStringLiteral("0003_Битие_03")));
+                QVERIFY(store.remove(K::speedWorship));
+            }
+            QCOMPARE(fileText(store.filePath()), before);
+            QCOMPARE(store.doubleValue(K::lastPositionBible), 12.5);
+            QVERIFY(store.setInt(K::lastTrackIndexBible, 2));
+            QCOMPARE(fileText(store.filePath()), before);
+        }
+        SettingsStore reread;
+        QCOMPARE(reread.doubleValue(K::lastPositionBible), 12.5);
+        QCOMPARE(reread.stringValue(K::lastChapterNameBible), QStringLiteral("0003_Битие_03"));
+        QCOMPARE(reread.intValue(K::lastTrackIndexBible), qint64(2));
+        const QByteArray after = fileText(store.filePath());
+        QVERIFY(after.contains("last_track_index_bible=2"));
     }
 };
 

@@ -1,6 +1,6 @@
+#include "scripture/book_table.h"
+#include "scripture/usx_parser.h"
 #include "test_env.h"
-#include "utils/book_table.h"
-#include "utils/usx_parser.h"
 
 #include <QDir>
 #include <QFile>

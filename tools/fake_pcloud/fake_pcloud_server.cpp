@@ -73,30 +73,15 @@ FakePCloudServer::~FakePCloudServer()
     }
 }
 
-bool FakePCloudServer::listen(quint16 port)
-{
-    return m_server.listen(QHostAddress::LocalHost, port);
-}
+bool FakePCloudServer::listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
 
-quint16 FakePCloudServer::port() const
-{
-    return m_server.serverPort();
-}
+quint16 FakePCloudServer::port() const { return m_server.serverPort(); }
 
-QString FakePCloudServer::apiUrl() const
-{
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
-}
+QString FakePCloudServer::apiUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
 
-void FakePCloudServer::failNext(const QString &path, const Fault &fault)
-{
-    m_faults.append({path, fault});
-}
+void FakePCloudServer::failNext(const QString &path, const Fault &fault) { m_faults.append({path, fault}); }
 
-int FakePCloudServer::pendingFaults() const
-{
-    return int(m_faults.size());
-}
+int FakePCloudServer::pendingFaults() const { return int(m_faults.size()); }
 
 bool FakePCloudServer::takeFault(const QString &path, Fault *fault)
 {
@@ -110,10 +95,7 @@ bool FakePCloudServer::takeFault(const QString &path, Fault *fault)
     return false;
 }
 
-qint64 FakePCloudServer::fileIdOf(const QString &relativePath)
-{
-    return m_idByPath.value(relativePath, -1);
-}
+qint64 FakePCloudServer::fileIdOf(const QString &relativePath) { return m_idByPath.value(relativePath, -1); }
 
 void FakePCloudServer::onNewConnection()
 {
@@ -191,8 +173,8 @@ void FakePCloudServer::handle(QTcpSocket *socket, const Request &request)
         serveFile(socket, request.path, faulty ? &fault : nullptr);
         return;
     }
-    const bool api = request.path == QLatin1String("/showpublink")
-        || request.path == QLatin1String("/getpubaudiolink") || request.path == QLatin1String("/getfilelink");
+    const bool api = request.path == QLatin1String("/showpublink") || request.path == QLatin1String("/getpubaudiolink")
+                     || request.path == QLatin1String("/getfilelink");
     if (!api) {
         sendJson(socket, errorObject(1000, QStringLiteral("Invalid API method.")));
         return;
@@ -251,7 +233,8 @@ QJsonObject FakePCloudServer::listFolder(const QString &relative)
             {QStringLiteral("fileid"), m_idByPath.value(rel)},
             {QStringLiteral("parentfolderid"), folderId},
             {QStringLiteral("size"), info.size()},
-            {QStringLiteral("contenttype"), mp3 ? QStringLiteral("audio/mpeg") : QStringLiteral("application/octet-stream")},
+            {QStringLiteral("contenttype"),
+             mp3 ? QStringLiteral("audio/mpeg") : QStringLiteral("application/octet-stream")},
             {QStringLiteral("category"), mp3 ? 3 : 0},
         });
     }
@@ -267,7 +250,7 @@ QJsonObject FakePCloudServer::linkReply(qint64 fileId, const Fault *fault)
 {
     const QString rel = m_pathById.value(fileId);
     QString path = filePath() + QLatin1Char('/') + QString::number(fileId) + QLatin1Char('/')
-        + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(rel).fileName()));
+                   + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(rel).fileName()));
     // pCloud's audio links sometimes carry the extension twice.
     if (fault && fault->kind == Fault::Kind::DoubleMp3)
         path += QStringLiteral(".mp3");
@@ -304,8 +287,8 @@ void FakePCloudServer::sendJson(QTcpSocket *socket, const QJsonObject &object)
     sendRaw(socket, 200, "application/json; charset=utf-8", QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-void FakePCloudServer::sendRaw(QTcpSocket *socket, int status, const QByteArray &contentType,
-                               const QByteArray &body, const Fault *fault)
+void FakePCloudServer::sendRaw(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body,
+                               const Fault *fault)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
     head += "Content-Type: " + contentType + "\r\n";
@@ -327,7 +310,10 @@ void FakePCloudServer::sendRaw(QTcpSocket *socket, int status, const QByteArray 
 
 void FakePCloudServer::resetConnection(QTcpSocket *socket)
 {
-    struct linger lin{1, 0};
+    struct linger lin
+    {
+        1, 0
+    };
     ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &lin, sizeof lin);
     socket->abort();
 }

@@ -17,16 +17,19 @@ namespace lumora::fake {
 struct Fault
 {
     enum class Kind {
-        ErrorResult,   // a JSON reply whose result is not 0
+        ErrorResult, // a JSON reply whose result is not 0
         MalformedJson, // a JSON reply cut off in the middle
-        HttpStatus,    // an HTTP error status (5xx by default)
-        Stall,         // accept the request and never answer
-        CutShort,      // announce the whole length, send half, close cleanly
-        ResetMidway,   // send half, then reset the connection
-        DoubleMp3,     // a link whose path ends in ".mp3.mp3"
+        HttpStatus, // an HTTP error status (5xx by default)
+        Stall, // accept the request and never answer
+        CutShort, // announce the whole length, send half, close cleanly
+        ResetMidway, // send half, then reset the connection
+        DoubleMp3, // a link whose path ends in ".mp3.mp3"
     };
     Fault() = default;
-    explicit Fault(Kind k) : kind(k) {}
+    explicit Fault(Kind k)
+        : kind(k)
+    {
+    }
 
     Kind kind = Kind::ErrorResult;
     int result = 0;
@@ -85,7 +88,7 @@ public:
     // Every request path seen, in order, and the header names seen.
     QStringList requestPaths() const { return m_requestPaths; }
     QSet<QByteArray> headerNamesSeen() const { return m_headerNames; }
-    int openConnections() const { return m_connections.size(); }
+    int openConnections() const { return int(m_connections.size()); }
 
 signals:
     void requestReceived(const QString &path);

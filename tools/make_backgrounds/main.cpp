@@ -59,8 +59,10 @@ void ridge(QPainter &p, double baseY, double amplitude, double waves, double pha
     QPainterPath path(QPointF(0, kHeight));
     for (int x = 0; x <= kWidth; x += 8) {
         const double t = double(x) / kWidth;
-        const double y = baseY - amplitude * (0.6 * std::sin(t * waves * M_PI + phase)
-                                              + 0.4 * std::sin(t * waves * 2.3 * M_PI + phase * 1.7));
+        const double y = baseY
+                         - amplitude
+                               * (0.6 * std::sin(t * waves * M_PI + phase)
+                                  + 0.4 * std::sin(t * waves * 2.3 * M_PI + phase * 1.7));
         path.lineTo(x, y);
     }
     path.lineTo(kWidth, kHeight);
@@ -87,8 +89,11 @@ QImage draw(void (*scene)(QPainter &))
 // Dawn over hills: the default picture.
 void dawnHills(QPainter &p)
 {
-    fillVertical(p, {{0.0, QColor(0x0B, 0x10, 0x2A)}, {0.35, QColor(0x2B, 0x25, 0x4F)},
-                     {0.55, QColor(0x9A, 0x5B, 0x4A)}, {0.68, QColor(0xE3, 0xA8, 0x62)}, {1.0, QColor(0x1A, 0x12, 0x0E)}});
+    fillVertical(p, {{0.0, QColor(0x0B, 0x10, 0x2A)},
+                     {0.35, QColor(0x2B, 0x25, 0x4F)},
+                     {0.55, QColor(0x9A, 0x5B, 0x4A)},
+                     {0.68, QColor(0xE3, 0xA8, 0x62)},
+                     {1.0, QColor(0x1A, 0x12, 0x0E)}});
     stars(p, 140, kHeight * 0.35, 7);
     glow(p, QPointF(kWidth * 0.5, kHeight * 0.66), 520, QColor(255, 214, 140, 200));
     glow(p, QPointF(kWidth * 0.5, kHeight * 0.66), 120, QColor(255, 240, 200, 255));
@@ -100,8 +105,10 @@ void dawnHills(QPainter &p)
 // A still lake under the night sky, with the moon's reflection.
 void nightLake(QPainter &p)
 {
-    fillVertical(p, {{0.0, QColor(0x02, 0x06, 0x17)}, {0.5, QColor(0x0F, 0x2A, 0x4A)},
-                     {0.62, QColor(0x1E, 0x3E, 0x5C)}, {1.0, QColor(0x02, 0x06, 0x12)}});
+    fillVertical(p, {{0.0, QColor(0x02, 0x06, 0x17)},
+                     {0.5, QColor(0x0F, 0x2A, 0x4A)},
+                     {0.62, QColor(0x1E, 0x3E, 0x5C)},
+                     {1.0, QColor(0x02, 0x06, 0x12)}});
     stars(p, 260, kHeight * 0.55, 11);
     const QPointF moon(kWidth * 0.68, kHeight * 0.26);
     glow(p, moon, 260, QColor(200, 220, 255, 90));
@@ -126,8 +133,11 @@ void nightLake(QPainter &p)
 // Light falling through clouds onto a plain at evening.
 void eveningRays(QPainter &p)
 {
-    fillVertical(p, {{0.0, QColor(0x1C, 0x14, 0x2E)}, {0.3, QColor(0x5A, 0x36, 0x4E)},
-                     {0.55, QColor(0xC5, 0x80, 0x4F)}, {0.75, QColor(0x6B, 0x3E, 0x2A)}, {1.0, QColor(0x0E, 0x08, 0x06)}});
+    fillVertical(p, {{0.0, QColor(0x1C, 0x14, 0x2E)},
+                     {0.3, QColor(0x5A, 0x36, 0x4E)},
+                     {0.55, QColor(0xC5, 0x80, 0x4F)},
+                     {0.75, QColor(0x6B, 0x3E, 0x2A)},
+                     {1.0, QColor(0x0E, 0x08, 0x06)}});
     const QPointF source(kWidth * 0.42, kHeight * 0.22);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 9; ++i) {
@@ -151,7 +161,8 @@ void eveningRays(QPainter &p)
 // Deep blue and gold light without a scene: a calm abstract picture.
 void goldenMist(QPainter &p)
 {
-    fillVertical(p, {{0.0, QColor(0x03, 0x07, 0x1E)}, {0.5, QColor(0x0B, 0x1B, 0x3A)}, {1.0, QColor(0x02, 0x04, 0x10)}});
+    fillVertical(p,
+                 {{0.0, QColor(0x03, 0x07, 0x1E)}, {0.5, QColor(0x0B, 0x1B, 0x3A)}, {1.0, QColor(0x02, 0x04, 0x10)}});
     glow(p, QPointF(kWidth * 0.2, kHeight * 0.3), 700, QColor(0xC5, 0xA0, 0x59, 110));
     glow(p, QPointF(kWidth * 0.85, kHeight * 0.55), 600, QColor(0x9C, 0x27, 0xB0, 70));
     glow(p, QPointF(kWidth * 0.45, kHeight * 0.8), 650, QColor(0x26, 0xA6, 0x9A, 60));

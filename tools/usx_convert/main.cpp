@@ -1,4 +1,4 @@
-#include "utils/bible_import.h"
+#include "importer/bible_import.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,8 +14,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Converts a Bible (a folder of USFM files or one OSIS file) into USX 3 books <CODE>.usx."));
     parser.addHelpOption();
-    parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QStringLiteral("Output folder."),
-                      QStringLiteral("dir")});
+    parser.addOption(
+        {{QStringLiteral("o"), QStringLiteral("out")}, QStringLiteral("Output folder."), QStringLiteral("dir")});
     parser.addPositionalArgument(QStringLiteral("source"), QStringLiteral("USFM folder or OSIS file."));
     parser.process(app);
 

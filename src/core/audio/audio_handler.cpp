@@ -1,8 +1,8 @@
 #include "audio/audio_handler.h"
 
 #include "audio/stream_source.h"
-#include "utils/log.h"
-#include "utils/time_scale.h"
+#include "platform/log.h"
+#include "platform/time_scale.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -21,10 +21,7 @@ qint64 seekMillis(double seekSeconds)
     return qint64(std::trunc(seekSeconds * 1000.0));
 }
 
-QString boolText(bool b)
-{
-    return b ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 QString errorText(const std::exception_ptr &error)
 {
@@ -59,8 +56,7 @@ QString BibleAudioHandler::titleFor(const BibleChapter &chapter, PlaybackSource 
 {
     if (source == PlaybackSource::worship)
         return chapter.chapterNumberFormatted();
-    return chapter.bookNameFormatted() + QLatin1Char(' ') + chapter.chapterNumberDisplay()
-        + QStringLiteral(" глава");
+    return chapter.bookNameFormatted() + QLatin1Char(' ') + chapter.chapterNumberDisplay() + QStringLiteral(" глава");
 }
 
 void BibleAudioHandler::setPlaylist(ChapterList playlist, PlaybackSource source)
@@ -69,10 +65,7 @@ void BibleAudioHandler::setPlaylist(ChapterList playlist, PlaybackSource source)
     m_source = source;
 }
 
-void BibleAudioHandler::setStreamSource(StreamSource *source)
-{
-    m_streamSource = source;
-}
+void BibleAudioHandler::setStreamSource(StreamSource *source) { m_streamSource = source; }
 
 QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
 {
@@ -89,7 +82,8 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
     m_currentItem = CurrentItem{chapter.id(), titleFor(chapter, m_source)};
     emit currentItemChanged();
 
-    logLine(QStringLiteral("[Handler] loadChapter idx=%1 gen=%2 source=PlaybackSource.%3 isLocal=%4 isPCloud=%5 fileId=%6 name=%7")
+    logLine(QStringLiteral(
+                "[Handler] loadChapter idx=%1 gen=%2 source=PlaybackSource.%3 isLocal=%4 isPCloud=%5 fileId=%6 name=%7")
                 .arg(index)
                 .arg(gen)
                 .arg(playbackSourceName(m_source), boolText(chapter.isLocal()), boolText(chapter.hasPCloudFile()))
@@ -246,20 +240,11 @@ QString BibleAudioHandler::cachedUrl(qint64 fileId) const
     return {};
 }
 
-void BibleAudioHandler::clearUrlCache()
-{
-    m_urlCache.clear();
-}
+void BibleAudioHandler::clearUrlCache() { m_urlCache.clear(); }
 
-int BibleAudioHandler::urlCacheSize() const
-{
-    return int(m_urlCache.size());
-}
+int BibleAudioHandler::urlCacheSize() const { return int(m_urlCache.size()); }
 
-void BibleAudioHandler::publishSessionState()
-{
-    emit sessionStateChanged(m_engine->playing());
-}
+void BibleAudioHandler::publishSessionState() { emit sessionStateChanged(m_engine->playing()); }
 
 void BibleAudioHandler::onProcessingState(EngineProcessingState state)
 {
@@ -335,20 +320,11 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
     }
 }
 
-QCoro::Task<> BibleAudioHandler::play()
-{
-    co_await m_engine->play();
-}
+QCoro::Task<> BibleAudioHandler::play() { co_await m_engine->play(); }
 
-QCoro::Task<> BibleAudioHandler::pause()
-{
-    co_await m_engine->pause();
-}
+QCoro::Task<> BibleAudioHandler::pause() { co_await m_engine->pause(); }
 
-QCoro::Task<> BibleAudioHandler::seek(qint64 positionMs)
-{
-    co_await m_engine->seek(positionMs);
-}
+QCoro::Task<> BibleAudioHandler::seek(qint64 positionMs) { co_await m_engine->seek(positionMs); }
 
 QCoro::Task<> BibleAudioHandler::seekRelative(int seconds)
 {
@@ -376,10 +352,7 @@ QCoro::Task<> BibleAudioHandler::skipToPrevious()
         co_await m_engine->play();
 }
 
-QCoro::Task<> BibleAudioHandler::setSpeed(double rate)
-{
-    co_await m_engine->setSpeed(rate);
-}
+QCoro::Task<> BibleAudioHandler::setSpeed(double rate) { co_await m_engine->setSpeed(rate); }
 
 void BibleAudioHandler::setSleepTimer(int minutes)
 {

@@ -1,9 +1,9 @@
 #include "audio/bgm_player.h"
 
 #include "audio/stream_source.h"
+#include "platform/log.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
-#include "utils/log.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -12,10 +12,7 @@
 namespace lumora {
 
 namespace {
-QString what(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
+QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
 } // namespace
 
 BgmPlayer::BgmPlayer(QObject *parent)
@@ -33,10 +30,7 @@ BgmPlayer::BgmPlayer(std::unique_ptr<PlaybackEngine> engine, QObject *parent)
 
 BgmPlayer::~BgmPlayer() = default;
 
-void BgmPlayer::setStreamSource(StreamSource *source)
-{
-    m_source = source;
-}
+void BgmPlayer::setStreamSource(StreamSource *source) { m_source = source; }
 
 QCoro::Task<> BgmPlayer::init(SettingsStore *prefs)
 {
@@ -53,10 +47,7 @@ QCoro::Task<> BgmPlayer::init(SettingsStore *prefs)
     co_await m_engine->setVolume(m_volume);
 }
 
-int BgmPlayer::activeLength() const
-{
-    return int(m_isOnline ? m_onlineTracks.size() : m_localTracks.size());
-}
+int BgmPlayer::activeLength() const { return int(m_isOnline ? m_onlineTracks.size() : m_localTracks.size()); }
 
 void BgmPlayer::setOnlineList(ChapterList tracks)
 {

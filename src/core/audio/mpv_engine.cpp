@@ -1,13 +1,13 @@
 #include "audio/mpv_engine.h"
 
-#include "utils/app_config.h"
+#include "platform/app_config.h"
 
 #include <QMetaObject>
 #include <QPointer>
 #include <clocale>
 #include <cmath>
-#include <utility>
 #include <mpv/client.h>
+#include <utility>
 
 #include <qcorofuture.h>
 
@@ -45,10 +45,7 @@ const QString kCannotOpen = QStringLiteral("cannot open the item: ");
 // Request ids start above the observation ids so the two never meet.
 constexpr quint64 kFirstRequest = 1000;
 
-QString errorText(int error)
-{
-    return QString::fromUtf8(mpv_error_string(error));
-}
+QString errorText(int error) { return QString::fromUtf8(mpv_error_string(error)); }
 
 // Completes a caller's task, failed with `why` unless it is empty.
 void complete(const std::shared_ptr<QPromise<void>> &p, const QString &why = {})
@@ -58,10 +55,7 @@ void complete(const std::shared_ptr<QPromise<void>> &p, const QString &why = {})
     p->finish();
 }
 
-QByteArray secondsArg(qint64 ms)
-{
-    return QByteArray::number(double(ms) / 1000.0, 'f', 3);
-}
+QByteArray secondsArg(qint64 ms) { return QByteArray::number(double(ms) / 1000.0, 'f', 3); }
 
 } // namespace
 
@@ -155,10 +149,7 @@ void MpvEngine::whenStarted(std::function<void()> step)
         step();
 }
 
-MpvEngine::~MpvEngine()
-{
-    dispose();
-}
+MpvEngine::~MpvEngine() { dispose(); }
 
 void MpvEngine::dispose()
 {
@@ -204,26 +195,21 @@ void MpvEngine::drainEvents()
 void MpvEngine::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
-    case MPV_EVENT_PROPERTY_CHANGE:
-        handlePropertyChange(event);
-        break;
+    case MPV_EVENT_PROPERTY_CHANGE: handlePropertyChange(event); break;
     case MPV_EVENT_COMMAND_REPLY: {
         std::optional<qint64> entry;
         const auto *cmd = static_cast<const mpv_event_command *>(event.data);
         if (cmd && cmd->result.format == MPV_FORMAT_NODE_MAP) {
             const mpv_node_list *list = cmd->result.u.list;
             for (int i = 0; i < list->num; ++i) {
-                if (qstrcmp(list->keys[i], "playlist_entry_id") == 0
-                    && list->values[i].format == MPV_FORMAT_INT64)
+                if (qstrcmp(list->keys[i], "playlist_entry_id") == 0 && list->values[i].format == MPV_FORMAT_INT64)
                     entry = list->values[i].u.int64;
             }
         }
         settle(event.reply_userdata, event.error, entry);
         break;
     }
-    case MPV_EVENT_SET_PROPERTY_REPLY:
-        settle(event.reply_userdata, event.error);
-        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY: settle(event.reply_userdata, event.error); break;
     case MPV_EVENT_START_FILE: {
         const auto *start = static_cast<const mpv_event_start_file *>(event.data);
         m_currentEntry = start->playlist_entry_id;
@@ -250,18 +236,16 @@ void MpvEngine::handleEvent(const mpv_event &event)
     }
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        const QString why = end->reason == MPV_END_FILE_REASON_ERROR
-            ? kCannotOpen + errorText(end->error)
-            : kReplaced;
+        const QString why = end->reason == MPV_END_FILE_REASON_ERROR ? kCannotOpen + errorText(end->error) : kReplaced;
         if (auto p = m_opens.take(end->playlist_entry_id))
-            complete(p, why); else if (!m_outcomes.contains(end->playlist_entry_id)) {
+            complete(p, why);
+        else if (!m_outcomes.contains(end->playlist_entry_id)) {
             // The item can end before the reply to its load names it.
             rememberOutcome(end->playlist_entry_id, why);
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -302,11 +286,8 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
         if (has)
             onBuffering(*static_cast<int *>(prop->data) != 0);
         break;
-    case PropEofReached:
-        onEndReached(has && *static_cast<int *>(prop->data) != 0);
-        break;
-    default:
-        break;
+    case PropEofReached: onEndReached(has && *static_cast<int *>(prop->data) != 0); break;
+    default: break;
     }
 }
 
@@ -453,10 +434,7 @@ QCoro::Task<> MpvEngine::setUrl(QString url, qint64 initialPositionMs)
         co_await self->seek(initialPositionMs);
 }
 
-QCoro::Task<> MpvEngine::setFilePath(QString path)
-{
-    return open(std::move(path));
-}
+QCoro::Task<> MpvEngine::setFilePath(QString path) { return open(std::move(path)); }
 
 QCoro::Task<> MpvEngine::play()
 {
@@ -475,8 +453,7 @@ QCoro::Task<> MpvEngine::seek(qint64 positionMs)
     ensureAlive();
     // Built outside the co_await: GCC 12 miscompiles braced temporaries there.
     QList<QByteArray> args;
-    args << QByteArrayLiteral("seek") << secondsArg(qMax<qint64>(0, positionMs))
-         << QByteArrayLiteral("absolute+exact");
+    args << QByteArrayLiteral("seek") << secondsArg(qMax<qint64>(0, positionMs)) << QByteArrayLiteral("absolute+exact");
     QFuture<void> done = command(args);
     co_await done;
 }

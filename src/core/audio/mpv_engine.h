@@ -8,8 +8,8 @@
 #include <atomic>
 #include <functional>
 #include <future>
-#include <vector>
 #include <optional>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -72,8 +72,8 @@ private:
     QCoro::Task<> open(QString target);
     // Sends once the player has started; a send that fails completes the
     // task waiting under `id` with `failure` and libmpv's reason.
-    void sendWhenStarted(QHash<quint64, std::shared_ptr<QPromise<void>>> &waiting, quint64 id,
-                         const QString &failure, std::function<int(mpv_handle *mpv)> send);
+    void sendWhenStarted(QHash<quint64, std::shared_ptr<QPromise<void>>> &waiting, quint64 id, const QString &failure,
+                         std::function<int(mpv_handle *mpv)> send);
     QFuture<void> request(std::function<int(mpv_handle *mpv, quint64 id)> send);
     QFuture<void> command(QList<QByteArray> args);
     QFuture<void> setProperty(const char *name, QByteArray value);

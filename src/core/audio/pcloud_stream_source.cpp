@@ -1,6 +1,6 @@
 #include "audio/pcloud_stream_source.h"
 
-#include "audio/decrypt_util.h"
+#include "crypto/decrypt_util.h"
 #include "download/download_layout.h"
 #include "network/http_client.h"
 #include "network/pcloud_service.h"
@@ -27,10 +27,7 @@ QString PCloudStreamSource::typeFor(PlaybackSource source) const
     return source == PlaybackSource::worship ? DownloadLayout::kWorship : DownloadLayout::kBible;
 }
 
-QCoro::Task<QString> PCloudStreamSource::getStreamUrl(qint64 fileId)
-{
-    return m_pcloud.getStreamUrl(fileId);
-}
+QCoro::Task<QString> PCloudStreamSource::getStreamUrl(qint64 fileId) { return m_pcloud.getStreamUrl(fileId); }
 
 std::optional<QString> PCloudStreamSource::downloadedCopy(const BibleChapter &chapter, PlaybackSource source) const
 {

@@ -4,9 +4,6 @@
 
 namespace lumora {
 
-std::unique_ptr<PlaybackEngine> PlaybackEngine::create(QObject *parent)
-{
-    return std::make_unique<MpvEngine>(parent);
-}
+std::unique_ptr<PlaybackEngine> PlaybackEngine::create(QObject *parent) { return std::make_unique<MpvEngine>(parent); }
 
 } // namespace lumora

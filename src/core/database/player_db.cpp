@@ -2,7 +2,7 @@
 
 #include "database/database_error.h"
 #include "database/sqlite_statement.h"
-#include "utils/app_paths.h"
+#include "platform/app_paths.h"
 
 #include <sqlite3.h>
 
@@ -74,20 +74,14 @@ PlayerDb &PlayerDb::instance()
     return *slot;
 }
 
-void PlayerDb::resetInstance()
-{
-    instanceSlot().reset();
-}
+void PlayerDb::resetInstance() { instanceSlot().reset(); }
 
 PlayerDb::PlayerDb(QString filePath)
     : m_path(std::move(filePath))
 {
 }
 
-PlayerDb::~PlayerDb()
-{
-    sqlite3_close_v2(m_db);
-}
+PlayerDb::~PlayerDb() { sqlite3_close_v2(m_db); }
 
 QString PlayerDb::filePath() const
 {
@@ -105,8 +99,8 @@ void PlayerDb::open()
 {
     const QString path = filePath();
     sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
     // The handle is kept only once the schema is known good: any failure
     // below closes it and leaves no connection, so the next call opens again.
     m_db = handle;
@@ -144,10 +138,9 @@ void PlayerDb::savePlaylist(const ChapterList &items, const QString &key)
     sqlite3 *h = db();
     Transaction tx(h);
     SqliteStatement(h, "DELETE FROM playlist WHERE playlistKey=?").bind(1, key).exec();
-    SqliteStatement insert(h,
-                           "INSERT OR REPLACE INTO playlist (id, serialNumber, folderName, displayName, "
-                           "bookNameFormatted, chapterNumberFormatted, audioUriStr, pCloudFileId, playlistKey) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SqliteStatement insert(h, "INSERT OR REPLACE INTO playlist (id, serialNumber, folderName, displayName, "
+                              "bookNameFormatted, chapterNumberFormatted, audioUriStr, pCloudFileId, playlistKey) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const BibleChapter &c : items) {
         insert.bind(1, c.id())
             .bind(2, c.serialNumber())
@@ -166,10 +159,9 @@ void PlayerDb::savePlaylist(const ChapterList &items, const QString &key)
 
 ChapterList PlayerDb::loadPlaylist(const QString &key)
 {
-    SqliteStatement query(db(),
-                          "SELECT id, serialNumber, folderName, displayName, bookNameFormatted, "
-                          "chapterNumberFormatted, audioUriStr, pCloudFileId FROM playlist "
-                          "WHERE playlistKey=? ORDER BY serialNumber");
+    SqliteStatement query(db(), "SELECT id, serialNumber, folderName, displayName, bookNameFormatted, "
+                                "chapterNumberFormatted, audioUriStr, pCloudFileId FROM playlist "
+                                "WHERE playlistKey=? ORDER BY serialNumber");
     query.bind(1, key);
     ChapterList items;
     while (query.step())

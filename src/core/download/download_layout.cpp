@@ -1,6 +1,6 @@
 #include "download/download_layout.h"
 
-#include "utils/app_paths.h"
+#include "platform/app_paths.h"
 
 namespace lumora::DownloadLayout {
 

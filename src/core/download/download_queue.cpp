@@ -1,8 +1,8 @@
 #include "download/download_queue.h"
 
 #include "download/download_layout.h"
-#include "utils/app_paths.h"
-#include "utils/log.h"
+#include "platform/app_paths.h"
+#include "platform/log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +74,8 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
                 QCoro::Task<void> download = pcloud.downloadChapter(job.chapter, target);
                 co_await download;
             } catch (const std::exception &e) {
-                logLine(QStringLiteral("[DL] Пропуснат %1: %2").arg(job.chapter.displayName(), QString::fromUtf8(e.what())));
+                logLine(QStringLiteral("[DL] Пропуснат %1: %2")
+                            .arg(job.chapter.displayName(), QString::fromUtf8(e.what())));
                 continue;
             }
         }

@@ -21,10 +21,7 @@ void DownloadService::startDownload(const QStringList &types)
     _runDesktopDownload(types);
 }
 
-QCoro::Task<bool> DownloadService::isRunning() const
-{
-    co_return _desktopRunning;
-}
+QCoro::Task<bool> DownloadService::isRunning() const { co_return _desktopRunning; }
 
 QCoro::Task<void> DownloadService::cancel()
 {
@@ -67,15 +64,13 @@ QCoro::Task<void> DownloadService::_runDesktopDownload(QStringList types)
     try {
         // Started in a statement of its own: GCC 12 destroys temporaries of a
         // co_await expression twice.
-        QCoro::Task<void> queue = runDownloadQueue(
-            [self] { return !self || self->_desktopCancelled; },
-            [] { return false; },
-            [self](const QVariantMap &message) {
-                if (self)
-                    self->deliver(message);
-            },
-            [](const QString &, const QString &) {},
-            types, m_connectTimeout);
+        QCoro::Task<void> queue = runDownloadQueue([self] { return !self || self->_desktopCancelled; },
+                                                   [] { return false; },
+                                                   [self](const QVariantMap &message) {
+                                                       if (self)
+                                                           self->deliver(message);
+                                                   },
+                                                   [](const QString &, const QString &) {}, types, m_connectTimeout);
         co_await queue;
     } catch (const std::exception &e) {
         if (self)

@@ -64,11 +64,10 @@ QCoro::Task<void> DownloadTaskHandler::_runDownload(QStringList types)
         // Started in a statement of its own: GCC 12 destroys temporaries of a
         // co_await expression twice.
         QCoro::Task<void> queue = runDownloadQueue(
-            [self] { return !self || self->_cancelled; },
-            [self] { return self && self->_paused; },
+            [self] { return !self || self->_cancelled; }, [self] { return self && self->_paused; },
             [&host](const QVariantMap &message) { host.sendToMain(message); },
-            [&host](const QString &title, const QString &text) { host.updateNotification(title, text); },
-            types, m_connectTimeout);
+            [&host](const QString &title, const QString &text) { host.updateNotification(title, text); }, types,
+            m_connectTimeout);
         co_await queue;
     } catch (const std::exception &e) {
         failed = true;
@@ -83,9 +82,6 @@ QCoro::Task<void> DownloadTaskHandler::_runDownload(QStringList types)
     }
 }
 
-void startDownloadTask(DownloadTaskHost &host)
-{
-    host.setTaskHandler(std::make_unique<DownloadTaskHandler>(host));
-}
+void startDownloadTask(DownloadTaskHost &host) { host.setTaskHandler(std::make_unique<DownloadTaskHandler>(host)); }
 
 } // namespace lumora

@@ -8,8 +8,8 @@
 namespace lumora {
 
 BibleChapter::BibleChapter(QString id, QString serialNumber, QString folderName, QString displayName,
-                           QString bookNameFormatted, QString chapterNumberFormatted,
-                           QString audioUriStr, qint64 pCloudFileId)
+                           QString bookNameFormatted, QString chapterNumberFormatted, QString audioUriStr,
+                           qint64 pCloudFileId)
     : m_id(std::move(id))
     , m_serialNumber(std::move(serialNumber))
     , m_folderName(std::move(folderName))
@@ -86,8 +86,8 @@ BibleChapter BibleChapter::fromMap(const QVariantMap &map)
 
     qint64 fileId = -1;
     const QVariant idV = map.value(QStringLiteral("pCloudFileId"));
-    if (idV.typeId() == QMetaType::LongLong || idV.typeId() == QMetaType::Int
-        || idV.typeId() == QMetaType::ULongLong || idV.typeId() == QMetaType::UInt) {
+    if (idV.typeId() == QMetaType::LongLong || idV.typeId() == QMetaType::Int || idV.typeId() == QMetaType::ULongLong
+        || idV.typeId() == QMetaType::UInt) {
         fileId = idV.toLongLong();
     } else if (idV.isValid() && !idV.isNull()) {
         bool ok = false;
@@ -95,8 +95,8 @@ BibleChapter BibleChapter::fromMap(const QVariantMap &map)
         if (ok && std::isfinite(d))
             fileId = static_cast<qint64>(std::trunc(d));
     }
-    return BibleChapter(std::move(id), std::move(serial), std::move(folder), std::move(display),
-                        std::move(book), std::move(chapnum), std::move(uri), fileId);
+    return BibleChapter(std::move(id), std::move(serial), std::move(folder), std::move(display), std::move(book),
+                        std::move(chapnum), std::move(uri), fileId);
 }
 
 int indexOfDisplayName(const ChapterList &list, const QString &displayName)

@@ -34,9 +34,8 @@ class BibleChapter
 
 public:
     BibleChapter() = default;
-    BibleChapter(QString id, QString serialNumber, QString folderName, QString displayName,
-                 QString bookNameFormatted, QString chapterNumberFormatted,
-                 QString audioUriStr = {}, qint64 pCloudFileId = -1);
+    BibleChapter(QString id, QString serialNumber, QString folderName, QString displayName, QString bookNameFormatted,
+                 QString chapterNumberFormatted, QString audioUriStr = {}, qint64 pCloudFileId = -1);
 
     const QString &id() const { return m_id; }
     const QString &serialNumber() const { return m_serialNumber; }

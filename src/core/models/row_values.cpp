@@ -4,10 +4,7 @@
 
 namespace lumora::RowValues {
 
-QString text(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QString ? v.toString() : QString();
-}
+QString text(const QVariant &v) { return v.typeId() == QMetaType::QString ? v.toString() : QString(); }
 
 double real(const QVariant &v)
 {
@@ -24,14 +21,12 @@ qint64 integer(const QVariant &v)
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong();
+    case QMetaType::ULongLong: return v.toLongLong();
     case QMetaType::Double: {
         const double d = v.toDouble();
         return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

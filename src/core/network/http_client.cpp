@@ -73,8 +73,7 @@ void HttpClient::check(QNetworkReply *reply, qint64 received)
     // content encoding (a decoded body has another length).
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (announced.isValid() && (encoding.isEmpty() || encoding == "identity")
-        && announced.toLongLong() != received) {
+    if (announced.isValid() && (encoding.isEmpty() || encoding == "identity") && announced.toLongLong() != received) {
         throw HttpError(QStringLiteral("body cut short: %1 of %2 bytes from %3")
                             .arg(received)
                             .arg(announced.toLongLong())

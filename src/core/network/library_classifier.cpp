@@ -1,7 +1,7 @@
 #include "network/library_classifier.h"
 
 #include "network/expected_chapters.h"
-#include "utils/log.h"
+#include "platform/log.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -59,8 +59,8 @@ BibleChapter LibraryClassifier::makeChapter(const QString &name, const QStringLi
     const QString folder = path.isEmpty() ? QString() : path.last();
     const QString book = parts.size() >= 2 ? parts[1] : folder;
     const QString chapter = parts.size() >= 3 && !parts[2].isEmpty() ? parts[2] : displayName;
-    return BibleChapter(QString::number(fileId) + QLatin1Char('_') + serial, serial, folder, displayName, book,
-                        chapter, QString(), fileId);
+    return BibleChapter(QString::number(fileId) + QLatin1Char('_') + serial, serial, folder, displayName, book, chapter,
+                        QString(), fileId);
 }
 
 LibraryClassifier::Kind LibraryClassifier::classify(const QStringList &path)
@@ -89,7 +89,8 @@ void LibraryClassifier::parseFolder(const QJsonObject &folder, const QStringList
         try {
             parseEntry(value, path);
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[pCloud] Пропуснат запис в %1: %2").arg(pathText(path), QString::fromUtf8(e.what())));
+            logLine(
+                QStringLiteral("[pCloud] Пропуснат запис в %1: %2").arg(pathText(path), QString::fromUtf8(e.what())));
         }
     }
 }
@@ -141,7 +142,8 @@ void LibraryClassifier::reportCompleteness() const
     for (const ExpectedBook &book : expectedBibleBooks()) {
         const int found = perBook.value(book.name, 0);
         if (found != book.chapters)
-            logLine(QStringLiteral("[pCloud] %1: намерени %2 / очаквани %3").arg(book.name).arg(found).arg(book.chapters));
+            logLine(
+                QStringLiteral("[pCloud] %1: намерени %2 / очаквани %3").arg(book.name).arg(found).arg(book.chapters));
     }
 }
 

@@ -8,8 +8,8 @@ namespace lumora {
 struct PCloudLibrary
 {
     ChapterList bibleChapters; // sorted by serialNumber
-    ChapterList worshipSongs;  // sorted by displayName
-    ChapterList bgmTracks;     // sorted by displayName
+    ChapterList worshipSongs; // sorted by displayName
+    ChapterList bgmTracks; // sorted by displayName
 
     // Sorts the lists as above, by plain UTF-16 code-unit comparison (so
     // "0010" before "0100", upper-case Latin before lower-case).

@@ -1,10 +1,10 @@
 #include "network/pcloud_service.h"
 
-#include "audio/decrypt_util.h"
+#include "crypto/decrypt_util.h"
 #include "network/http_client.h"
 #include "network/library_classifier.h"
-#include "utils/app_config.h"
-#include "utils/log.h"
+#include "platform/app_config.h"
+#include "platform/log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,10 +16,7 @@ namespace lumora {
 
 namespace {
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
+QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 // "result" of a pCloud reply; a reply without one is not a pCloud reply.
 int resultOf(const QJsonObject &reply)
@@ -30,10 +27,7 @@ int resultOf(const QJsonObject &reply)
     return v.toInt();
 }
 
-void logFailure(const QString &prefix, const std::exception &e)
-{
-    logLine(prefix + errorText(e));
-}
+void logFailure(const QString &prefix, const std::exception &e) { logLine(prefix + errorText(e)); }
 
 const QStringList &linkMethods()
 {
@@ -86,14 +80,14 @@ static void readListing(const QJsonObject &reply, LibraryClassifier &classifier)
 
 QUrl PCloudService::listingUrl() const
 {
-    return apiUrl(QStringLiteral("/showpublink"),
-                  {{QStringLiteral("code"), AppConfig::pcloudCode()}, {QStringLiteral("recursive"), QStringLiteral("1")}});
+    return apiUrl(QStringLiteral("/showpublink"), {{QStringLiteral("code"), AppConfig::pcloudCode()},
+                                                   {QStringLiteral("recursive"), QStringLiteral("1")}});
 }
 
 QUrl PCloudService::linkUrl(const QString &method, qint64 fileId) const
 {
-    return apiUrl(QLatin1Char('/') + method,
-                  {{QStringLiteral("code"), AppConfig::pcloudCode()}, {QStringLiteral("fileid"), QString::number(fileId)}});
+    return apiUrl(QLatin1Char('/') + method, {{QStringLiteral("code"), AppConfig::pcloudCode()},
+                                              {QStringLiteral("fileid"), QString::number(fileId)}});
 }
 
 // The link of a getpubaudiolink or getfilelink reply, or a null string when

@@ -7,10 +7,7 @@
 
 namespace lumora::LocalFolderScan {
 
-QString normalized(const QString &folderPath)
-{
-    return QDir::cleanPath(folderPath);
-}
+QString normalized(const QString &folderPath) { return QDir::cleanPath(folderPath); }
 
 QStringList mp3Files(const QString &folderPath)
 {

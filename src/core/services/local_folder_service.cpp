@@ -17,15 +17,9 @@ LocalFolderService::LocalFolderService(SettingsStore &store, FolderPicker *picke
 {
 }
 
-std::optional<QString> LocalFolderService::savedFolderPath() const
-{
-    return m_store->readString(m_folderKey);
-}
+std::optional<QString> LocalFolderService::savedFolderPath() const { return m_store->readString(m_folderKey); }
 
-void LocalFolderService::clearFolder()
-{
-    savePath(std::nullopt);
-}
+void LocalFolderService::clearFolder() { savePath(std::nullopt); }
 
 QCoro::Task<std::optional<QString>> LocalFolderService::pickAndSave()
 {

@@ -44,9 +44,8 @@ ChapterList LocalWorshipService::scanFolder(const QString &folderPath)
     ChapterList items;
     for (const QString &path : LocalFolderScan::mp3Files(folderPath))
         items.append(itemForFile(path));
-    std::stable_sort(items.begin(), items.end(), [](const BibleChapter &a, const BibleChapter &b) {
-        return a.displayName() < b.displayName();
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const BibleChapter &a, const BibleChapter &b) { return a.displayName() < b.displayName(); });
     return items;
 }
 

@@ -1,8 +1,8 @@
 #include "services/lyrics_service.h"
 
-#include "utils/app_paths.h"
-#include "utils/atomic_file.h"
-#include "utils/file_error.h"
+#include "platform/app_paths.h"
+#include "platform/atomic_file.h"
+#include "platform/file_error.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -33,14 +33,14 @@ QString LyricsService::safeName(const QString &id)
     QString name(id.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < id.size(); ++i) {
         const char16_t c = id.at(i).unicode();
-        const bool keep = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-            || c == u'_' || c == u'-';
+        const bool keep = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+                          || c == u'-';
         name[i] = keep ? QChar(c) : QChar(u'_');
     }
     if (name.size() > kMaxNameLength) {
         const QByteArray digest = QCryptographicHash::hash(name.toLatin1(), QCryptographicHash::Sha256).toHex();
         name = name.left(kMaxNameLength - kDigestLength - 1) + QLatin1Char('_')
-            + QString::fromLatin1(digest.left(kDigestLength));
+               + QString::fromLatin1(digest.left(kDigestLength));
     }
     return name;
 }

@@ -1,7 +1,7 @@
 #include "settings/settings_store.h"
 
+#include "platform/app_paths.h"
 #include "settings/settings_keys.h"
-#include "utils/app_paths.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -19,7 +19,7 @@ using Type = SettingsStore::Type;
 struct KeyInfo
 {
     Type type;
-    QVariant defaultValue;        // invalid: no default
+    QVariant defaultValue; // invalid: no default
     QLatin1StringView fallbackKey; // read when this key is absent
 };
 
@@ -107,9 +107,9 @@ std::optional<QStringList> parseList(const QString &s)
 
 // The stored value, else the key's fallback key, else its default (an
 // absent default converts to false, 0 or empty).
-template <typename T, typename Convert>
-T valueOrDefault(const SettingsStore &store, QAnyStringView key,
-                 std::optional<T> (SettingsStore::*read)(QAnyStringView) const, Convert convert)
+template <typename T, typename Convert> T valueOrDefault(const SettingsStore &store, QAnyStringView key,
+                                                         std::optional<T> (SettingsStore::*read)(QAnyStringView) const,
+                                                         Convert convert)
 {
     if (const auto v = (store.*read)(key))
         return *v;
@@ -133,15 +133,9 @@ SettingsStore::SettingsStore(QString filePath)
 {
 }
 
-QString SettingsStore::defaultFilePath()
-{
-    return AppPaths::configDir() + QStringLiteral("/settings.ini");
-}
+QString SettingsStore::defaultFilePath() { return AppPaths::configDir() + QStringLiteral("/settings.ini"); }
 
-QString SettingsStore::filePath() const
-{
-    return m_settings.fileName();
-}
+QString SettingsStore::filePath() const { return m_settings.fileName(); }
 
 std::optional<SettingsStore::Type> SettingsStore::typeOf(QAnyStringView key)
 {
@@ -186,10 +180,7 @@ std::optional<double> SettingsStore::readDouble(QAnyStringView key) const
     return s ? parseDouble(*s) : std::nullopt;
 }
 
-std::optional<QString> SettingsStore::readString(QAnyStringView key) const
-{
-    return raw(key, Type::String);
-}
+std::optional<QString> SettingsStore::readString(QAnyStringView key) const { return raw(key, Type::String); }
 
 std::optional<QStringList> SettingsStore::readStringList(QAnyStringView key) const
 {
@@ -234,7 +225,25 @@ bool SettingsStore::write(QAnyStringView key, Type type, const QString &text)
         return false;
     }
     m_settings.setValue(key.toString(), text);
+    if (m_batchDepth > 0) {
+        m_unsaved = true;
+        return true;
+    }
     return save();
+}
+
+SettingsStore::Batch::Batch(SettingsStore &store)
+    : m_store(store)
+{
+    ++m_store.m_batchDepth;
+}
+
+SettingsStore::Batch::~Batch()
+{
+    if (--m_store.m_batchDepth == 0 && m_store.m_unsaved) {
+        m_store.m_unsaved = false;
+        m_store.save();
+    }
 }
 
 bool SettingsStore::save()
@@ -252,10 +261,7 @@ bool SettingsStore::setBool(QAnyStringView key, bool value)
     return write(key, Type::Bool, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-bool SettingsStore::setInt(QAnyStringView key, qint64 value)
-{
-    return write(key, Type::Int, QString::number(value));
-}
+bool SettingsStore::setInt(QAnyStringView key, qint64 value) { return write(key, Type::Int, QString::number(value)); }
 
 bool SettingsStore::setDouble(QAnyStringView key, double value)
 {
@@ -281,6 +287,10 @@ bool SettingsStore::remove(QAnyStringView key)
     if (!info)
         return false;
     m_settings.remove(key.toString());
+    if (m_batchDepth > 0) {
+        m_unsaved = true;
+        return true;
+    }
     return save();
 }
 

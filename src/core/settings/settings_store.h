@@ -15,7 +15,9 @@ namespace lumora {
 // as absent, and the *Value readers then give the key's default.
 //
 // Reads come from memory; every write is saved to disk at once (the file is
-// replaced whole, never half-written). Stores on the same file within one
+// replaced whole, never half-written), unless a Batch is open: then the
+// writes reach the file together when the outermost batch closes, so a group
+// of related keys costs one rewrite of the file instead of one per key. Stores on the same file within one
 // process share their data, so a write is seen by every store at once.
 class SettingsStore
 {
@@ -60,12 +62,27 @@ public:
     bool setStringList(QAnyStringView key, const QStringList &value);
     bool remove(QAnyStringView key);
 
+    // Holds back the saving of the store's writes until it goes; batches nest.
+    class Batch
+    {
+    public:
+        explicit Batch(SettingsStore &store);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        SettingsStore &m_store;
+    };
+
 private:
     std::optional<QString> raw(QAnyStringView key, Type type) const;
     bool write(QAnyStringView key, Type type, const QString &text);
     bool save();
 
     QSettings m_settings;
+    int m_batchDepth = 0;
+    bool m_unsaved = false;
 };
 
 } // namespace lumora

@@ -1,4 +1,4 @@
-#include "utils/log.h"
+#include "platform/log.h"
 
 #include <cstdio>
 
@@ -18,9 +18,6 @@ void logLine(const QString &line)
         g_hook(line);
 }
 
-void setLogHook(LogHook hook)
-{
-    g_hook = hook;
-}
+void setLogHook(LogHook hook) { g_hook = hook; }
 
 } // namespace lumora

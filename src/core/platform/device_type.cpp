@@ -1,4 +1,4 @@
-#include "utils/device_type.h"
+#include "platform/device_type.h"
 
 #include <algorithm>
 
@@ -43,14 +43,8 @@ DeviceType DeviceInfo::of(QSizeF size)
     return DeviceType::phone;
 }
 
-std::optional<DeviceType> DeviceInfo::storedType()
-{
-    return g_stored;
-}
+std::optional<DeviceType> DeviceInfo::storedType() { return g_stored; }
 
-void DeviceInfo::reset()
-{
-    g_stored.reset();
-}
+void DeviceInfo::reset() { g_stored.reset(); }
 
 } // namespace lumora

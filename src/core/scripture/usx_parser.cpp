@@ -1,7 +1,7 @@
-#include "utils/usx_parser.h"
+#include "scripture/usx_parser.h"
 
-#include "utils/book_table.h"
-#include "utils/usx_text.h"
+#include "scripture/book_table.h"
+#include "scripture/usx_text.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>

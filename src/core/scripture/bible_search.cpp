@@ -1,7 +1,7 @@
-#include "utils/bible_search.h"
+#include "scripture/bible_search.h"
 
-#include "utils/book_table.h"
-#include "utils/usx_text.h"
+#include "scripture/book_table.h"
+#include "scripture/usx_text.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,4 +1,4 @@
-#include "utils/time_scale.h"
+#include "platform/time_scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,15 +10,9 @@ namespace {
 double g_factor = 1.0;
 }
 
-void setFactor(double factor)
-{
-    g_factor = factor > 0 ? factor : 1.0;
-}
+void setFactor(double factor) { g_factor = factor > 0 ? factor : 1.0; }
 
-double factor()
-{
-    return g_factor;
-}
+double factor() { return g_factor; }
 
 int scaled(qint64 productMs)
 {

@@ -1,6 +1,6 @@
-#include "utils/atomic_file.h"
+#include "platform/atomic_file.h"
 
-#include "utils/file_error.h"
+#include "platform/file_error.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "utils/usx_text.h"
+#include "scripture/usx_text.h"
 
-#include "utils/app_paths.h"
+#include "platform/app_paths.h"
 
 #include <QFile>
 
@@ -11,10 +11,7 @@
 
 namespace lumora::UsxText {
 
-QString collapse(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).simplified();
-}
+QString collapse(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).simplified(); }
 
 int toInt(const char *value)
 {

@@ -1,8 +1,8 @@
-#include "utils/lrc_parser.h"
+#include "scripture/lrc_parser.h"
 
-#include "utils/app_paths.h"
-#include "utils/usx_parser.h"
-#include "utils/usx_text.h"
+#include "platform/app_paths.h"
+#include "scripture/usx_parser.h"
+#include "scripture/usx_text.h"
 
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
@@ -58,8 +58,7 @@ QCoro::Task<VerseTimings> loadVerseTimings(QString bookCode, int chapter)
     co_return co_await QtConcurrent::run(readTimings, bookCode, chapter);
 }
 
-int currentVerseIndex(const QList<BibleVerse> &verses, const VerseTimings &timings, double p, int duration,
-                      int current)
+int currentVerseIndex(const QList<BibleVerse> &verses, const VerseTimings &timings, double p, int duration, int current)
 {
     if (verses.isEmpty())
         return current;

@@ -9,12 +9,12 @@ namespace lumora {
 // the demo use (LUMORA_PCLOUD_API, LUMORA_PCLOUD_CODE).
 namespace AppConfig {
 
-QString pcloudApi();         // scheme and host, no trailing slash
+QString pcloudApi(); // scheme and host, no trailing slash
 bool pcloudApiIsPlainHttp(); // only ever true through the override, for loopback
 QString pcloudCode();
-QByteArray storageKey();     // 32 bytes
+QByteArray storageKey(); // 32 bytes
 QString webSearchUrl();
-QString audioOutput();       // mpv's "ao"; empty = mpv's default
+QString audioOutput(); // mpv's "ao"; empty = mpv's default
 QString version();
 
 } // namespace AppConfig

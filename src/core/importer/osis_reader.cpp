@@ -1,7 +1,7 @@
-#include "utils/osis_reader.h"
+#include "importer/osis_reader.h"
 
-#include "utils/book_table.h"
-#include "utils/usx_builder.h"
+#include "importer/usx_builder.h"
+#include "scripture/book_table.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -18,20 +18,17 @@ QString usxCode(const QString &osisBook)
 {
     static const QHash<QString, QString> map = [] {
         const char *pairs[][2] = {
-            {"Gen", "GEN"},    {"Exod", "EXO"},   {"Lev", "LEV"},    {"Num", "NUM"},     {"Deut", "DEU"},
-            {"Josh", "JOS"},   {"Judg", "JDG"},   {"Ruth", "RUT"},   {"1Sam", "1SA"},    {"2Sam", "2SA"},
-            {"1Kgs", "1KI"},   {"2Kgs", "2KI"},   {"1Chr", "1CH"},   {"2Chr", "2CH"},    {"Ezra", "EZR"},
-            {"Neh", "NEH"},    {"Esth", "EST"},   {"Job", "JOB"},    {"Ps", "PSA"},      {"Prov", "PRO"},
-            {"Eccl", "ECC"},   {"Song", "SNG"},   {"Isa", "ISA"},    {"Jer", "JER"},     {"Lam", "LAM"},
-            {"Ezek", "EZK"},   {"Dan", "DAN"},    {"Hos", "HOS"},    {"Joel", "JOL"},    {"Amos", "AMO"},
-            {"Obad", "OBA"},   {"Jonah", "JON"},  {"Mic", "MIC"},    {"Nah", "NAM"},     {"Hab", "HAB"},
-            {"Zeph", "ZEP"},   {"Hag", "HAG"},    {"Zech", "ZEC"},   {"Mal", "MAL"},     {"Matt", "MAT"},
-            {"Mark", "MRK"},   {"Luke", "LUK"},   {"John", "JHN"},   {"Acts", "ACT"},    {"Rom", "ROM"},
-            {"1Cor", "1CO"},   {"2Cor", "2CO"},   {"Gal", "GAL"},    {"Eph", "EPH"},     {"Phil", "PHP"},
-            {"Col", "COL"},    {"1Thess", "1TH"}, {"2Thess", "2TH"}, {"1Tim", "1TI"},    {"2Tim", "2TI"},
-            {"Titus", "TIT"},  {"Phlm", "PHM"},   {"Heb", "HEB"},    {"Jas", "JAS"},     {"1Pet", "1PE"},
-            {"2Pet", "2PE"},   {"1John", "1JN"},  {"2John", "2JN"},  {"3John", "3JN"},   {"Jude", "JUD"},
-            {"Rev", "REV"},
+            {"Gen", "GEN"},  {"Exod", "EXO"},  {"Lev", "LEV"},   {"Num", "NUM"},    {"Deut", "DEU"},   {"Josh", "JOS"},
+            {"Judg", "JDG"}, {"Ruth", "RUT"},  {"1Sam", "1SA"},  {"2Sam", "2SA"},   {"1Kgs", "1KI"},   {"2Kgs", "2KI"},
+            {"1Chr", "1CH"}, {"2Chr", "2CH"},  {"Ezra", "EZR"},  {"Neh", "NEH"},    {"Esth", "EST"},   {"Job", "JOB"},
+            {"Ps", "PSA"},   {"Prov", "PRO"},  {"Eccl", "ECC"},  {"Song", "SNG"},   {"Isa", "ISA"},    {"Jer", "JER"},
+            {"Lam", "LAM"},  {"Ezek", "EZK"},  {"Dan", "DAN"},   {"Hos", "HOS"},    {"Joel", "JOL"},   {"Amos", "AMO"},
+            {"Obad", "OBA"}, {"Jonah", "JON"}, {"Mic", "MIC"},   {"Nah", "NAM"},    {"Hab", "HAB"},    {"Zeph", "ZEP"},
+            {"Hag", "HAG"},  {"Zech", "ZEC"},  {"Mal", "MAL"},   {"Matt", "MAT"},   {"Mark", "MRK"},   {"Luke", "LUK"},
+            {"John", "JHN"}, {"Acts", "ACT"},  {"Rom", "ROM"},   {"1Cor", "1CO"},   {"2Cor", "2CO"},   {"Gal", "GAL"},
+            {"Eph", "EPH"},  {"Phil", "PHP"},  {"Col", "COL"},   {"1Thess", "1TH"}, {"2Thess", "2TH"}, {"1Tim", "1TI"},
+            {"2Tim", "2TI"}, {"Titus", "TIT"}, {"Phlm", "PHM"},  {"Heb", "HEB"},    {"Jas", "JAS"},    {"1Pet", "1PE"},
+            {"2Pet", "2PE"}, {"1John", "1JN"}, {"2John", "2JN"}, {"3John", "3JN"},  {"Jude", "JUD"},   {"Rev", "REV"},
         };
         QHash<QString, QString> m;
         for (const auto &p : pairs)
@@ -74,18 +71,13 @@ public:
     {
         while (!m_x.atEnd()) {
             switch (m_x.readNext()) {
-            case QXmlStreamReader::StartElement:
-                start();
-                break;
-            case QXmlStreamReader::EndElement:
-                end();
-                break;
+            case QXmlStreamReader::StartElement: start(); break;
+            case QXmlStreamReader::EndElement: end(); break;
             case QXmlStreamReader::Characters:
                 if (m_skip == 0 && m_book)
                     text(m_x.text().toString());
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         if (m_x.hasError())
@@ -170,9 +162,9 @@ private:
                     action = EndAction::Para;
             }
         } else if (name == u"title") {
-            const QString style = type == QLatin1String("psalm") ? QStringLiteral("d")
-                : type == QLatin1String("main")                  ? QStringLiteral("mt1")
-                                                                 : QStringLiteral("s1");
+            const QString style = type == QLatin1String("psalm")  ? QStringLiteral("d")
+                                  : type == QLatin1String("main") ? QStringLiteral("mt1")
+                                                                  : QStringLiteral("s1");
             if (!endMilestone) {
                 m_book->startPara(style);
                 ++m_heading;
@@ -183,8 +175,9 @@ private:
                 m_book->endPara();
             } else {
                 const QString level = attr("level");
-                m_book->startPara(type == QLatin1String("selah") ? QStringLiteral("qr")
-                                                                  : QStringLiteral("q") + (level.isEmpty() ? QStringLiteral("1") : level));
+                m_book->startPara(type == QLatin1String("selah")
+                                      ? QStringLiteral("qr")
+                                      : QStringLiteral("q") + (level.isEmpty() ? QStringLiteral("1") : level));
                 if (container)
                     action = EndAction::Para;
             }
@@ -286,30 +279,21 @@ private:
         if (!m_book)
             return;
         switch (a) {
-        case EndAction::Book:
-            finishBook();
-            break;
-        case EndAction::Verse:
-            endVerse();
-            break;
+        case EndAction::Book: finishBook(); break;
+        case EndAction::Verse: endVerse(); break;
         case EndAction::Heading:
             --m_heading;
             m_book->endPara();
             break;
-        case EndAction::Para:
-            m_book->endPara();
-            break;
+        case EndAction::Para: m_book->endPara(); break;
         case EndAction::Note:
             m_book->endNote();
             if (!m_noteXref.empty())
                 m_noteXref.pop_back();
             m_afterNote = true;
             break;
-        case EndAction::Char:
-            m_book->endChar();
-            break;
-        case EndAction::None:
-            break;
+        case EndAction::Char: m_book->endChar(); break;
+        case EndAction::None: break;
         }
     }
 

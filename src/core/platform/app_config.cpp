@@ -1,4 +1,4 @@
-#include "utils/app_config.h"
+#include "platform/app_config.h"
 
 #include "lumora_config.h"
 
@@ -14,10 +14,7 @@ QString pcloudApi()
     return api;
 }
 
-bool pcloudApiIsPlainHttp()
-{
-    return pcloudApi().startsWith(QLatin1String("http://"));
-}
+bool pcloudApiIsPlainHttp() { return pcloudApi().startsWith(QLatin1String("http://")); }
 
 QString pcloudCode()
 {
@@ -26,24 +23,12 @@ QString pcloudCode()
     return QStringLiteral(LUMORA_DEFAULT_PCLOUD_CODE);
 }
 
-QByteArray storageKey()
-{
-    return QByteArrayLiteral(LUMORA_DEFAULT_STORAGE_KEY);
-}
+QByteArray storageKey() { return QByteArrayLiteral(LUMORA_DEFAULT_STORAGE_KEY); }
 
-QString webSearchUrl()
-{
-    return QStringLiteral(LUMORA_DEFAULT_WEB_SEARCH_URL);
-}
+QString webSearchUrl() { return QStringLiteral(LUMORA_DEFAULT_WEB_SEARCH_URL); }
 
-QString audioOutput()
-{
-    return qEnvironmentVariable("LUMORA_AUDIO_OUTPUT");
-}
+QString audioOutput() { return qEnvironmentVariable("LUMORA_AUDIO_OUTPUT"); }
 
-QString version()
-{
-    return QStringLiteral(LUMORA_VERSION);
-}
+QString version() { return QStringLiteral(LUMORA_VERSION); }
 
 } // namespace lumora::AppConfig

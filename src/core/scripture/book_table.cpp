@@ -1,4 +1,4 @@
-#include "utils/book_table.h"
+#include "scripture/book_table.h"
 
 #include <QSet>
 

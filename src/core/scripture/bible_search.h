@@ -23,7 +23,7 @@ public:
     }
     const QString &bookCode() const { return m_bookCode; }
     int chapter() const { return m_chapter; } // 0 before any chapter start
-    int verse() const { return m_verse; }     // 0 for a bridge or a missing number
+    int verse() const { return m_verse; } // 0 for a bridge or a missing number
     const QString &text() const { return m_text; }
     bool operator==(const BibleVerseRef &o) const
     {

@@ -1,6 +1,6 @@
-#include "utils/usfm_reader.h"
+#include "importer/usfm_reader.h"
 
-#include "utils/usx_builder.h"
+#include "importer/usx_builder.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -21,21 +21,21 @@ QString baseName(const QString &name)
 const QSet<QString> &paragraphMarkers()
 {
     static const QSet<QString> set = {
-        QStringLiteral("h"), QStringLiteral("toc"), QStringLiteral("toca"), QStringLiteral("mt"),
-        QStringLiteral("mte"), QStringLiteral("ms"), QStringLiteral("mr"), QStringLiteral("s"),
-        QStringLiteral("sr"), QStringLiteral("r"), QStringLiteral("d"), QStringLiteral("sp"),
-        QStringLiteral("sd"), QStringLiteral("p"), QStringLiteral("m"), QStringLiteral("po"),
-        QStringLiteral("pr"), QStringLiteral("cls"), QStringLiteral("pmo"), QStringLiteral("pm"),
-        QStringLiteral("pmc"), QStringLiteral("pmr"), QStringLiteral("pi"), QStringLiteral("mi"),
-        QStringLiteral("nb"), QStringLiteral("pc"), QStringLiteral("ph"), QStringLiteral("b"),
-        QStringLiteral("q"), QStringLiteral("qr"), QStringLiteral("qc"), QStringLiteral("qa"),
-        QStringLiteral("qm"), QStringLiteral("qd"), QStringLiteral("li"), QStringLiteral("lh"),
-        QStringLiteral("lf"), QStringLiteral("lim"), QStringLiteral("imt"), QStringLiteral("is"),
-        QStringLiteral("ip"), QStringLiteral("ipi"), QStringLiteral("im"), QStringLiteral("imi"),
-        QStringLiteral("ipq"), QStringLiteral("imq"), QStringLiteral("ipr"), QStringLiteral("iq"),
-        QStringLiteral("ib"), QStringLiteral("ili"), QStringLiteral("iot"), QStringLiteral("io"),
-        QStringLiteral("iex"), QStringLiteral("imte"), QStringLiteral("ie"), QStringLiteral("cl"),
-        QStringLiteral("cd"), QStringLiteral("tr"), QStringLiteral("periph"), QStringLiteral("lit"),
+        QStringLiteral("h"),   QStringLiteral("toc"),  QStringLiteral("toca"),   QStringLiteral("mt"),
+        QStringLiteral("mte"), QStringLiteral("ms"),   QStringLiteral("mr"),     QStringLiteral("s"),
+        QStringLiteral("sr"),  QStringLiteral("r"),    QStringLiteral("d"),      QStringLiteral("sp"),
+        QStringLiteral("sd"),  QStringLiteral("p"),    QStringLiteral("m"),      QStringLiteral("po"),
+        QStringLiteral("pr"),  QStringLiteral("cls"),  QStringLiteral("pmo"),    QStringLiteral("pm"),
+        QStringLiteral("pmc"), QStringLiteral("pmr"),  QStringLiteral("pi"),     QStringLiteral("mi"),
+        QStringLiteral("nb"),  QStringLiteral("pc"),   QStringLiteral("ph"),     QStringLiteral("b"),
+        QStringLiteral("q"),   QStringLiteral("qr"),   QStringLiteral("qc"),     QStringLiteral("qa"),
+        QStringLiteral("qm"),  QStringLiteral("qd"),   QStringLiteral("li"),     QStringLiteral("lh"),
+        QStringLiteral("lf"),  QStringLiteral("lim"),  QStringLiteral("imt"),    QStringLiteral("is"),
+        QStringLiteral("ip"),  QStringLiteral("ipi"),  QStringLiteral("im"),     QStringLiteral("imi"),
+        QStringLiteral("ipq"), QStringLiteral("imq"),  QStringLiteral("ipr"),    QStringLiteral("iq"),
+        QStringLiteral("ib"),  QStringLiteral("ili"),  QStringLiteral("iot"),    QStringLiteral("io"),
+        QStringLiteral("iex"), QStringLiteral("imte"), QStringLiteral("ie"),     QStringLiteral("cl"),
+        QStringLiteral("cd"),  QStringLiteral("tr"),   QStringLiteral("periph"), QStringLiteral("lit"),
     };
     return set;
 }
@@ -43,8 +43,8 @@ const QSet<QString> &paragraphMarkers()
 // Paragraph-like markers whose text is not part of the book's text.
 const QSet<QString> &droppedLines()
 {
-    static const QSet<QString> set = {QStringLiteral("rem"), QStringLiteral("usfm"), QStringLiteral("ide"),
-                                      QStringLiteral("sts"), QStringLiteral("cp"), QStringLiteral("pb"),
+    static const QSet<QString> set = {QStringLiteral("rem"),    QStringLiteral("usfm"), QStringLiteral("ide"),
+                                      QStringLiteral("sts"),    QStringLiteral("cp"),   QStringLiteral("pb"),
                                       QStringLiteral("restore")};
     return set;
 }
@@ -52,8 +52,8 @@ const QSet<QString> &droppedLines()
 // Character markers whose content is left out up to their end marker.
 const QSet<QString> &droppedSpans()
 {
-    static const QSet<QString> set = {QStringLiteral("fig"), QStringLiteral("ca"), QStringLiteral("va"),
-                                      QStringLiteral("vp"), QStringLiteral("cat"), QStringLiteral("ndx")};
+    static const QSet<QString> set = {QStringLiteral("fig"), QStringLiteral("ca"),  QStringLiteral("va"),
+                                      QStringLiteral("vp"),  QStringLiteral("cat"), QStringLiteral("ndx")};
     return set;
 }
 
@@ -68,10 +68,10 @@ const QSet<QString> &noteMarkers()
 const QSet<QString> &noteCharMarkers()
 {
     static const QSet<QString> set = {
-        QStringLiteral("fr"), QStringLiteral("ft"), QStringLiteral("fk"), QStringLiteral("fq"),
-        QStringLiteral("fqa"), QStringLiteral("fl"), QStringLiteral("fw"), QStringLiteral("fp"),
-        QStringLiteral("fv"), QStringLiteral("fdc"), QStringLiteral("fm"), QStringLiteral("xo"),
-        QStringLiteral("xk"), QStringLiteral("xq"), QStringLiteral("xt"), QStringLiteral("xta"),
+        QStringLiteral("fr"),  QStringLiteral("ft"),  QStringLiteral("fk"),  QStringLiteral("fq"),
+        QStringLiteral("fqa"), QStringLiteral("fl"),  QStringLiteral("fw"),  QStringLiteral("fp"),
+        QStringLiteral("fv"),  QStringLiteral("fdc"), QStringLiteral("fm"),  QStringLiteral("xo"),
+        QStringLiteral("xk"),  QStringLiteral("xq"),  QStringLiteral("xt"),  QStringLiteral("xta"),
         QStringLiteral("xop"), QStringLiteral("xot"), QStringLiteral("xnt"), QStringLiteral("xdc"),
     };
     return set;
@@ -133,7 +133,7 @@ private:
         if (it != m_closers.constEnd())
             return *it;
         const bool found = m_t.contains(QLatin1Char('\\') + name + QLatin1Char('*'))
-            || m_t.contains(QStringLiteral("\\+") + name + QLatin1Char('*'));
+                           || m_t.contains(QStringLiteral("\\+") + name + QLatin1Char('*'));
         m_closers.insert(name, found);
         return found;
     }
@@ -146,8 +146,9 @@ private:
         if (m_i < n && m_t.at(m_i) == QLatin1Char('+'))
             ++m_i;
         const qsizetype start = m_i;
-        while (m_i < n && (m_t.at(m_i).isLetterOrNumber() || m_t.at(m_i) == QLatin1Char('-')
-                           || m_t.at(m_i) == QLatin1Char('_')))
+        while (
+            m_i < n
+            && (m_t.at(m_i).isLetterOrNumber() || m_t.at(m_i) == QLatin1Char('-') || m_t.at(m_i) == QLatin1Char('_')))
             ++m_i;
         Marker mk;
         mk.name = m_t.mid(start, m_i - start);
@@ -301,9 +302,6 @@ QString bookCode(const QString &usfm)
     return m.hasMatch() ? m.captured(1).toUpper() : QString();
 }
 
-void read(const QString &usfm, UsxBuilder &builder)
-{
-    Reader(usfm, builder).run();
-}
+void read(const QString &usfm, UsxBuilder &builder) { Reader(usfm, builder).run(); }
 
 } // namespace lumora::UsfmReader

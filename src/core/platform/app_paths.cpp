@@ -1,4 +1,4 @@
-#include "utils/app_paths.h"
+#include "platform/app_paths.h"
 
 #include "lumora_config.h"
 
@@ -11,10 +11,7 @@
 namespace lumora::AppPaths {
 
 namespace {
-QString fromEnv(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
+QString fromEnv(const char *name) { return qEnvironmentVariable(name); }
 } // namespace
 
 bool ensureDir(const QString &path)
@@ -72,10 +69,7 @@ QString assetsDir()
     return build;
 }
 
-QString userAssetsDir()
-{
-    return dataDir() + QStringLiteral("/assets");
-}
+QString userAssetsDir() { return dataDir() + QStringLiteral("/assets"); }
 
 QString findAsset(const QString &relativePath)
 {

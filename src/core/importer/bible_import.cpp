@@ -1,14 +1,14 @@
-#include "utils/bible_import.h"
+#include "importer/bible_import.h"
 
-#include "utils/app_paths.h"
-#include "utils/atomic_file.h"
-#include "utils/book_table.h"
-#include "utils/file_error.h"
-#include "utils/log.h"
-#include "utils/osis_reader.h"
-#include "utils/usfm_reader.h"
-#include "utils/usx_builder.h"
-#include "utils/usx_text.h"
+#include "importer/osis_reader.h"
+#include "importer/usfm_reader.h"
+#include "importer/usx_builder.h"
+#include "platform/app_paths.h"
+#include "platform/atomic_file.h"
+#include "platform/file_error.h"
+#include "platform/log.h"
+#include "scripture/book_table.h"
+#include "scripture/usx_text.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "audio/decrypt_util.h"
+#include "crypto/decrypt_util.h"
 
-#include "utils/app_config.h"
-#include "utils/app_paths.h"
-#include "utils/atomic_file.h"
-#include "utils/file_error.h"
+#include "platform/app_config.h"
+#include "platform/app_paths.h"
+#include "platform/atomic_file.h"
+#include "platform/file_error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,8 +71,7 @@ QByteArray run(const QByteArray &input, const QByteArray &key, bool encrypting)
 // Blocking file work runs on the thread pool; any exception is handed back
 // to the awaiting coroutine on the loop. Kept out of the coroutine bodies:
 // lambdas inside coroutines are fragile with some compilers.
-template <typename Fn>
-QFuture<std::exception_ptr> startOffLoop(Fn fn)
+template <typename Fn> QFuture<std::exception_ptr> startOffLoop(Fn fn)
 {
     return QtConcurrent::run([fn = std::move(fn)]() -> std::exception_ptr {
         std::exception_ptr error;
@@ -107,21 +106,15 @@ QFuture<std::exception_ptr> startDecrypt(const QString &source, const QString &t
 
 } // namespace
 
-QByteArray encrypt(const QByteArray &plain, const QByteArray &key)
-{
-    return run(plain, key, true);
-}
+QByteArray encrypt(const QByteArray &plain, const QByteArray &key) { return run(plain, key, true); }
 
-QByteArray decrypt(const QByteArray &cipher, const QByteArray &key)
-{
-    return run(cipher, key, false);
-}
+QByteArray decrypt(const QByteArray &cipher, const QByteArray &key) { return run(cipher, key, false); }
 
 bool isPlainFileName(const QString &fileName)
 {
     return !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..")
-        && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'))
-        && !fileName.contains(QChar(u'\0'));
+           && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'))
+           && !fileName.contains(QChar(u'\0'));
 }
 
 void encryptToFileSync(const QByteArray &data, const QString &targetPath, const QByteArray &key)

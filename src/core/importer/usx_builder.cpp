@@ -1,4 +1,4 @@
-#include "utils/usx_builder.h"
+#include "importer/usx_builder.h"
 
 #include <QXmlStreamWriter>
 
@@ -58,10 +58,7 @@ UsxBuilder::UsxBuilder(QString bookCode)
 
 UsxBuilder::~UsxBuilder() = default;
 
-void UsxBuilder::setBookName(const QString &name)
-{
-    m_bookName = name.trimmed();
-}
+void UsxBuilder::setBookName(const QString &name) { m_bookName = name.trimmed(); }
 
 UsxBuilder::Node *UsxBuilder::container() const
 {
@@ -103,11 +100,12 @@ void UsxBuilder::startChapter(const QString &number)
     endVerse();
     endPara();
     if (!m_chapter.isEmpty())
-        append(Node::element(QStringLiteral("chapter"), {{QStringLiteral("eid"), m_code + QLatin1Char(' ') + m_chapter}}));
+        append(
+            Node::element(QStringLiteral("chapter"), {{QStringLiteral("eid"), m_code + QLatin1Char(' ') + m_chapter}}));
     m_chapter = number.trimmed();
     append(Node::element(QStringLiteral("chapter"), {{QStringLiteral("number"), m_chapter},
-                                                      {QStringLiteral("style"), QStringLiteral("c")},
-                                                      {QStringLiteral("sid"), m_code + QLatin1Char(' ') + m_chapter}}));
+                                                     {QStringLiteral("style"), QStringLiteral("c")},
+                                                     {QStringLiteral("sid"), m_code + QLatin1Char(' ') + m_chapter}}));
     ++m_chapters;
 }
 
@@ -142,11 +140,11 @@ void UsxBuilder::startVerse(const QString &number)
     closeInline();
     ensurePara();
     const QString num = number.trimmed();
-    QString sid = m_code + QLatin1Char(' ') + (m_chapter.isEmpty() ? QStringLiteral("0") : m_chapter)
-        + QLatin1Char(':') + num;
+    QString sid = m_code + QLatin1Char(' ') + (m_chapter.isEmpty() ? QStringLiteral("0") : m_chapter) + QLatin1Char(':')
+                  + num;
     append(Node::element(QStringLiteral("verse"), {{QStringLiteral("number"), num},
-                                                    {QStringLiteral("style"), QStringLiteral("v")},
-                                                    {QStringLiteral("sid"), sid}}));
+                                                   {QStringLiteral("style"), QStringLiteral("v")},
+                                                   {QStringLiteral("sid"), sid}}));
     m_verseSid = sid;
     ++m_verses;
     noteVerseContent();
@@ -180,8 +178,8 @@ void UsxBuilder::endVerse()
 void UsxBuilder::startNote(const QString &style, const QString &caller)
 {
     ensurePara();
-    Node *n = append(Node::element(QStringLiteral("note"), {{QStringLiteral("caller"), caller},
-                                                            {QStringLiteral("style"), style}}));
+    Node *n = append(
+        Node::element(QStringLiteral("note"), {{QStringLiteral("caller"), caller}, {QStringLiteral("style"), style}}));
     m_inline.push_back(n);
     ++m_noteDepth;
     noteVerseContent();
@@ -243,14 +241,14 @@ void UsxBuilder::finish()
     endVerse();
     endPara();
     if (!m_chapter.isEmpty())
-        append(Node::element(QStringLiteral("chapter"), {{QStringLiteral("eid"), m_code + QLatin1Char(' ') + m_chapter}}));
+        append(
+            Node::element(QStringLiteral("chapter"), {{QStringLiteral("eid"), m_code + QLatin1Char(' ') + m_chapter}}));
     m_finished = true;
 }
 
 namespace {
 
-template<typename N>
-void writeNode(QXmlStreamWriter &w, const N &node)
+template <typename N> void writeNode(QXmlStreamWriter &w, const N &node)
 {
     if (node.name.isEmpty()) {
         w.writeCharacters(node.text);

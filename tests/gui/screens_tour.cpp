@@ -9,8 +9,8 @@
 #include "database/player_db.h"
 #include "download/download_service.h"
 #include "fake_pcloud_server.h"
-#include "library_controller.h"
-#include "settings_controller.h"
+#include "features/library/library_controller.h"
+#include "features/settings/settings_controller.h"
 
 #include <QDir>
 #include <QElapsedTimer>

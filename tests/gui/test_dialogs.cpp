@@ -3,8 +3,8 @@
 #include "gui_harness.h"
 #include "window_driver.h"
 
-#include "history_calendar.h"
-#include "history_view.h"
+#include "features/history/history_calendar.h"
+#include "features/history/history_view.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 

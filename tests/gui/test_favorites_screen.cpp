@@ -1,7 +1,7 @@
 #include "screen_host.h"
 
 #include "database/player_db.h"
-#include "favorites_controller.h"
+#include "features/favorites/favorites_controller.h"
 
 using namespace lumora;
 using test::ScreenHost;

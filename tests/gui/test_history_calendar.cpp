@@ -1,6 +1,6 @@
 // The listening calendar's rules: local days, the Monday-first month grid,
 // headings, and how a history row finds its item again.
-#include "history_calendar.h"
+#include "features/history/history_calendar.h"
 
 #include <QDateTime>
 #include <QtTest>

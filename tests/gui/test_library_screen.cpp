@@ -4,7 +4,7 @@
 #include "audio/bgm_player.h"
 #include "download/download_service.h"
 #include "fake_pcloud_server.h"
-#include "library_controller.h"
+#include "features/library/library_controller.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The player screen's texts and drawing rules: labels, times, progress, the
 // ring's arc, the waveform's bars and the star field.
-#include "animated_audio_waveform.h"
+#include "features/player/animated_audio_waveform.h"
+#include "features/player/ring_painter.h"
+#include "features/player/starfield_painter.h"
 #include "player_format.h"
-#include "ring_painter.h"
-#include "starfield_painter.h"
 
 #include <QImage>
 #include <QPainter>

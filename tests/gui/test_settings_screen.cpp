@@ -1,8 +1,8 @@
 #include "screen_host.h"
 
+#include "features/settings/settings_controller.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
-#include "settings_controller.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "favorites_controller.h"
+#include "features/favorites/favorites_controller.h"
 
 #include "database/player_db.h"
 #include "lumora_app_state.h"

@@ -1,4 +1,4 @@
-#include "starfield_painter.h"
+#include "features/player/starfield_painter.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "history_view.h"
+#include "features/history/history_view.h"
 
 #include "chapter_list_model.h"
-#include "history_calendar.h"
+#include "features/history/history_calendar.h"
 #include "player_format.h"
 
 namespace lumora {

@@ -1,4 +1,4 @@
-#include "settings_controller.h"
+#include "features/settings/settings_controller.h"
 
 #include "download/download_layout.h"
 #include "lumora_app_state.h"

@@ -1,4 +1,4 @@
-#include "ring_painter.h"
+#include "features/player/ring_painter.h"
 
 #include "player_format.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library_group_model.h"
+#include "features/library/library_group_model.h"
 
 #include "page_controller.h"
 

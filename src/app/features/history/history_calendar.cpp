@@ -1,4 +1,4 @@
-#include "history_calendar.h"
+#include "features/history/history_calendar.h"
 
 #include "player_format.h"
 

@@ -1,4 +1,4 @@
-#include "animated_audio_waveform.h"
+#include "features/player/animated_audio_waveform.h"
 
 #include <QPainter>
 #include <algorithm>

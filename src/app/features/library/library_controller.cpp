@@ -1,4 +1,4 @@
-#include "library_controller.h"
+#include "features/library/library_controller.h"
 
 #include "app_downloads.h"
 #include "audio/bgm_player.h"

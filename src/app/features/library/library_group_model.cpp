@@ -1,4 +1,4 @@
-#include "library_group_model.h"
+#include "features/library/library_group_model.h"
 
 #include "download/download_layout.h"
 

@@ -154,6 +154,7 @@ void PlaybackController::onListsChanged()
     // The handler always holds the active list as the window shows it, so
     // that whatever it loads next (a skip, the next item at an end) is the
     // item the window names; it keeps the item it has by its id.
+    handActiveList();
     emit currentChanged();
 }
 
@@ -232,7 +233,8 @@ QCoro::Task<> PlaybackController::selectChapter(int index, PlaybackSource source
         if (!self)
             co_return;
     }
-    handActiveList(); setCurrentIndex(index);
+    // The index refers to the list as the window has it now.
+    placeAt(index);
     co_await m_handler.loadChapter(index);
     if (!self)
         co_return;
@@ -274,7 +276,7 @@ void PlaybackController::switchSourceAndPlay(int index, PlaybackSource source)
 QCoro::Task<> PlaybackController::loadThenPlay(int index, double seekSeconds)
 {
     QPointer<PlaybackController> self(this);
-    setCurrentIndex(index);
+    placeAt(index);
     co_await m_handler.loadChapter(index, seekSeconds);
     if (!self)
         co_return;

@@ -100,13 +100,13 @@ ApplicationWindow {
                         visible: opacity > 0
                         opacity: shown ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 180 } }
-                        Component.onCompleted: if (page.toString() !== "")
+                        Component.onCompleted: if (String(page) !== "")
                             setSource(page, { appState: window.appState, isTV: window.isTV })
                         Binding {
                             target: slot.item
                             property: "isTV"
                             value: window.isTV
-                            when: slot.page.toString() !== "" && slot.item !== null
+                            when: String(slot.page) !== "" && slot.item !== null
                         }
                     }
 
@@ -182,7 +182,7 @@ ApplicationWindow {
                 anchors.fill: parent
                 active: window.appState.view.showTutorial
                 source: "qrc:/Lumora/TutorialOverlay.qml"
-                onLoaded: item.done.connect(() => window.appState.view.finishTutorial())
+                onLoaded: (item as TutorialOverlay).done.connect(() => window.appState.view.finishTutorial())
             }
         }
     }
@@ -263,6 +263,6 @@ ApplicationWindow {
         objectName: "historyDialogLoader"
         address: "qrc:/Lumora/HistoryDialog.qml"
         initialProperties: ({ bibleModel: window.appState.library.bibleModel, worshipModel: window.appState.library.worshipModel })
-        onLoaded: item.selected.connect((chapter, seconds) => window.appState.playback.playFromHistory(chapter, seconds))
+        onLoaded: (item as HistoryDialog).selected.connect((chapter, seconds) => window.appState.playback.playFromHistory(chapter, seconds))
     }
 }

@@ -1,0 +1,80 @@
+#include "desktop_projection_host.h"
+
+#include "platform/log.h"
+#include "projection_window.h"
+
+#include <QGuiApplication>
+
+namespace lumora {
+
+DesktopProjectionHost::DesktopProjectionHost(QObject *parent)
+    : QObject(parent)
+{
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &DesktopProjectionHost::onScreenRemoved);
+}
+
+DesktopProjectionHost::~DesktopProjectionHost() { closeWindow(); }
+
+QScreen *DesktopProjectionHost::secondScreen() const
+{
+    QScreen *main = m_mainWindow && m_mainWindow->screen() ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *screen : screens) {
+        if (screen != main)
+            return screen;
+    }
+    return nullptr;
+}
+
+std::optional<bool> DesktopProjectionHost::hasSecondaryDisplay() { return secondScreen() != nullptr; }
+
+std::optional<bool> DesktopProjectionHost::startProjection()
+{
+    QScreen *screen = secondScreen();
+    if (!screen)
+        return false;
+    if (m_window && m_window->screen() == screen)
+        return true;
+    closeWindow();
+    m_window = std::make_unique<ProjectionWindow>(screen);
+    m_window->setSlide(m_reference, m_verseText, m_fontSize);
+    m_window->showFullScreen();
+    logLine(QStringLiteral("[Projection] showing on %1 (%2x%3)")
+                .arg(screen->name())
+                .arg(screen->geometry().width())
+                .arg(screen->geometry().height()));
+    return true;
+}
+
+void DesktopProjectionHost::updateVerse(const QString &reference, const QString &verseText, double fontSize)
+{
+    m_reference = reference;
+    m_verseText = verseText;
+    m_fontSize = fontSize;
+    if (m_window)
+        m_window->setSlide(reference, verseText, fontSize);
+}
+
+void DesktopProjectionHost::stopProjection() { closeWindow(); }
+
+void DesktopProjectionHost::closeWindow()
+{
+    if (!m_window)
+        return;
+    m_window->hide();
+    m_window.reset();
+}
+
+void DesktopProjectionHost::onScreenRemoved(QScreen *screen)
+{
+    if (!m_window || m_window->screen() != screen)
+        return;
+    logLine(QStringLiteral("[Projection] display %1 removed; projection ended").arg(screen->name()));
+    // Closed here, before Qt moves the windows of the removed screen onto
+    // the main one: the projection must not cover the main window.
+    closeWindow();
+    if (onProjectionEnded)
+        onProjectionEnded();
+}
+
+} // namespace lumora

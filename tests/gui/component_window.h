@@ -12,7 +12,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <memory>
+#include <optional>
 
 namespace lumora::test {
 
@@ -45,8 +47,13 @@ public:
         if (!window)
             return nullptr;
         QObject *found = ScreenHost::findIn(window, objectName);
-        if (!found)
-            found = ScreenHost::findIn(window->contentItem()->parentItem(), objectName);
+        if (!found) {
+            // Popups live under the window's root item, beside the content.
+            QQuickItem *root = window->contentItem();
+            while (root && root->parentItem())
+                root = root->parentItem();
+            found = root ? ScreenHost::findIn(root, objectName) : nullptr;
+        }
         return qobject_cast<T *>(found);
     }
 
@@ -68,17 +75,26 @@ public:
     }
     QString text(const QString &objectName) const { return value(objectName, "text").toString(); }
 
-    bool click(const QString &objectName) const
+    // Taps the item (its middle, or a point inside it), once the layouts
+    // have placed it.
+    bool click(const QString &objectName, std::optional<QPointF> at = std::nullopt) const
     {
+        QQuickTest::qWaitForPolish(window);
         QQuickItem *item = find(objectName);
         if (!item || !shows(objectName))
             return false;
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        const QPointF point = at.value_or(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(point).toPoint());
         return true;
     }
 
     void key(Qt::Key key) const { QTest::keyClick(window, key, Qt::NoModifier); }
+    // Types ASCII text into whatever has the focus.
+    void typeText(const QString &text) const
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
 
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;

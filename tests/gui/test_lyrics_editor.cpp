@@ -74,9 +74,8 @@ class TestLyricsEditor : public QObject
         }
         void type(const QString &keys) const
         {
-            QTest::mouseClick(w.window, Qt::LeftButton, Qt::NoModifier,
-                              w.find(QStringLiteral("lyricsField"))->mapToScene(QPointF(40, 30)).toPoint());
-            QTest::keyClicks(w.window, keys);
+            QVERIFY(w.click(QStringLiteral("lyricsField"), QPointF(40, 30)));
+            w.typeText(keys);
         }
         bool saveEnabled() const { return w.value(QStringLiteral("lyricsSave"), "enabled").toBool(); }
         int windowCount(const char *name) const { return w.window->property(name).toInt(); }
@@ -166,10 +165,10 @@ private slots:
         QVERIFY(e.ok);
         QVERIFY(e.w.click(QStringLiteral("lyricsEdit")));
         QVERIFY(e.w.click(QStringLiteral("lyricsDelete")));
-        QTRY_VERIFY(e.w.value(QStringLiteral("lyricsDeleteDialog"), "opened").toBool());
+        QTRY_VERIFY(e.w.value(QStringLiteral("lyricsDeleteDialog"), "visible").toBool());
         QCOMPARE(e.w.value(QStringLiteral("lyricsDeleteDialog"), "title").toString(), QStringLiteral("Изтриване"));
         QCOMPARE(e.w.text(QStringLiteral("deleteDialogText")), QStringLiteral("Изтриваш текста на тази песен?"));
-        QVERIFY(e.w.click(QStringLiteral(confirm ? "deleteDialogConfirm" : "deleteDialogCancel")));
+        QVERIFY(e.w.click(confirm ? QStringLiteral("deleteDialogConfirm") : QStringLiteral("deleteDialogCancel")));
         QTRY_VERIFY(!e.w.value(QStringLiteral("lyricsDeleteDialog"), "visible").toBool());
         QVERIFY(e.controller()->editing());
         QVERIFY(!e.saveEnabled());
@@ -211,7 +210,7 @@ private slots:
         QVERIFY(e.ok);
         LyricsService().save(kOtherId, QStringLiteral("Втора\n\nпесен"));
         QVERIFY(e.w.click(QStringLiteral("lyricsEdit")));
-        e.type(QStringLiteral("незапазено"));
+        e.type(QStringLiteral("unsaved"));
         e.w.window->setProperty("songId", kOtherId);
         QVERIFY(!e.controller()->editing());
         QVERIFY(!e.controller()->changed());

@@ -191,12 +191,11 @@ private slots:
         QCOMPARE(p.w.value(QStringLiteral("lyricsLeading"), "iconName").toString(), QStringLiteral("arrow_back"));
         QCOMPARE(p.w.text(QStringLiteral("lyricsTitle")), QStringLiteral("Свят, свят, свят"));
         QVERIFY(p.w.click(QStringLiteral("lyricsBottomEdit")));
-        QTest::mouseClick(p.w.window, Qt::LeftButton, Qt::NoModifier,
-                          p.w.find(QStringLiteral("lyricsField"))->mapToScene(QPointF(30, 30)).toPoint());
-        QTest::keyClicks(p.w.window, QStringLiteral("One"));
+        QVERIFY(p.w.click(QStringLiteral("lyricsField"), QPointF(30, 30)));
+        p.w.typeText(QStringLiteral("One"));
         for (Qt::Key k : {Qt::Key_Return, Qt::Key_Return})
             QTest::keyClick(p.w.window, k);
-        QTest::keyClicks(p.w.window, QStringLiteral("Two"));
+        p.w.typeText(QStringLiteral("Two"));
         QVERIFY(p.w.click(QStringLiteral("lyricsSave")));
         QVERIFY(p.w.click(QStringLiteral("lyricsLeading")));
         QTRY_VERIFY(!p.w.find(QStringLiteral("lyricsEditor")));

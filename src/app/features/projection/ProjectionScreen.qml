@@ -7,7 +7,7 @@ import Lumora
 // control, or full-screen here without one. It follows whatever the main
 // player plays until it is closed; the window binds the values below.
 Item {
-    id: screen
+    id: page
     objectName: "projectionScreen"
 
     // What the main player has loaded (the handler's current item).
@@ -34,7 +34,7 @@ Item {
 
     function close() {
         ctl.close()
-        screen.closed()
+        page.closed()
     }
     function openLyricsEditor() {
         editorPage.active = true
@@ -42,7 +42,7 @@ Item {
     function closeLyricsEditor() {
         editorPage.active = false
         ctl.reloadLyrics()
-        screen.forceActiveFocus()
+        page.forceActiveFocus()
     }
 
     focus: true
@@ -77,7 +77,7 @@ Item {
             ctl.stepFontSize(-1)
             break
         case Qt.Key_Escape:
-            screen.close()
+            page.close()
             break
         default:
             return
@@ -88,15 +88,15 @@ Item {
     ProjectionController {
         id: ctl
         objectName: "projectionController"
-        currentItemId: screen.currentItemId
-        currentItemTitle: screen.currentItemTitle
-        currentChapter: screen.currentChapter === undefined ? null : screen.currentChapter
-        worship: screen.worship
-        position: screen.position
-        duration: screen.duration
-        window: screen.Window.window
-        service: screen.projection
-        onSeekRequested: ms => screen.seek(ms)
+        currentItemId: page.currentItemId
+        currentItemTitle: page.currentItemTitle
+        currentChapter: page.currentChapter === undefined ? null : page.currentChapter
+        worship: page.worship
+        position: page.position
+        duration: page.duration
+        window: page.Window.window
+        service: page.projection
+        onSeekRequested: ms => page.seek(ms)
     }
 
     Rectangle {
@@ -114,21 +114,21 @@ Item {
     Component {
         id: controlView
         ProjectionControlView {
-            screen: screen
+            screen: page
             controller: ctl
         }
     }
     Component {
         id: verseView
         ProjectionVerseView {
-            screen: screen
+            screen: page
             controller: ctl
         }
     }
     Component {
         id: lyricsView
         ProjectionLyricsView {
-            screen: screen
+            screen: page
             controller: ctl
         }
     }
@@ -144,8 +144,8 @@ Item {
             songId: ctl.currentItemId
             title: ctl.songTitle
             Component.onCompleted: forceActiveFocus()
-            onBack: screen.closeLyricsEditor()
-            onProjectionRequested: screen.closeLyricsEditor()
+            onBack: page.closeLyricsEditor()
+            onProjectionRequested: page.closeLyricsEditor()
         }
     }
 }

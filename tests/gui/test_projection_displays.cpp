@@ -29,22 +29,16 @@ namespace {
 const BibleChapter kGenesis1(QStringLiteral("0001_Битие_01"), QStringLiteral("0001"), QStringLiteral("Битие"),
                              QStringLiteral("Битие 01"), QStringLiteral("Битие"), QStringLiteral("01"));
 
-const QJsonObject kLaptop{{QStringLiteral("name"), QStringLiteral("laptop")},
-                          {QStringLiteral("x"), 0},
-                          {QStringLiteral("y"), 0},
-                          {QStringLiteral("width"), 1280},
-                          {QStringLiteral("height"), 800},
-                          {QStringLiteral("logicalDpi"), 96},
-                          {QStringLiteral("logicalBaseDpi"), 96},
-                          {QStringLiteral("dpr"), 1}};
-const QJsonObject kTv{{QStringLiteral("name"), QStringLiteral("tv")},
-                      {QStringLiteral("x"), 1280},
-                      {QStringLiteral("y"), 0},
-                      {QStringLiteral("width"), 1920},
-                      {QStringLiteral("height"), 1080},
-                      {QStringLiteral("logicalDpi"), 96},
-                      {QStringLiteral("logicalBaseDpi"), 96},
-                      {QStringLiteral("dpr"), 1}};
+QJsonObject screenConfig(const QString &name, int x, int width, int height)
+{
+    return {
+        {QStringLiteral("name"), name},         {QStringLiteral("x"), x},           {QStringLiteral("y"), 0},
+        {QStringLiteral("width"), width},       {QStringLiteral("height"), height}, {QStringLiteral("logicalDpi"), 96},
+        {QStringLiteral("logicalBaseDpi"), 96}, {QStringLiteral("dpr"), 1}};
+}
+
+const QJsonObject kLaptop = screenConfig(QStringLiteral("laptop"), 0, 1280, 800);
+const QJsonObject kTv = screenConfig(QStringLiteral("tv"), 1280, 1920, 1080);
 
 // Plugs screens in and out: the offscreen platform takes a new list of
 // screens at run time, as a desktop does when a cable is pulled.

@@ -10,27 +10,19 @@ namespace lumora {
 
 namespace {
 
-QString reasonOf(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 // Runs one call to the host; a failure is logged and read as no answer.
 template <typename Call> auto ask(const char *method, Call call) -> decltype(call())
 {
+    QString reason;
     try {
         return call();
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
     } catch (...) {
-        logLine(QStringLiteral("[Projection] %1 failed: %2")
-                    .arg(QLatin1String(method), reasonOf(std::current_exception())));
-        return {};
+        reason = QStringLiteral("unknown error");
     }
+    logLine(QStringLiteral("[Projection] %1 failed: %2").arg(QLatin1String(method), reason));
+    return {};
 }
 
 } // namespace

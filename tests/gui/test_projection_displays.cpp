@@ -145,6 +145,26 @@ private slots:
         QVERIFY(!host.projectionWindow());
     }
 
+    void closingTheMainWindowEndsTheProjection()
+    {
+        QRasterWindow main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        DesktopProjectionHost host;
+        int ended = 0;
+        host.onProjectionEnded = [&ended] { ++ended; };
+        host.setMainWindow(&main);
+        QVERIFY(host.startProjection().value_or(false));
+        QPointer<ProjectionWindow> shown(host.projectionWindow());
+        QVERIFY(shown);
+        main.close();
+        QVERIFY(!shown);
+        QCOMPARE(ended, 1);
+        // Nothing keeps the program running once its window is gone.
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            QVERIFY(!w->isVisible());
+    }
+
     void theProjectedPicture()
     {
         DesktopProjectionHost host;

@@ -15,6 +15,21 @@ DesktopProjectionHost::DesktopProjectionHost(QObject *parent)
 
 DesktopProjectionHost::~DesktopProjectionHost() { closeWindow(); }
 
+void DesktopProjectionHost::setMainWindow(QWindow *window)
+{
+    if (m_mainWindow)
+        disconnect(m_mainWindow, nullptr, this, nullptr);
+    m_mainWindow = window;
+    if (!window)
+        return;
+    // A projection left open would keep the program running, on a
+    // television, after its window was closed.
+    connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            endProjection(QStringLiteral("main window closed"));
+    });
+}
+
 QScreen *DesktopProjectionHost::secondScreen() const
 {
     QScreen *main = m_mainWindow && m_mainWindow->screen() ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
@@ -69,9 +84,16 @@ void DesktopProjectionHost::onScreenRemoved(QScreen *screen)
 {
     if (!m_window || m_window->screen() != screen)
         return;
-    logLine(QStringLiteral("[Projection] display %1 removed; projection ended").arg(screen->name()));
     // Closed here, before Qt moves the windows of the removed screen onto
     // the main one: the projection must not cover the main window.
+    endProjection(QStringLiteral("display %1 removed").arg(screen->name()));
+}
+
+void DesktopProjectionHost::endProjection(const QString &why)
+{
+    if (!m_window)
+        return;
+    logLine(QStringLiteral("[Projection] %1; projection ended").arg(why));
     closeWindow();
     if (onProjectionEnded)
         onProjectionEnded();

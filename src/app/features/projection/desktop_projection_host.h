@@ -25,7 +25,9 @@ public:
     explicit DesktopProjectionHost(QObject *parent = nullptr);
     ~DesktopProjectionHost() override;
 
-    void setMainWindow(QWindow *window) { m_mainWindow = window; }
+    // The window the projection belongs to: its screen is not a second
+    // display, and the projection closes with it.
+    void setMainWindow(QWindow *window);
     QWindow *mainWindow() const { return m_mainWindow; }
 
     // The screen a projection would use now; none without a second display.
@@ -40,6 +42,7 @@ public:
 
 private:
     void onScreenRemoved(QScreen *screen);
+    void endProjection(const QString &why);
     void closeWindow();
 
     QPointer<QWindow> m_mainWindow;

@@ -67,6 +67,8 @@ ProjectionWindow::ProjectionWindow(QScreen *screen)
     setScreen(screen);
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     setTitle(QStringLiteral("Lumora — прожекция"));
+    // No pointer over the congregation's picture.
+    setCursor(Qt::BlankCursor);
     if (screen)
         setGeometry(screen->geometry());
 }

@@ -3,9 +3,10 @@
 // Each page is shown over a real started state in hermetic folders; the
 // download picture is taken while a real download from the stand-in runs.
 
+#include "screen_host.h"
+#define LUMORA_MODULE_IMPORTED_ELSEWHERE
 #include "component_window.h"
 #include "projection_window_body.h"
-#include "screen_host.h"
 
 #include "app_downloads.h"
 #include "database/player_db.h"

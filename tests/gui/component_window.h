@@ -6,21 +6,15 @@
 // screens find each other by objectName as in the program. Include once per
 // test executable.
 
-#include "test_env.h"
+#include "screen_host.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 #include <memory>
 #include <optional>
-
-// A test that also includes another harness lets that one import the module.
-#ifndef LUMORA_MODULE_IMPORTED_ELSEWHERE
-Q_IMPORT_QML_PLUGIN(LumoraPlugin)
-#endif
 
 namespace lumora::test {
 
@@ -52,13 +46,13 @@ public:
     {
         if (!window)
             return nullptr;
-        QObject *found = findIn(window, objectName);
+        QObject *found = ScreenHost::findIn(window, objectName);
         if (!found) {
             // Popups live under the window's root item, beside the content.
             QQuickItem *root = window->contentItem();
             while (root && root->parentItem())
                 root = root->parentItem();
-            found = root ? findIn(root, objectName) : nullptr;
+            found = root ? ScreenHost::findIn(root, objectName) : nullptr;
         }
         return qobject_cast<T *>(found);
     }
@@ -100,27 +94,6 @@ public:
     {
         for (const QChar c : text)
             QTest::keyClick(window, c.toLatin1());
-    }
-
-    // Items a view or Repeater made have a parent item but no parent
-    // object: both trees are searched.
-    static QObject *findIn(QObject *root, const QString &objectName)
-    {
-        if (root->objectName() == objectName)
-            return root;
-        for (QObject *child : root->children()) {
-            if (QObject *found = findIn(child, objectName))
-                return found;
-        }
-        if (auto *item = qobject_cast<QQuickItem *>(root)) {
-            for (QQuickItem *child : item->childItems()) {
-                if (child->parent() != root) {
-                    if (QObject *found = findIn(child, objectName))
-                        return found;
-                }
-            }
-        }
-        return nullptr;
     }
 
     std::unique_ptr<QQmlApplicationEngine> engine;

@@ -3,8 +3,6 @@
 // Each page is shown over a real started state in hermetic folders; the
 // download picture is taken while a real download from the stand-in runs.
 
-#include "screen_host.h"
-#define LUMORA_MODULE_IMPORTED_ELSEWHERE
 #include "component_window.h"
 #include "projection_window_body.h"
 

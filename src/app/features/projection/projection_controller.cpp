@@ -2,6 +2,7 @@
 
 #include "desktop_projection_host.h"
 #include "platform/time_scale.h"
+#include "scripture/chapter_text.h"
 #include "services/lyrics_service.h"
 #include "services/lyrics_stanzas.h"
 #include "services/projection_service.h"
@@ -10,21 +11,6 @@
 
 namespace lumora {
 
-namespace {
-
-std::optional<int> chapterNumberOf(const QString &label)
-{
-    QString digits;
-    for (const QChar c : label) {
-        if (c.isDigit())
-            digits += c;
-    }
-    bool ok = false;
-    const int n = digits.toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-} // namespace
 
 ProjectionController::ProjectionController(QObject *parent)
     : QObject(parent)
@@ -37,9 +23,7 @@ ProjectionController::~ProjectionController() { close(); }
 
 QString ProjectionController::displayLabel(const QString &chapterNumberFormatted)
 {
-    bool ok = false;
-    const int n = chapterNumberFormatted.toInt(&ok);
-    return ok ? QString::number(n) : chapterNumberFormatted;
+    return chapterNumberLabel(chapterNumberFormatted);
 }
 
 QVariant ProjectionController::currentChapter() const
@@ -305,24 +289,18 @@ void ProjectionController::ensureTrackLoaded()
 
 QCoro::Task<> ProjectionController::loadVerses(BibleChapter chapter, int generation)
 {
-    std::optional<QString> code = findBookCode(chapter.bookNameFormatted());
-    if (!code)
-        code = findBookCode(chapter.folderName());
-    const std::optional<int> number = chapterNumberOf(chapter.chapterNumberFormatted());
-    if (!code || !number || *number == 0)
+    const std::optional<ChapterRef> ref = chapterRefOf(chapter);
+    if (!ref)
         co_return;
     m_loading = true;
     emit contentChanged();
     QPointer<ProjectionController> self(this);
-    const QList<BibleVerse> verses = co_await parseUsxChapter(*code, *number);
-    if (!self || generation != m_loadGeneration)
-        co_return;
-    const VerseTimings timings = co_await loadVerseTimings(*code, *number);
+    ChapterText text = co_await loadChapterText(*ref);
     // A later chapter's load, or the closing, makes this one stale.
     if (!self || generation != m_loadGeneration)
         co_return;
-    m_verses = verses;
-    m_timings = timings;
+    m_verses = std::move(text.verses);
+    m_timings = std::move(text.timings);
     m_loading = false;
     emit contentChanged();
     updateVerse();

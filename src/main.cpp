@@ -1,4 +1,8 @@
+#include "app_downloads.h"
 #include "audio/audio_handler.h"
+#include "features/desktop/desktop_bus.h"
+#include "features/desktop/desktop_start.h"
+#include "features/desktop/download_notifier.h"
 #include "font_warmup.h"
 #include "importer/bible_import.h"
 #include "lumora_app_state.h"
@@ -71,6 +75,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     describeApplication();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumora"));
+    prepareDesktopStart(app);
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(app);
@@ -104,5 +109,10 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
+
+    // The desktop's side, once the window is there: the download's
+    // notification.
+    const QDBusConnection bus = desktopSessionBus();
+    DownloadNotifier downloadNotifier(AppDownloads::service(), bus);
     return app.exec();
 }

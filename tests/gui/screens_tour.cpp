@@ -9,6 +9,7 @@
 #include "database/player_db.h"
 #include "download/download_service.h"
 #include "fake_pcloud_server.h"
+#include "features/desktop/desktop_start.h"
 #include "features/library/library_controller.h"
 #include "features/settings/settings_controller.h"
 
@@ -201,6 +202,12 @@ void settingsTour()
         host.state->setChaptersTimer(3);
         host.controller<SettingsController>()->pickFile(QUrl::fromLocalFile(own));
         shot(host, QStringLiteral("settings_own_picture"));
+        // Qt's own picture picker, in Bulgarian and the window's colours.
+        QDir().mkpath(host.env.root() + QStringLiteral("/Pictures"));
+        qputenv("XDG_CONFIG_HOME", (host.env.root() + QStringLiteral("/xdg")).toUtf8());
+        host.click(QStringLiteral("pickFromGallery"));
+        shot(host, QStringLiteral("settings_picture_picker"));
+        qunsetenv("XDG_CONFIG_HOME");
     }
     {
         ScreenSetup setup;
@@ -216,6 +223,8 @@ void settingsTour()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    // As the program sets itself up (Qt's texts in Bulgarian).
+    prepareDesktopStart(app);
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(g_out);
     libraryTour();

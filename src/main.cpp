@@ -3,6 +3,7 @@
 #include "features/desktop/desktop_bus.h"
 #include "features/desktop/desktop_start.h"
 #include "features/desktop/download_notifier.h"
+#include "features/desktop/stock_dialog_look.h"
 #include "font_warmup.h"
 #include "importer/bible_import.h"
 #include "lumora_app_state.h"
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
@@ -109,6 +111,8 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
+    if (!engine.rootObjects().isEmpty())
+        StockDialogLook::attach(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
 
     // The desktop's side, once the window is there: the download's
     // notification.

@@ -10,6 +10,7 @@
 #include "download/download_service.h"
 #include "fake_pcloud_server.h"
 #include "features/desktop/desktop_start.h"
+#include "features/desktop/stock_dialog_look.h"
 #include "features/library/library_controller.h"
 #include "features/settings/settings_controller.h"
 
@@ -203,11 +204,9 @@ void settingsTour()
         host.controller<SettingsController>()->pickFile(QUrl::fromLocalFile(own));
         shot(host, QStringLiteral("settings_own_picture"));
         // Qt's own picture picker, in Bulgarian and the window's colours.
-        QDir().mkpath(host.env.root() + QStringLiteral("/Pictures"));
-        qputenv("XDG_CONFIG_HOME", (host.env.root() + QStringLiteral("/xdg")).toUtf8());
+        StockDialogLook::attach(host.window);
         host.click(QStringLiteral("pickFromGallery"));
         shot(host, QStringLiteral("settings_picture_picker"));
-        qunsetenv("XDG_CONFIG_HOME");
     }
     {
         ScreenSetup setup;

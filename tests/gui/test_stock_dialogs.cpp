@@ -6,6 +6,7 @@
 #include "screen_host.h"
 
 #include "features/desktop/desktop_start.h"
+#include "features/desktop/stock_dialog_look.h"
 #include "features/desktop/stock_translations.h"
 #include "log_capture.h"
 
@@ -55,6 +56,18 @@ QQuickItem *itemWithText(QQuickItem *item, const char *type, const QString &text
         return item;
     for (QQuickItem *child : item->childItems())
         if (QQuickItem *found = itemWithText(child, type, text))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *itemOfType(QQuickItem *item, const char *type)
+{
+    if (!item)
+        return nullptr;
+    if (item->inherits(type))
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = itemOfType(child, type))
             return found;
     return nullptr;
 }
@@ -144,6 +157,7 @@ private slots:
         picture.close();
 
         QVERIFY(host.show(QStringLiteral("SettingsScreen")));
+        StockDialogLook::attach(host.window); // as the program does with its window
         QObject *dialog = host.find<QObject>(QStringLiteral("galleryDialog"));
         QVERIFY(dialog);
         QVERIFY(host.click(QStringLiteral("pickFromGallery")));
@@ -170,6 +184,14 @@ private slots:
         QQuickItem *cancel = buttonWithText(root, QStringLiteral("Отказ"));
         QCOMPARE(paletteColour(cancel, "buttonText"), QColor(Qt::white));
         QVERIFY(paletteColour(cancel, "button").lightness() < 80);
+        // The path bar, which Qt draws on white, takes the dark field colour,
+        // so the folder names on it stay readable.
+        QQuickItem *pathBar = itemOfType(root, "QQuickFolderBreadcrumbBar");
+        QVERIFY(pathBar);
+        auto *pathGround = pathBar->property("background").value<QQuickItem *>();
+        QVERIFY(pathGround);
+        QVERIFY2(pathGround->property("color").value<QColor>().lightness() < 60,
+                 qPrintable(pathGround->property("color").value<QColor>().name()));
         QVERIFY(!open->isEnabled());
         QCOMPARE(paletteColour(open, "buttonText").rgb(), QColor(Qt::white).rgb());
         QVERIFY(paletteColour(open, "buttonText").alpha() < 128);

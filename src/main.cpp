@@ -1,5 +1,4 @@
-#include "app_downloads.h"
-#include "audio/audio_handler.h"
+#include "app_services.h"
 #include "features/desktop/desktop_bus.h"
 #include "features/desktop/desktop_start.h"
 #include "features/desktop/download_notifier.h"
@@ -90,8 +89,9 @@ int main(int argc, char *argv[])
     // libmpv parses numbers with the C library and refuses to start otherwise.
     std::setlocale(LC_NUMERIC, "C");
 
-    // The one playback controller of the process; it lives as long as main.
-    BibleAudioHandler handler;
+    // The process-wide services (database, settings, pCloud client, download
+    // runner, the one playback handler and both engines) live as long as main.
+    AppServices services;
 
     DeviceInfo::init(desktopDeviceChannel(parser.isSet(QStringLiteral("tv"))));
 
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // The window's state lives as long as the process; it starts the
     // session (cached lists, restore, refresh) without waiting for it.
-    LumoraAppState state(handler);
+    LumoraAppState state(services);
     state.initState();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &state, &LumoraAppState::dispose);
 
@@ -117,6 +117,6 @@ int main(int argc, char *argv[])
     // The desktop's side, once the window is there: the download's
     // notification.
     const QDBusConnection bus = desktopSessionBus();
-    DownloadNotifier downloadNotifier(AppDownloads::service(), bus);
+    DownloadNotifier downloadNotifier(services.downloads(), bus);
     return app.exec();
 }

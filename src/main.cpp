@@ -2,6 +2,7 @@
 #include "features/desktop/desktop_bus.h"
 #include "features/desktop/desktop_start.h"
 #include "features/desktop/download_notifier.h"
+#include "features/desktop/mpris_service.h"
 #include "features/desktop/stock_dialog_look.h"
 #include "font_warmup.h"
 #include "importer/bible_import.h"
@@ -111,12 +112,14 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
-    if (!engine.rootObjects().isEmpty())
-        StockDialogLook::attach(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr
+                                                  : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    StockDialogLook::attach(window);
 
-    // The desktop's side, once the window is there: the download's
-    // notification.
+    // The desktop's side, once the window is there: the media session (media
+    // keys, the shell's controls) and the download's notification.
     const QDBusConnection bus = desktopSessionBus();
+    MprisService mediaSession(state, window, bus);
     DownloadNotifier downloadNotifier(services.downloads(), bus);
     return app.exec();
 }

@@ -20,19 +20,8 @@ using test::ScreenHost;
 
 namespace {
 
-// Texts of the visible buttons and labels anywhere in the window, dialogs
-// included (a dialog's items live in the window's overlay).
-void collectTexts(QQuickItem *item, QStringList &out, const char *type)
-{
-    if (!item || !item->isVisible())
-        return;
-    if (item->inherits(type))
-        out.append(item->property("text").toString());
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, out, type);
-}
-
-// The window's topmost item, which holds the page and the overlay.
+// The window's topmost item, which holds the page and the overlay (where a
+// dialog's items live).
 QQuickItem *topItem(QQuickWindow *window)
 {
     QQuickItem *item = window->contentItem();
@@ -41,35 +30,44 @@ QQuickItem *topItem(QQuickWindow *window)
     return item;
 }
 
+// Every visible item of a type under item, in tree order.
+void collect(QQuickItem *item, const char *type, QList<QQuickItem *> &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->inherits(type))
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collect(child, type, out);
+}
+
+QList<QQuickItem *> itemsOfType(QQuickItem *item, const char *type)
+{
+    QList<QQuickItem *> out;
+    collect(item, type, out);
+    return out;
+}
+
 QStringList texts(QQuickWindow *window, const char *type)
 {
     QStringList out;
-    collectTexts(topItem(window), out, type);
+    for (QQuickItem *item : itemsOfType(topItem(window), type))
+        out.append(item->property("text").toString());
     return out;
 }
 
 QQuickItem *itemWithText(QQuickItem *item, const char *type, const QString &text)
 {
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->inherits(type) && item->property("text").toString() == text)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = itemWithText(child, type, text))
+    for (QQuickItem *found : itemsOfType(item, type))
+        if (found->property("text").toString() == text)
             return found;
     return nullptr;
 }
 
 QQuickItem *itemOfType(QQuickItem *item, const char *type)
 {
-    if (!item)
-        return nullptr;
-    if (item->inherits(type))
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = itemOfType(child, type))
-            return found;
-    return nullptr;
+    const QList<QQuickItem *> found = itemsOfType(item, type);
+    return found.isEmpty() ? nullptr : found.first();
 }
 
 QQuickItem *buttonWithText(QQuickItem *item, const QString &text)

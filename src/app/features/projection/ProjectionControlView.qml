@@ -8,7 +8,7 @@ import Lumora
 Item {
     id: view
     objectName: "projectionControlView"
-    required property Item screen
+    required property ProjectionScreen screen
     required property ProjectionController controller
 
     readonly property bool songShown: controller.worship

@@ -9,7 +9,7 @@ import Lumora
 Item {
     id: controls
     objectName: "projectionControls"
-    required property Item screen
+    required property ProjectionScreen screen
     required property ProjectionController controller
     property bool lyrics: false
     readonly property bool withStanzas: lyrics && controller.stanzas.length > 1

@@ -7,7 +7,7 @@ import Lumora
 Item {
     id: view
     objectName: "projectionLyricsView"
-    required property Item screen
+    required property ProjectionScreen screen
     required property ProjectionController controller
 
     MouseArea {

@@ -7,7 +7,7 @@ import Lumora
 // as it moves, the times, previous, play/pause and next.
 ColumnLayout {
     id: bar
-    required property Item screen
+    required property ProjectionScreen screen
     spacing: 0
 
     Slider {

@@ -7,7 +7,7 @@ import Lumora
 Item {
     id: view
     objectName: "projectionVerseView"
-    required property Item screen
+    required property ProjectionScreen screen
     required property ProjectionController controller
 
     // A tap anywhere but on a control flips the controls.

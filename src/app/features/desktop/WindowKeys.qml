@@ -42,7 +42,7 @@ Item {
     }
     Shortcut {
         objectName: "keySearch"
-        sequence: StandardKey.Find
+        sequence: "Ctrl+F"
         enabled: keys.enabled
         onActivated: keys.appState.view.searchActive = true
     }

@@ -29,6 +29,7 @@ public:
     QCoro::Task<QString> decryptedCopy(QString encryptedPath, BibleChapter chapter, PlaybackSource source) override;
     QString streamCopyPath(const BibleChapter &chapter) const override;
     void startStreamCopy(QString url, BibleChapter chapter) override;
+    void discardDecryptedCopy(const BibleChapter &chapter, PlaybackSource source) override;
 
 private:
     QString typeFor(PlaybackSource source) const;

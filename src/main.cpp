@@ -1,4 +1,5 @@
 #include "audio/audio_handler.h"
+#include "download/leftover_files.h"
 #include "font_warmup.h"
 #include "importer/bible_import.h"
 #include "lumora_app_state.h"
@@ -82,6 +83,9 @@ int main(int argc, char *argv[])
 
     // libmpv parses numbers with the C library and refuses to start otherwise.
     std::setlocale(LC_NUMERIC, "C");
+
+    // Before anything reads the folders: what an interrupted run left behind.
+    LeftoverFiles::cleanAtStart();
 
     // The one playback controller of the process; it lives as long as main.
     BibleAudioHandler handler;

@@ -156,13 +156,12 @@ QCoro::Task<OpenedFrom> open(OpenRequest r)
         QPointer<StreamSource> source = r.source;
         auto asking = source->getStreamUrl(fileId);
         link = co_await std::move(asking);
-        // A link that came is worth keeping even for a load that lost.
-        if (r.owner && !link.isEmpty() && r.rememberLink)
-            r.rememberLink(fileId, link);
         if (!alive(r) || !r.source)
             co_return OpenedFrom::stale;
         if (link.isEmpty())
             co_return OpenedFrom::nothing;
+        if (r.rememberLink)
+            r.rememberLink(fileId, link);
     }
 
     auto opening = r.engine->setUrl(link, r.seekMs);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 namespace lumora {
@@ -69,11 +70,16 @@ QCoro::Task<> PCloudStreamSource::copyStream(QString url, QString path)
     FileFetchOptions options;
     options.requireAnnouncedLength = true;
     options.requireAudio = true;
+    QPointer<PCloudStreamSource> self(this);
+    bool kept = true;
     try {
         auto copying = m_downloadClient->fetchToFile(QUrl(url), path, std::move(options));
         co_await std::move(copying);
     } catch (...) {
+        kept = false;
     }
+    if (self)
+        emit streamCopyFinished(path, kept);
 }
 
 } // namespace lumora

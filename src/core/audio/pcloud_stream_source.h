@@ -31,6 +31,10 @@ public:
     void startStreamCopy(QString url, BibleChapter chapter) override;
     void discardDecryptedCopy(const BibleChapter &chapter, PlaybackSource source) override;
 
+signals:
+    // A copy of a stream ended: kept as path, or given up (nothing there).
+    void streamCopyFinished(const QString &path, bool kept);
+
 private:
     QString typeFor(PlaybackSource source) const;
     QCoro::Task<> copyStream(QString url, QString path);

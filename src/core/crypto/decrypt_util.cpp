@@ -137,7 +137,7 @@ void decryptToFileSync(const QString &sourcePath, const QString &targetPath, con
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder))
         throw FileError("cannot create folder " + folder.toStdString());
-    PartFile target(targetPath);
+    PartFile target(targetPath, true);
     constexpr qint64 kChunk = 1 << 20;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     for (;;) {

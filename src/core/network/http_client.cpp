@@ -117,6 +117,14 @@ private:
     bool m_diskFull = false;
 };
 
+// An error status comes with the server's own page; that is no body to
+// store or judge, and check() reports the status.
+bool carriesBody(QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status == 0 || (status >= 200 && status <= 299);
+}
+
 } // namespace
 
 QSet<QString> HttpClient::s_inFlight;
@@ -273,11 +281,12 @@ QCoro::Task<qint64> HttpClient::fetchToFile(QUrl url, QString path, FileFetchOpt
     QNetworkReply *reply = start(url, options.cancelled);
     auto cleanup = qScopeGuard([reply] { reply->deleteLater(); });
     connect(reply, &QNetworkReply::readyRead, reply, [reply, sink] {
-        if (!sink->take(reply->readAll()))
+        const QByteArray chunk = reply->readAll();
+        if (carriesBody(reply) && !sink->take(chunk))
             reply->abort();
     });
     co_await reply;
-    if (reply->isOpen())
+    if (reply->isOpen() && carriesBody(reply))
         sink->take(reply->readAll());
     // A body the sink gave up (not audio, disk full) was aborted for that
     // reason; otherwise the transfer's own failure comes first.

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <atomic>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -27,20 +29,19 @@ QString PartFile::reasonFromErrno(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-PartFile::PartFile(QString target)
+PartFile::PartFile(QString target, bool unique)
     : m_target(std::move(target))
 {
+    static std::atomic<quint64> counter{0};
+    m_part = unique ? QStringLiteral("%1.%2-%3%4").arg(m_target).arg(::getpid()).arg(++counter).arg(suffix())
+                    : m_target + suffix();
     const QByteArray part = QFile::encodeName(partPath());
     m_fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_fd < 0)
         fail("cannot create", partPath(), errno);
 }
 
-PartFile::~PartFile()
-{
-    if (!m_committed)
-        abandon();
-}
+PartFile::~PartFile() { abandon(); }
 
 void PartFile::write(QByteArrayView data)
 {
@@ -73,14 +74,15 @@ void PartFile::commit()
     closeFile();
     if (::rename(QFile::encodeName(partPath()).constData(), QFile::encodeName(m_target).constData()) != 0)
         fail("cannot rename", partPath(), errno);
-    m_committed = true;
+    m_finished = true;
 }
 
 void PartFile::abandon()
 {
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
-    ::unlink(QFile::encodeName(partPath()).constData());
+    if (!std::exchange(m_finished, true))
+        ::unlink(QFile::encodeName(partPath()).constData());
 }
 
 } // namespace lumora

@@ -22,8 +22,10 @@ public:
 class PartFile
 {
 public:
-    // Throws FileError when the part file cannot be created.
-    explicit PartFile(QString target);
+    // Throws FileError when the part file cannot be created. A unique part
+    // ("<target>.<n>.part") is for writers that may meet on one target at
+    // once (decryptions on worker threads); the others keep one known name.
+    explicit PartFile(QString target, bool unique = false);
     ~PartFile();
     PartFile(const PartFile &) = delete;
     PartFile &operator=(const PartFile &) = delete;
@@ -37,7 +39,7 @@ public:
 
     qint64 written() const { return m_written; }
     QString target() const { return m_target; }
-    QString partPath() const { return m_target + suffix(); }
+    QString partPath() const { return m_part; }
 
     static QString suffix() { return QStringLiteral(".part"); }
     // The reason of a failed file operation from errno, with "the disk is
@@ -48,9 +50,11 @@ private:
     void closeFile();
 
     QString m_target;
+    QString m_part;
     int m_fd = -1;
     qint64 m_written = 0;
-    bool m_committed = false;
+    // Committed or abandoned: the part path may already be another writer's.
+    bool m_finished = false;
 };
 
 } // namespace lumora

@@ -236,6 +236,30 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("Bad") + QChar(0xFFFD) + QChar(0xFFFD)));
     }
 
+    // A name longer than a file system takes could never be stored; it is
+    // cut, and two such names that differ only at their ends stay apart.
+    void nameTooLongForADiskIsStoredShortened()
+    {
+        TestEnv env;
+        StandIn pcloud;
+        const QString stem = QString(200, QChar(0x0416)); // 400 bytes of "Ж"
+        pcloud.add(QStringLiteral("Хитове/Нови/%1А.mp3").arg(stem), song(10));
+        pcloud.add(QStringLiteral("Хитове/Нови/%1Б.mp3").arg(stem), song(20));
+        wait(runDownloadQueue([] { return false; }, [] { return false; }, [](const QVariantMap &) {},
+                              [](const QString &, const QString &) {}, {QStringLiteral("worship")}));
+        const QStringList files = QDir(env.dataDir() + QStringLiteral("/worship_audio")).entryList(QDir::Files);
+        QCOMPARE(files.size(), 2);
+        for (const QString &f : files) {
+            QVERIFY(f.toUtf8().size() <= 240);
+            QVERIFY(f.endsWith(QStringLiteral(".mp3")));
+        }
+        PCloudService service;
+        for (const BibleChapter &c : wait(service.loadLibrary()).worshipSongs) {
+            const QByteArray plain = decryptFile(DownloadLayout::downloadedPath(c, DownloadLayout::kWorship));
+            QCOMPARE(plain, c.displayName().endsWith(QChar(0x0410)) ? song(10) : song(20));
+        }
+    }
+
     void fullDiskIsSaidSo()
     {
         TestEnv env;

@@ -3,6 +3,7 @@
 #include "platform/app_paths.h"
 #include "platform/atomic_file.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,22 @@ QString safeName(const QString &name)
     }
     if (out == QLatin1String(".") || out == QLatin1String(".."))
         out = QStringLiteral("_");
-    return out;
+    // A file system takes 255 bytes for a name; a longer one could never be
+    // stored. It is cut, with a hash of the whole so that two long names
+    // stay apart, and keeps its extension (and room for ".part").
+    constexpr qsizetype kMaxBytes = 240;
+    if (out.toUtf8().size() <= kMaxBytes)
+        return out;
+    const qsizetype dot = out.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot >= 0 && out.size() - dot <= 10 ? out.mid(dot) : QString();
+    const QString tag = QLatin1Char('~')
+                        + QString::fromLatin1(
+                            QCryptographicHash::hash(out.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    QString stem = out.left(out.size() - ext.size());
+    while (!stem.isEmpty() && (stem + tag + ext).toUtf8().size() > kMaxBytes) {
+        stem.chop(stem.size() >= 2 && stem.at(stem.size() - 1).isLowSurrogate() ? 2 : 1);
+    }
+    return stem + tag + ext;
 }
 
 QString folderFor(const QString &type)

@@ -156,7 +156,7 @@ QNetworkReply *HttpClient::start(const QUrl &url, std::function<bool()> cancelle
     };
     auto watch = std::make_shared<Watch>();
     watch->quiet.start();
-    const qint64 connectMs = m_connectTimeout.count();
+    const qint64 connectMs = TimeScale::scaled(m_connectTimeout.count());
     const qint64 idleMs = TimeScale::scaled(kIdleTimeout.count());
     const qint64 graceMs = TimeScale::scaled(kCancelGrace.count());
     const qint64 tick = std::clamp<qint64>(std::min({connectMs, idleMs, graceMs}) / 5, 5, 250);

@@ -61,7 +61,8 @@ class HttpClient : public QObject
     Q_OBJECT
 
 public:
-    // Product times; both run through TimeScale, so tests can shorten them.
+    // Product times; these and the connect time-out run through TimeScale,
+    // so tests and the probe can shorten them.
     static constexpr std::chrono::milliseconds kIdleTimeout{30000};
     static constexpr std::chrono::milliseconds kCancelGrace{2000};
 

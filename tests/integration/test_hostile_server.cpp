@@ -242,9 +242,14 @@ private slots:
     {
         TestEnv env;
         StandIn pcloud;
+        // No disk holds such a name, so the stand-in lists it under another.
         const QString stem = QString(200, QChar(0x0416)); // 400 bytes of "Ж"
-        pcloud.add(QStringLiteral("Хитове/Нови/%1А.mp3").arg(stem), song(10));
-        pcloud.add(QStringLiteral("Хитове/Нови/%1Б.mp3").arg(stem), song(20));
+        pcloud.add(QStringLiteral("Хитове/Нови/А.mp3"), song(10));
+        pcloud.add(QStringLiteral("Хитове/Нови/Б.mp3"), song(20));
+        pcloud.server.setListingBytesEdit([stem](QByteArray &body) {
+            body.replace(QStringLiteral("\"А.mp3\"").toUtf8(), QStringLiteral("\"%1А.mp3\"").arg(stem).toUtf8());
+            body.replace(QStringLiteral("\"Б.mp3\"").toUtf8(), QStringLiteral("\"%1Б.mp3\"").arg(stem).toUtf8());
+        });
         wait(runDownloadQueue([] { return false; }, [] { return false; }, [](const QVariantMap &) {},
                               [](const QString &, const QString &) {}, {QStringLiteral("worship")}));
         const QStringList files = QDir(env.dataDir() + QStringLiteral("/worship_audio")).entryList(QDir::Files);

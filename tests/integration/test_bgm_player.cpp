@@ -39,6 +39,31 @@ struct SwitchedOn
     BgmPlayer player;
 };
 
+// A background player on the test engine, with track "a" (file id 1) whose
+// link takes the given time, and track "b" (2) whose link comes at once.
+// The list is set before the source, so that no link is fetched ahead.
+struct SlowLink
+{
+    explicit SlowLink(int delayMs, bool switchedOn = true)
+        : engine(new test::TestEngine)
+        , player(std::unique_ptr<PlaybackEngine>(engine))
+    {
+        wait(player.init(&prefs));
+        if (switchedOn)
+            wait(player.setEnabled(true));
+        source.links.insert(1, QStringLiteral("http://a"));
+        source.links.insert(2, QStringLiteral("http://b"));
+        source.delayMs.insert(1, delayMs);
+        player.setOnlineList({track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2)});
+        player.setStreamSource(&source);
+    }
+    test::TestEnv env;
+    SettingsStore prefs;
+    test::TestEngine *engine;
+    BgmPlayer player;
+    FakeStreamSource source;
+};
+
 } // namespace
 
 class TestBgmPlayer : public QObject
@@ -212,18 +237,10 @@ private slots:
     // The user picks track A, whose link is slow, then track B: B stays.
     void secondPickWhileTheFirstLinkIsSlowPlaysTheSecond()
     {
-        test::TestEnv env;
-        SettingsStore prefs;
-        auto *engine = new test::TestEngine;
-        BgmPlayer p{std::unique_ptr<PlaybackEngine>(engine)};
-        wait(p.init(&prefs));
-        FakeStreamSource source;
-        source.links.insert(1, QStringLiteral("http://a"));
-        source.links.insert(2, QStringLiteral("http://b"));
-        source.delayMs.insert(1, 300);
-        // Set before the source, so that no link is fetched ahead.
-        p.setOnlineList({track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2)});
-        p.setStreamSource(&source);
+        SlowLink slow(300, false);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
 
         auto first = p.playTrack(0);
         wait(p.playTrack(1));
@@ -241,17 +258,10 @@ private slots:
     // the background player to follow: one load, one link, one open.
     void mainPlayerReportsWhileTheLinkIsSlowStartOneLoad()
     {
-        test::TestEnv env;
-        SettingsStore prefs;
-        auto *engine = new test::TestEngine;
-        BgmPlayer p{std::unique_ptr<PlaybackEngine>(engine)};
-        wait(p.init(&prefs));
-        wait(p.setEnabled(true));
-        FakeStreamSource source;
-        source.links.insert(1, QStringLiteral("http://a"));
-        source.delayMs.insert(1, 300);
-        p.setOnlineList({track(QStringLiteral("a"), 1)});
-        p.setStreamSource(&source);
+        SlowLink slow(300);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
 
         for (int i = 0; i < 12; ++i)
             p.syncWithMainPlayer(true, PlaybackSource::bible);
@@ -267,22 +277,16 @@ private slots:
     // track opens, but stays silent.
     void mainPausedWhileTheLinkIsSlowStaysSilent()
     {
-        test::TestEnv env;
-        SettingsStore prefs;
-        auto *engine = new test::TestEngine;
-        BgmPlayer p{std::unique_ptr<PlaybackEngine>(engine)};
-        wait(p.init(&prefs));
-        wait(p.setEnabled(true));
-        FakeStreamSource source;
-        source.links.insert(1, QStringLiteral("http://a"));
-        source.delayMs.insert(1, 200);
-        p.setOnlineList({track(QStringLiteral("a"), 1)});
-        p.setStreamSource(&source);
+        SlowLink slow(200);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
 
         auto following = p.syncWithMainPlayer(true, PlaybackSource::bible);
         wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
         wait(std::move(following));
         QCOMPARE(engine->current(), QStringLiteral("http://a"));
+        QCOMPARE(source.asked, QList<qint64>{1});
         QCOMPARE(engine->plays, 0);
         QVERIFY(!p.isCurrentlyPlaying());
 

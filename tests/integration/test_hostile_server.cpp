@@ -250,8 +250,7 @@ private slots:
             body.replace(QStringLiteral("\"А.mp3\"").toUtf8(), QStringLiteral("\"%1А.mp3\"").arg(stem).toUtf8());
             body.replace(QStringLiteral("\"Б.mp3\"").toUtf8(), QStringLiteral("\"%1Б.mp3\"").arg(stem).toUtf8());
         });
-        wait(runDownloadQueue([] { return false; }, [] { return false; }, [](const QVariantMap &) {},
-                              [](const QString &, const QString &) {}, {QStringLiteral("worship")}));
+        QCOMPARE(runQueueToEnd({QStringLiteral("worship")}), QString());
         const QStringList files = QDir(env.dataDir() + QStringLiteral("/worship_audio")).entryList(QDir::Files);
         QCOMPARE(files.size(), 2);
         for (const QString &f : files) {
@@ -279,13 +278,7 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), target + QStringLiteral(".part")));
 
         startCapture();
-        QString error;
-        try {
-            wait(runDownloadQueue([] { return false; }, [] { return false; }, [](const QVariantMap &) {},
-                                  [](const QString &, const QString &) {}, {QStringLiteral("worship")}));
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        }
+        const QString error = runQueueToEnd({QStringLiteral("worship")});
         stopCapture();
         // The run stops at once: every file after it would fail the same way.
         QCOMPARE(error, t("Няма място на диска"));

@@ -39,16 +39,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 QString openedPath(PlaybackEngine *e) { return static_cast<MpvEngine *>(e)->playerPath(); }
 
-bool runQueue(const QStringList &types)
-{
-    try {
-        wait(runDownloadQueue([] { return false; }, [] { return false; }, [](const QVariantMap &) {},
-                              [](const QString &, const QString &) {}, types));
-    } catch (const std::exception &) {
-        return false;
-    }
-    return true;
-}
+bool runQueue(const QStringList &types) { return runQueueToEnd(types).isEmpty(); }
 
 // How a stored file goes bad.
 enum class Damage { cut, zeroed, foreignKey, garbageDecryptedCopy, garbageStreamCopy };

@@ -24,17 +24,6 @@ qint64 seekMillis(double seekSeconds)
 
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 } // namespace
 
 BibleAudioHandler::BibleAudioHandler(QObject *parent)
@@ -128,7 +117,7 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
     // A load overtaken by a newer one fails when its open is replaced; only
     // failures of the load that still counts are worth a line.
     if (failure) {
-        logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + errorText(failure));
+        logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + OpenRule::errorText(failure));
         co_return;
     }
     if (from == OpenedFrom::downloadedCopy || from == OpenedFrom::localFile)

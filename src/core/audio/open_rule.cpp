@@ -7,9 +7,7 @@
 
 namespace lumora::OpenRule {
 
-namespace {
-
-QString textOf(const std::exception_ptr &error)
+QString errorText(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -19,6 +17,8 @@ QString textOf(const std::exception_ptr &error)
         return QStringLiteral("unknown error");
     }
 }
+
+namespace {
 
 bool alive(const OpenRequest &r) { return r.owner && (!r.isCurrent || r.isCurrent()); }
 
@@ -98,7 +98,7 @@ QCoro::Task<Step> tryDownloaded(OpenRequest r, QString encrypted)
             if (!r.source)
                 co_return Step::stale;
             r.source->discardDecryptedCopy(r.item, r.kind);
-            detail = textOf(error);
+            detail = errorText(error);
             if (attempt == 0)
                 continue;
         }
@@ -147,7 +147,7 @@ QCoro::Task<OpenedFrom> open(OpenRequest r)
         if (step == Step::stale || !r.source)
             co_return OpenedFrom::stale;
         r.source->discardStreamCopy(r.item);
-        report(r, QStringLiteral("Копието от предишно слушане е повредено; пуска се онлайн"), textOf(error));
+        report(r, QStringLiteral("Копието от предишно слушане е повредено; пуска се онлайн"), errorText(error));
     }
 
     const qint64 fileId = r.item.pCloudFileId();

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <exception>
 #include <functional>
 
 #include <qcorotask.h>
@@ -67,6 +68,8 @@ struct OpenRequest
 // way raises its error (EngineError); link lookups may raise too.
 namespace OpenRule {
 QCoro::Task<OpenedFrom> open(OpenRequest request);
+// The text of a caught failure, for the log.
+QString errorText(const std::exception_ptr &error);
 } // namespace OpenRule
 
 } // namespace lumora

@@ -38,6 +38,14 @@ ApplicationWindow {
         page.sleepTimerRequested.connect(window.openSleepTimerDialog)
         page.back.connect(() => stack.pop())
     }
+    // The projection as a page over the whole window; the Bible text
+    // screen's projection button and the lyrics editor's "Прожекция" ask
+    // for it. One at a time.
+    function openProjection() {
+        if (stack.currentItem && stack.currentItem.objectName === "projectionPage")
+            return
+        stack.push(projectionPage)
+    }
     function menuAction(key) {
         if (key === "help")
             openHelpDialog()
@@ -100,13 +108,13 @@ ApplicationWindow {
                         visible: opacity > 0
                         opacity: shown ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 180 } }
-                        Component.onCompleted: if (page.toString() !== "")
+                        Component.onCompleted: if (String(page) !== "")
                             setSource(page, { appState: window.appState, isTV: window.isTV })
                         Binding {
                             target: slot.item
                             property: "isTV"
                             value: window.isTV
-                            when: slot.page.toString() !== "" && slot.item !== null
+                            when: String(slot.page) !== "" && slot.item !== null
                         }
                     }
 
@@ -175,6 +183,24 @@ ApplicationWindow {
                 visible: false
             }
 
+            // The lyrics of the current song over the pages, while the text
+            // view is on and a song is current; closing it switches the text
+            // view off.
+            Loader {
+                id: lyricsOverlay
+                objectName: "lyricsOverlay"
+                anchors.fill: parent
+                active: textOverlaySlot.kind === "lyrics"
+                sourceComponent: LyricsEditorScreen {
+                    overlay: true
+                    songId: window.appState.playback.currentChapter.id
+                    title: window.appState.playback.currentChapter.chapterNumberFormatted
+                    Component.onCompleted: forceActiveFocus()
+                    onCloseRequested: window.appState.view.showText = false
+                    onProjectionRequested: window.openProjection()
+                }
+            }
+
             // By address: the tutorial's pager and pages are read only when
             // it is shown, which is once.
             Loader {
@@ -182,8 +208,29 @@ ApplicationWindow {
                 anchors.fill: parent
                 active: window.appState.view.showTutorial
                 source: "qrc:/Lumora/TutorialOverlay.qml"
-                onLoaded: item.done.connect(() => window.appState.view.finishTutorial())
+                onLoaded: (item as TutorialOverlay).done.connect(() => window.appState.view.finishTutorial())
             }
+        }
+    }
+
+    Component {
+        id: projectionPage
+        ProjectionScreen {
+            id: projection
+            objectName: "projectionPage"
+            currentItemId: window.appState.handler.currentItemId
+            currentItemTitle: window.appState.handler.currentItemTitle
+            currentChapter: window.appState.playback.currentChapter
+            worship: window.appState.playback.source === Source.Worship
+            position: window.appState.engine.position
+            duration: window.appState.engine.duration
+            playing: window.appState.engine.playing
+            onPlayPause: window.appState.playback.playPause()
+            onPrevious: window.appState.playback.skipPrevious()
+            onNext: window.appState.playback.skipNext()
+            onSeek: ms => window.appState.playback.seekTo(ms)
+            onClosed: if (stack.currentItem === projection)
+                stack.pop()
         }
     }
 
@@ -263,6 +310,6 @@ ApplicationWindow {
         objectName: "historyDialogLoader"
         address: "qrc:/Lumora/HistoryDialog.qml"
         initialProperties: ({ bibleModel: window.appState.library.bibleModel, worshipModel: window.appState.library.worshipModel })
-        onLoaded: item.selected.connect((chapter, seconds) => window.appState.playback.playFromHistory(chapter, seconds))
+        onLoaded: (item as HistoryDialog).selected.connect((chapter, seconds) => window.appState.playback.playFromHistory(chapter, seconds))
     }
 }

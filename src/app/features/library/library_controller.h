@@ -21,7 +21,7 @@ class DownloadService;
 // download progress strip, which files are on disk, and the groups of the
 // Bible and worship tabs. Playback and list changes go through the window
 // state; downloads through the application's one download runner.
-class LibraryController : public PageController
+class LibraryController : public lumora::PageController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -6,8 +6,8 @@ import Lumora
 // Each ring follows its own progress feed; nothing else repaints with them.
 RowLayout {
     id: rings
-    required property QtObject engine
-    required property QtObject bgm
+    required property PlaybackEngine engine
+    required property BgmPlayer bgm
     property int source: Source.Bible
     property bool isPlaying: false
     property bool alternateEnabled: false

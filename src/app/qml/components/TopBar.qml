@@ -45,7 +45,7 @@ Rectangle {
                 id: mainMenu
                 address: "qrc:/Lumora/MainMenu.qml"
                 initialProperties: ({ y: menuButton.height })
-                onLoaded: item.chosen.connect(key => bar.menuChosen(key))
+                onLoaded: (item as MainMenu).chosen.connect(key => bar.menuChosen(key))
             }
         }
     }

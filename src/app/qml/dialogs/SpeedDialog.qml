@@ -66,11 +66,10 @@ LumoraDialog {
                 required property real modelData
                 readonly property bool selected: PlayerFormat.isChipSelected(dialog.value, modelData)
                 objectName: "speedChip_" + PlayerFormat.chipText(modelData)
-                implicitWidth: label.implicitWidth + 24
+                implicitWidth: implicitContentWidth + 24
                 implicitHeight: 34
                 onClicked: dialog.apply(modelData)
                 contentItem: Text {
-                    id: label
                     text: PlayerFormat.chipText(chip.modelData)
                     color: chip.selected ? Theme.textOnAccent : "white"
                     font.bold: chip.selected

@@ -1,4 +1,5 @@
 #include "app_services.h"
+#include "download/leftover_files.h"
 #include "features/desktop/desktop_bus.h"
 #include "features/desktop/desktop_start.h"
 #include "features/desktop/download_notifier.h"
@@ -89,6 +90,9 @@ int main(int argc, char *argv[])
 
     // libmpv parses numbers with the C library and refuses to start otherwise.
     std::setlocale(LC_NUMERIC, "C");
+
+    // Before anything reads the folders: what an interrupted run left behind.
+    LeftoverFiles::cleanAtStart();
 
     // The process-wide services (database, settings, pCloud client, download
     // runner, the one playback handler and both engines) live as long as main.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/player_db_status.h"
 #include "models/bible_chapter.h"
 #include "models/favorite_entry.h"
 #include "models/history_entry.h"
@@ -19,12 +20,16 @@ namespace lumora {
 // The calls are synchronous: each is a few milliseconds of SQLite work on the
 // loop's thread, and a coroutine simply calls them. None catches errors:
 // a failure throws DatabaseError to the caller. The connection opens on the
-// first call; a failed open leaves none, so the next call tries again.
+// first call, whatever state the file is in (see PlayerDbOpener): a damaged
+// file is set aside for a fresh one, and where no file can be used a
+// database in memory serves the run; status() tells which.
 class PlayerDb
 {
 public:
     static constexpr int kSchemaVersion = 1;
     static constexpr int kHistoryLimit = 150;
+    // How long a call waits for another program's lock on the file.
+    static constexpr int kBusyTimeoutMs = 5000;
 
     // The process-wide database, created on first use. Its file is decided
     // when it first opens: player.db in AppPaths::dataDir().
@@ -34,7 +39,7 @@ public:
     static void resetInstance();
 
     // A database on the given file; empty means player.db in the data folder.
-    explicit PlayerDb(QString filePath = {});
+    explicit PlayerDb(QString filePath = {}, int busyTimeoutMs = kBusyTimeoutMs);
     ~PlayerDb();
     PlayerDb(const PlayerDb &) = delete;
     PlayerDb &operator=(const PlayerDb &) = delete;
@@ -43,11 +48,15 @@ public:
     sqlite3 *db();
     // The file in use, or the one the next open will use.
     QString filePath() const;
+    // What opening the file had to do (opening it first): for the window's
+    // notice when the file was set aside or cannot be used.
+    const PlayerDbStatus &status();
 
     // Replaces the list stored under the key, in one transaction. An item
     // whose id is stored under another key moves to this one.
     void savePlaylist(const ChapterList &items, const QString &key);
     // The list stored under the key, ordered by serialNumber; empty if none.
+    // A row that is not a chapter (a NULL where a text belongs) is left out.
     ChapterList loadPlaylist(const QString &key);
 
     // Updates the item's row, or adds one, then keeps the newest kHistoryLimit rows.
@@ -64,10 +73,11 @@ public:
 
 private:
     void open();
-    void createSchema();
 
     QString m_path;
+    int m_busyTimeoutMs;
     sqlite3 *m_db = nullptr;
+    PlayerDbStatus m_status;
 };
 
 } // namespace lumora

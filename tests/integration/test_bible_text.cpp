@@ -246,6 +246,13 @@ private slots:
         // A failed import keeps the text that was there.
         QCOMPARE(runBibleImport(src.filePath(QStringLiteral("missing"))), 1);
         QVERIFY(QFile::exists(AppPaths::userAssetsDir() + QStringLiteral("/bible/MAT.usx")));
+        // So does one that follows an import stopped between swapping the
+        // old text out and the new one in.
+        QVERIFY(QDir().rename(AppPaths::userAssetsDir() + QStringLiteral("/bible"),
+                              AppPaths::userAssetsDir() + QStringLiteral("/bible.old")));
+        QCOMPARE(runBibleImport(src.filePath(QStringLiteral("missing"))), 1);
+        QVERIFY(QFile::exists(AppPaths::userAssetsDir() + QStringLiteral("/bible/MAT.usx")));
+        QVERIFY(!QFileInfo::exists(AppPaths::userAssetsDir() + QStringLiteral("/bible.old")));
     }
 
     void shippedText()

@@ -168,6 +168,10 @@ int runBibleImport(const QString &source)
     const QString target = base + QStringLiteral("/bible");
     const QString staging = base + QStringLiteral("/bible.import");
     const QString old = base + QStringLiteral("/bible.old");
+    // An import stopped between its two renames below left the previous
+    // text only as bible.old: it is the user's text, put back, not removed.
+    if (!QFileInfo::exists(target) && QFileInfo::exists(old))
+        QDir().rename(old, target);
     QDir(staging).removeRecursively();
     QDir(old).removeRecursively();
 

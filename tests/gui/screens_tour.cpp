@@ -5,7 +5,6 @@
 
 #include "screen_host.h"
 
-#include "app_downloads.h"
 #include "database/player_db.h"
 #include "download/download_service.h"
 #include "fake_pcloud_server.h"
@@ -102,19 +101,19 @@ void libraryTour()
                           host.env.dataDir() + QStringLiteral("/worship_audio/Алилуя.mp3"));
         host.engine.reset();
         host.show(QStringLiteral("LibraryScreen"));
-        host.state->select(2, QStringLiteral("bible"));
-        waitFor([&] { return host.state->currentIndex() == 2; });
+        host.state->playback()->select(2, Source::Bible);
+        waitFor([&] { return host.state->playback()->currentIndex() == 2; });
         shot(host, QStringLiteral("library_bible"));
-        host.state->setSearchQuery(QStringLiteral("йоан"));
+        host.state->view()->setSearchQuery(QStringLiteral("йоан"));
         shot(host, QStringLiteral("library_bible_search"));
-        host.state->setSearchQuery({});
+        host.state->view()->setSearchQuery({});
         host.engine.reset();
         host.show(QStringLiteral("LibraryScreen"));
         host.page()->setProperty("currentTab", 1);
         shot(host, QStringLiteral("library_bgm_online"));
         host.page()->setProperty("currentTab", 2);
-        host.state->select(1, QStringLiteral("worship"));
-        waitFor([&] { return host.state->sourceName() == QStringLiteral("worship"); });
+        host.state->playback()->select(1, Source::Worship);
+        waitFor([&] { return host.state->playback()->source() == PlaybackSource::worship; });
         shot(host, QStringLiteral("library_worship"));
 
         const QString folder = host.env.root() + QStringLiteral("/Моята музика");
@@ -123,8 +122,8 @@ void libraryTour()
             test::copyFixture(QStringLiteral("tone_1s.mp3"), folder + QLatin1Char('/') + name);
         QObject::connect(host.state.get(), &LumoraAppState::folderRequested, host.state.get(),
                          [&](const QString &) { host.state->answerFolderRequest(QUrl::fromLocalFile(folder)); });
-        host.state->pickLocalBgmFolder();
-        waitFor([&] { return !host.state->localBgmFolder().isEmpty(); });
+        host.state->backgroundMusic()->pickLocalFolder();
+        waitFor([&] { return !host.state->backgroundMusic()->localFolder().isEmpty(); });
         host.page()->setProperty("currentTab", 1);
         shot(host, QStringLiteral("library_bgm_local"));
     }
@@ -144,7 +143,7 @@ void libraryTour()
         auto host = std::make_unique<ScreenHost>(setup);
         host->show(QStringLiteral("LibraryScreen"));
         auto *lib = host->controller<LibraryController>();
-        waitFor([&] { return host->state->bibleList().size() == 6; });
+        waitFor([&] { return host->state->library()->bible().size() == 6; });
         // The third file hangs, so the picture catches the download midway.
         server->failNext(
             fake::FakePCloudServer::filePath() + QLatin1Char('/')
@@ -157,7 +156,6 @@ void libraryTour()
         server.reset();
         host.reset();
     }
-    waitFor([] { return !AppDownloads::service().running(); }, 30000);
 }
 
 void favoritesTour()
@@ -176,7 +174,7 @@ void favoritesTour()
         ScreenHost host(setup);
         host.show(QStringLiteral("FavoritesScreen"));
         shot(host, QStringLiteral("favorites_empty_with_current"));
-        PlayerDb &db = PlayerDb::instance();
+        PlayerDb &db = host.services->db();
         db.addFavorite({QStringLiteral("Битие 01"), QStringLiteral("Битие"), 59.9});
         db.addFavorite({QStringLiteral("Йоан 03"), QStringLiteral("Йоан"), 754.0});
         db.addFavorite({QStringLiteral("Псалми 23"), QStringLiteral("Псалми"), 95.0});
@@ -198,7 +196,7 @@ void settingsTour()
             for (int x = 0; x < image.width(); ++x)
                 image.setPixelColor(x, y, QColor(40 + x / 4, 30 + y / 3, 90));
         image.save(own);
-        host.state->setChaptersTimer(3);
+        host.state->sleep()->setChapters(3);
         host.controller<SettingsController>()->pickFile(QUrl::fromLocalFile(own));
         shot(host, QStringLiteral("settings_own_picture"));
     }

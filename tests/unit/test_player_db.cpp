@@ -1,7 +1,6 @@
 #include "database/player_db.h"
 #include "test_env.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <sqlite3.h>
@@ -194,22 +193,6 @@ private slots:
                  QList<HistoryEntry>{history(QStringLiteral("Йоан 03"), QStringLiteral("Йоан"), 16, 316)});
         QCOMPARE(db.getFavorites().size(), 1);
         QCOMPARE(ids(db.loadPlaylist(QStringLiteral("cached_bgm_v1"))), QStringList{QStringLiteral("x")});
-    }
-
-    void instanceFollowsReset()
-    {
-        {
-            test::TestEnv env;
-            PlayerDb::resetInstance();
-            PlayerDb::instance().addFavorite(FavoriteEntry{QStringLiteral("a"), QStringLiteral("b"), 1});
-            QCOMPARE(&PlayerDb::instance(), &PlayerDb::instance());
-            QVERIFY(QFileInfo::exists(env.dataDir() + QStringLiteral("/player.db")));
-            QCOMPARE(PlayerDb::instance().getFavorites().size(), 1);
-        }
-        test::TestEnv other;
-        PlayerDb::resetInstance();
-        QVERIFY(PlayerDb::instance().getFavorites().isEmpty());
-        PlayerDb::resetInstance();
     }
 
     void entryMapForms_data()

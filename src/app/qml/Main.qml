@@ -13,7 +13,7 @@ ApplicationWindow {
     // The television layout has its own work still to come; until then a
     // television set gets the ordinary layout, and the pages are told.
     readonly property bool isTV: WindowDevice.isTV(width, height)
-    readonly property int page: Math.max(0, Math.min(2, appState.tabIndex))
+    readonly property int page: Math.max(0, Math.min(2, appState.view.tabIndex))
 
     title: "Lumora"
     width: 420
@@ -42,9 +42,9 @@ ApplicationWindow {
         if (key === "help")
             openHelpDialog()
         else if (key === "download")
-            appState.tabIndex = 1
+            appState.view.tabIndex = 1
         else if (key === "tutorial")
-            appState.showTutorial = true
+            appState.view.showTutorial = true
         else if (key === "settings")
             openSettings()
         else if (key === "info")
@@ -116,33 +116,33 @@ ApplicationWindow {
                         sourceComponent: PlayerScreen {
                             engine: window.appState.engine
                             bgm: window.appState.bgm
-                            currentChapter: window.appState.currentChapter
-                            hasChapter: window.appState.hasCurrentChapter
-                            isPlaying: window.appState.isPlaying
-                            loopMode: window.appState.loopMode
-                            source: window.appState.source
-                            speed: window.appState.speed
-                            sleepMinutesLeft: window.appState.sleepMinutesLeft
-                            sleepChaptersLeft: window.appState.sleepChaptersLeft
-                            showText: window.appState.showText
-                            alternateEnabled: window.appState.altEnabled
-                            isStreaming: window.appState.isStreaming
-                            backgroundUrl: window.appState.backgroundUrl
-                            onToggleRepeat: window.appState.toggleRepeat()
+                            currentChapter: window.appState.playback.currentChapter
+                            hasChapter: window.appState.playback.hasCurrentChapter
+                            isPlaying: window.appState.playback.isPlaying
+                            loopMode: window.appState.playback.loopMode
+                            source: window.appState.playback.source
+                            speed: window.appState.playback.speed
+                            sleepMinutesLeft: window.appState.sleep.minutesLeft
+                            sleepChaptersLeft: window.appState.sleep.chaptersLeft
+                            showText: window.appState.view.showText
+                            alternateEnabled: window.appState.playback.altEnabled
+                            isStreaming: window.appState.playback.isStreaming
+                            backgroundUrl: window.appState.view.backgroundUrl
+                            onToggleRepeat: window.appState.playback.toggleRepeat()
                             onSpeedTap: window.openSpeedDialog()
                             onSleepTimerTap: window.openSleepTimerDialog()
                             onHistoryTap: window.openHistoryDialog()
-                            onTextTap: window.appState.showText = !window.appState.showText
-                            onRandomTap: window.appState.toggleShuffle()
+                            onTextTap: window.appState.view.showText = !window.appState.view.showText
+                            onRandomTap: window.appState.playback.toggleShuffle()
                             onAlternateTap: window.openAlternateDialog()
-                            onAlternateToggle: window.appState.toggleAlternate()
+                            onAlternateToggle: window.appState.playback.toggleAlternate()
                             onInfoTap: window.openInfoDialog()
-                            onBgmTogglePause: window.appState.toggleBgmPause()
-                            onBgmToggleEnabled: window.appState.toggleBgmEnabled()
-                            onPlayPause: window.appState.playPause()
-                            onSeekBy: seconds => window.appState.seekRelative(seconds)
-                            onPrevious: window.appState.skipPrevious()
-                            onNext: window.appState.skipNext()
+                            onBgmTogglePause: window.appState.backgroundMusic.togglePause()
+                            onBgmToggleEnabled: window.appState.backgroundMusic.toggleEnabled()
+                            onPlayPause: window.appState.playback.playPause()
+                            onSeekBy: seconds => window.appState.playback.seekRelative(seconds)
+                            onPrevious: window.appState.playback.skipPrevious()
+                            onNext: window.appState.playback.skipNext()
                         }
                     }
                     PageSlot {
@@ -170,8 +170,8 @@ ApplicationWindow {
                 id: textOverlaySlot
                 objectName: "textOverlaySlot"
                 anchors.fill: parent
-                readonly property bool wanted: window.appState.showText && window.appState.hasCurrentChapter
-                readonly property string kind: !wanted ? "" : window.appState.source === "bible" ? "bibleText" : "lyrics"
+                readonly property bool wanted: window.appState.view.showText && window.appState.playback.hasCurrentChapter
+                readonly property string kind: !wanted ? "" : window.appState.playback.source === Source.Bible ? "bibleText" : "lyrics"
                 visible: false
             }
 
@@ -180,9 +180,9 @@ ApplicationWindow {
             Loader {
                 objectName: "tutorialSlot"
                 anchors.fill: parent
-                active: window.appState.showTutorial
+                active: window.appState.view.showTutorial
                 source: "qrc:/Lumora/TutorialOverlay.qml"
-                onLoaded: item.done.connect(() => window.appState.finishTutorial())
+                onLoaded: item.done.connect(() => window.appState.view.finishTutorial())
             }
         }
     }
@@ -196,14 +196,15 @@ ApplicationWindow {
         anchors.bottomMargin: 64
         height: 120
         z: 10
-        onActionChosen: key => window.appState.noticeAction(key)
+        onActionChosen: key => window.appState.view.noticeAction(key)
     }
 
     Connections {
+        target: window.appState.notices
+        function onPosted(notice) { notices.show(notice) }
+    }
+    Connections {
         target: window.appState
-        function onNotice(text, color, durationMs, actionLabel, actionKey, persistent, withCloseButton, icon) {
-            notices.show(text, color, durationMs, actionLabel, actionKey, persistent, withCloseButton, icon)
-        }
         function onFolderRequested(kind) {
             folderDialog.ask(kind)
         }
@@ -261,7 +262,7 @@ ApplicationWindow {
         id: historyDialog
         objectName: "historyDialogLoader"
         address: "qrc:/Lumora/HistoryDialog.qml"
-        initialProperties: ({ bibleModel: window.appState.bibleModel, worshipModel: window.appState.worshipModel })
-        onLoaded: item.selected.connect((chapter, seconds) => window.appState.playFromHistory(chapter, seconds))
+        initialProperties: ({ bibleModel: window.appState.library.bibleModel, worshipModel: window.appState.library.worshipModel })
+        onLoaded: item.selected.connect((chapter, seconds) => window.appState.playback.playFromHistory(chapter, seconds))
     }
 }

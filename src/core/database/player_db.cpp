@@ -10,26 +10,6 @@
 
 namespace lumora {
 
-namespace {
-
-std::unique_ptr<PlayerDb> &instanceSlot()
-{
-    static std::unique_ptr<PlayerDb> db;
-    return db;
-}
-
-} // namespace
-
-PlayerDb &PlayerDb::instance()
-{
-    auto &slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<PlayerDb>();
-    return *slot;
-}
-
-void PlayerDb::resetInstance() { instanceSlot().reset(); }
-
 PlayerDb::PlayerDb(QString filePath, int busyTimeoutMs)
     : m_path(std::move(filePath))
     , m_busyTimeoutMs(busyTimeoutMs)

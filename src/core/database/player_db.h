@@ -17,8 +17,9 @@ namespace lumora {
 // positions (one per item) and the cached playlists from pCloud, in one
 // SQLite file, player.db in the data folder.
 //
-// The calls are synchronous: each is a few milliseconds of SQLite work on the
-// loop's thread, and a coroutine simply calls them. None catches errors:
+// The process has one, made by the entry point and handed to whoever needs
+// it. The calls are synchronous: each is a few milliseconds of SQLite work on
+// the loop's thread, and a coroutine simply calls them. None catches errors:
 // a failure throws DatabaseError to the caller. The connection opens on the
 // first call, whatever state the file is in (see PlayerDbOpener): a damaged
 // file is set aside for a fresh one, and where no file can be used a
@@ -30,13 +31,6 @@ public:
     static constexpr int kHistoryLimit = 150;
     // How long a call waits for another program's lock on the file.
     static constexpr int kBusyTimeoutMs = 5000;
-
-    // The process-wide database, created on first use. Its file is decided
-    // when it first opens: player.db in AppPaths::dataDir().
-    static PlayerDb &instance();
-    // Drops the process-wide database (closing its connection), so the next
-    // instance() starts afresh, e.g. in a test's new data folder.
-    static void resetInstance();
 
     // A database on the given file; empty means player.db in the data folder.
     explicit PlayerDb(QString filePath = {}, int busyTimeoutMs = kBusyTimeoutMs);

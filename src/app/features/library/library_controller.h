@@ -16,6 +16,7 @@
 
 namespace lumora {
 
+class DownloadService;
 // The library page's own state over the window state: the open groups, the
 // download progress strip, which files are on disk, and the groups of the
 // Bible and worship tabs. Playback and list changes go through the window
@@ -124,6 +125,7 @@ private:
 
     LibraryGroupModel *m_bibleGroups;
     LibraryGroupModel *m_worshipGroups;
+    QPointer<DownloadService> m_downloads;
     int m_listenerHandle = 0;
 
     bool m_downloading = false;

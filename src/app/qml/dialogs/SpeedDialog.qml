@@ -8,19 +8,19 @@ LumoraDialog {
     id: dialog
     objectName: "speedDialog"
     required property LumoraAppState appState
-    property string dialogSource: "bible"
+    property int dialogSource: Source.Bible
     property real value: 1.0
 
     title: PlayerFormat.speedDialogTitle(dialogSource, value)
     closeColor: Theme.accent
     onAboutToShow: {
-        dialogSource = appState.source
-        value = dialogSource === "bible" ? appState.speedBible : appState.speedWorship
+        dialogSource = appState.playback.source
+        value = dialogSource === Source.Bible ? appState.playback.speedBible : appState.playback.speedWorship
     }
 
     function apply(v) {
         value = v
-        appState.setSpeedFor(dialogSource, v)
+        appState.playback.setSpeedFor(dialogSource, v)
     }
 
     Slider {

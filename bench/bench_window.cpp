@@ -6,11 +6,11 @@
 //   bench_window bare-rss <seconds>                a bare Qt Quick window holding two libmpv handles
 // The folders come from LUMORA_DATA_DIR / LUMORA_CONFIG_DIR as in the program.
 
+#include "app_services.h"
 #include "audio/audio_handler.h"
 #include "database/player_db.h"
-#include "font_warmup.h"
-#include "app_services.h"
 #include "database/playlist_cache.h"
+#include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"

@@ -10,8 +10,6 @@ ApplicationWindow {
     id: window
     objectName: "mainWindow"
     required property LumoraAppState appState
-    // The television layout has its own work still to come; until then a
-    // television set gets the ordinary layout, and the pages are told.
     readonly property bool isTV: WindowDevice.isTV(width, height)
     readonly property int page: Math.max(0, Math.min(2, appState.view.tabIndex))
 
@@ -80,8 +78,30 @@ ApplicationWindow {
         }
     }
 
+    // The layout is chosen anew at every size: a television set (or a window
+    // whose shorter side is 720 or more) gets the sidebar layout, others the
+    // column with its bars. The page, the playback and open dialogs live
+    // outside either, so a switch keeps them.
     Component {
         id: mainPage
+        Loader {
+            objectName: "layoutSlot"
+            focus: true
+            sourceComponent: window.isTV ? tvLayout : desktopLayout
+        }
+    }
+
+    Component {
+        id: tvLayout
+        TvLayout {
+            appState: window.appState
+            onSpeedRequested: window.openSpeedDialog()
+            onSleepTimerRequested: window.openSleepTimerDialog()
+        }
+    }
+
+    Component {
+        id: desktopLayout
         Item {
             ColumnLayout {
                 anchors.fill: parent

@@ -6,6 +6,8 @@ import Lumora
 AbstractButton {
     id: control
     property int loopMode: LoopMode.None
+    // The television player's button shows no tooltip.
+    property bool tooltipEnabled: true
     readonly property var look: {
         switch (loopMode) {
         case LoopMode.None: return { icon: "repeat", color: Theme.dimmed, tip: "Нормално възпроизвеждане" }
@@ -20,6 +22,8 @@ AbstractButton {
     implicitWidth: 44
     implicitHeight: 44
     onPressAndHold: {
+        if (!tooltipEnabled)
+            return
         if (!tip)
             tip = tipComponent.createObject(control)
         tip.open()

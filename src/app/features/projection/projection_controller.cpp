@@ -11,7 +11,6 @@
 
 namespace lumora {
 
-
 ProjectionController::ProjectionController(QObject *parent)
     : QObject(parent)
 {

@@ -21,10 +21,7 @@ std::optional<DirectionalFocus::Direction> directionOf(int key)
     }
 }
 
-bool isActivationKey(int key)
-{
-    return key == Qt::Key_Select || key == Qt::Key_Enter || key == Qt::Key_Return;
-}
+bool isActivationKey(int key) { return key == Qt::Key_Select || key == Qt::Key_Enter || key == Qt::Key_Return; }
 
 // Shown, enabled and not faded out, all the way up to the area.
 bool shows(QQuickItem *item, QQuickItem *scope)

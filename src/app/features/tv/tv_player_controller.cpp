@@ -115,7 +115,8 @@ void TvPlayerController::updateVerse(qint64 positionMs)
     if (m_verses.isEmpty())
         return;
     const int durationSeconds = m_engine ? int(m_engine->duration() / 1000) : 0;
-    const int index = currentVerseIndex(m_verses, m_timings, double(positionMs) / 1000.0, durationSeconds, m_verseIndex);
+    const int index = currentVerseIndex(m_verses, m_timings, double(positionMs) / 1000.0, durationSeconds,
+                                        m_verseIndex);
     if (index == m_verseIndex)
         return;
     m_verseIndex = index;

@@ -1,0 +1,342 @@
+// The television layout on the real window (Main.qml offscreen) over the
+// real window state on test engines: the switch by size and by the host's
+// answer, the sidebar's focus rules, the player's remote keys, the verse
+// that follows the spoken position, and the fitting of a verse to its space.
+
+#include "../app/app_fixture.h"
+#include "features/tv/directional_focus.h"
+#include "features/tv/tv_player_controller.h"
+#include "features/tv/verse_fitter.h"
+#include "platform/device_type.h"
+#include "state/playback_controller.h"
+#include "state/window_state.h"
+#include "wait.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+using namespace lumora;
+using namespace lumora::test;
+
+namespace {
+
+QQuickItem *findInTree(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findInTree(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The window as the program opens it, at a given size, playing the second of
+// three chapters of Genesis (whose text is shipped).
+struct Window
+{
+    bool open(QSize size)
+    {
+        if (!app.start() || !app.settle())
+            return false;
+        engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(app.state.get())}});
+        engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
+        window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        if (!window)
+            return false;
+        window->resize(size);
+        window->show();
+        window->requestActivate();
+        if (!QTest::qWaitForWindowExposed(window))
+            return false;
+        wait(app.playback().selectChapter(1, PlaybackSource::bible));
+        if (!QTest::qWaitFor([this] { return app.playback().isPlaying(); }, 10000))
+            return false;
+        app.mainEngine->reportDuration(60000);
+        app.mainEngine->reportPosition(30000);
+        return true;
+    }
+
+    QQuickItem *item(const QString &name) const { return findInTree(window->contentItem(), name); }
+    bool shows(const QString &name) const
+    {
+        QQuickItem *i = item(name);
+        return i && i->isVisible();
+    }
+    QQuickItem *focused() const { return window->activeFocusItem(); }
+    bool focusIn(const QString &name) const
+    {
+        QQuickItem *scope = item(name);
+        return scope && DirectionalFocus::contains(scope, focused());
+    }
+    // With no text: the test library has no text for the media keys.
+    void press(int key)
+    {
+        QTest::sendKeyEvent(QTest::Press, window, Qt::Key(key), QString(), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window, Qt::Key(key), QString(), Qt::NoModifier);
+    }
+    QString currentId() const
+    {
+        const auto c = app.playback().currentChapter();
+        return c ? c->id() : QString();
+    }
+
+    AppFixture app{localChapters(3), localSongs(2)};
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+} // namespace
+
+class TestTvLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { DeviceInfo::reset(); }
+    void cleanup() { DeviceInfo::reset(); }
+
+    void layoutBySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("hostSaysTV");
+        QTest::addColumn<bool>("tv");
+        QTest::newRow("phone-sized window") << QSize(420, 700) << false << false;
+        QTest::newRow("shorter side 719") << QSize(1280, 719) << false << false;
+        QTest::newRow("shorter side 720") << QSize(1280, 720) << false << true;
+        QTest::newRow("tall and narrow at 720") << QSize(720, 1000) << false << true;
+        QTest::newRow("small window on a television host") << QSize(420, 700) << true << true;
+    }
+    void layoutBySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, hostSaysTV);
+        QFETCH(bool, tv);
+        if (hostSaysTV)
+            DeviceInfo::init([] { return std::optional<bool>(true); });
+        Window w;
+        QVERIFY(w.open(size));
+        QTRY_COMPARE(w.shows(QStringLiteral("tvLayout")), tv);
+        QCOMPARE(w.shows(QStringLiteral("pageArea")), !tv);
+    }
+
+    // Growing the window across 720 and back switches the layout and keeps
+    // the page, the playback and an open dialog.
+    void resizingAcrossTheLimitKeepsThePageAndPlayback()
+    {
+        Window w;
+        QVERIFY(w.open(QSize(420, 700)));
+        w.app.view().setTabIndex(2);
+        QMetaObject::invokeMethod(w.window, "openSpeedDialog");
+        QQuickItem *loader = w.item(QStringLiteral("speedDialogLoader"));
+        QVERIFY(loader);
+        QTRY_VERIFY(loader->property("item").value<QObject *>()
+                    && loader->property("item").value<QObject *>()->property("opened").toBool());
+        const QString playing = w.currentId();
+
+        w.window->resize(1280, 800);
+        QTRY_VERIFY(w.shows(QStringLiteral("tvLayout")));
+        QTRY_VERIFY(w.shows(QStringLiteral("favoritesScreen")));
+        QCOMPARE(w.item(QStringLiteral("tvSidebar"))->property("selectedIndex").toInt(), 2);
+        w.window->resize(420, 700);
+        QTRY_VERIFY(w.shows(QStringLiteral("pageArea")));
+        QVERIFY(!w.item(QStringLiteral("tvLayout")));
+        QCOMPARE(w.app.view().tabIndex(), 2);
+        QVERIFY(w.app.playback().isPlaying());
+        QCOMPARE(w.currentId(), playing);
+        QVERIFY(loader->property("item").value<QObject *>()->property("opened").toBool());
+    }
+
+    // Select on "Любими" opens the favourites with the focus in them; Arrow
+    // Left goes to the "Любими" item, Arrow Right back into the page.
+    void sidebarAndContentFocus()
+    {
+        Window w;
+        QVERIFY(w.open(QSize(1280, 800)));
+        QTRY_VERIFY(w.focusIn(QStringLiteral("tvPlayerScreen")));
+        // From the player, Left is also the previous chapter.
+        w.press(Qt::Key_Left);
+        QTRY_COMPARE(w.currentId(), QStringLiteral("bible-0"));
+        QTRY_COMPARE(w.focused(), w.item(QStringLiteral("tvSidebarItem0")));
+        w.press(Qt::Key_Down);
+        w.press(Qt::Key_Down);
+        QCOMPARE(w.focused(), w.item(QStringLiteral("tvSidebarItem2")));
+        // The item under the focus is marked, the page's item stays gold.
+        QVERIFY(w.item(QStringLiteral("tvSidebarItem2"))->property("focused").toBool());
+        QVERIFY(w.item(QStringLiteral("tvSidebarItem0"))->property("selected").toBool());
+
+        w.press(Qt::Key_Select);
+        QCOMPARE(w.app.view().tabIndex(), 2);
+        QTRY_VERIFY(w.focusIn(QStringLiteral("favoritesScreen")));
+        QVERIFY(w.item(QStringLiteral("tvSidebarItem2"))->property("selected").toBool());
+
+        w.press(Qt::Key_Left);
+        QTRY_COMPARE(w.focused(), w.item(QStringLiteral("tvSidebarItem2")));
+        w.press(Qt::Key_Right);
+        QTRY_VERIFY(w.focusIn(QStringLiteral("favoritesScreen")));
+        // The page's keys played no part in the playback.
+        QCOMPARE(w.currentId(), QStringLiteral("bible-0"));
+    }
+
+    void remoteKeysOnThePlayer_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("Select pauses") << int(Qt::Key_Select) << QStringLiteral("paused");
+        QTest::newRow("Media Play/Pause pauses") << int(Qt::Key_MediaTogglePlayPause) << QStringLiteral("paused");
+        QTest::newRow("Media Pause pauses") << int(Qt::Key_MediaPause) << QStringLiteral("paused");
+        QTest::newRow("Right: next") << int(Qt::Key_Right) << QStringLiteral("item bible-2");
+        QTest::newRow("Media Next: next") << int(Qt::Key_MediaNext) << QStringLiteral("item bible-2");
+        QTest::newRow("Fast Forward: next, no seek") << int(Qt::Key_AudioForward) << QStringLiteral("item bible-2");
+        QTest::newRow("Rewind: previous") << int(Qt::Key_AudioRewind) << QStringLiteral("item bible-0");
+        QTest::newRow("Media Previous: previous") << int(Qt::Key_MediaPrevious) << QStringLiteral("item bible-0");
+        QTest::newRow("Up: 30 s on") << int(Qt::Key_Up) << QStringLiteral("seek 60000");
+        QTest::newRow("Down: 30 s back") << int(Qt::Key_Down) << QStringLiteral("seek 0");
+    }
+    void remoteKeysOnThePlayer()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, effect);
+        Window w;
+        QVERIFY(w.open(QSize(1920, 1080)));
+        QTRY_VERIFY(w.focusIn(QStringLiteral("tvPlayerScreen")));
+        const qsizetype seeksBefore = w.app.mainEngine->seeks.size();
+        w.press(key);
+        if (effect == QLatin1String("paused")) {
+            QTRY_VERIFY(!w.app.playback().isPlaying());
+        } else if (effect.startsWith(QLatin1String("item "))) {
+            QTRY_COMPARE(w.currentId(), effect.mid(5));
+            // A skip is no seek within the old chapter.
+            QVERIFY(w.app.mainEngine->seeks.size() == seeksBefore || w.app.mainEngine->seeks.constLast() == 0);
+        } else {
+            QTRY_VERIFY(w.app.mainEngine->seeks.size() > seeksBefore);
+            QCOMPARE(w.app.mainEngine->seeks.constLast(), effect.mid(5).toLongLong());
+            QCOMPARE(w.currentId(), QStringLiteral("bible-1"));
+        }
+    }
+
+    // A song after a chapter: the verse goes at once, the category and the
+    // title show.
+    void songClearsTheVerse()
+    {
+        Window w;
+        QVERIFY(w.open(QSize(1920, 1080)));
+        auto *controller = qobject_cast<TvPlayerController *>(
+            w.item(QStringLiteral("tvPlayerScreen"))->property("controller").value<QObject *>());
+        QVERIFY(controller);
+        QTRY_VERIFY(controller->hasVerse());
+        QTRY_VERIFY(w.shows(QStringLiteral("tvVerse")));
+        QVERIFY(
+            w.item(QStringLiteral("tvReference"))->property("text").toString().startsWith(QStringLiteral("Битие 2:")));
+
+        QSignalSpy verse(controller, &TvPlayerController::verseChanged);
+        wait(w.app.playback().selectChapter(0, PlaybackSource::worship));
+        QVERIFY(!controller->hasVerse());
+        QVERIFY(verse.count() > 0);
+        QTRY_VERIFY(w.shows(QStringLiteral("tvTitle")));
+        QVERIFY(!w.shows(QStringLiteral("tvVerse")));
+        QCOMPARE(w.item(QStringLiteral("tvTitle"))->property("text").toString(), QStringLiteral("Нови"));
+        QCOMPARE(w.item(QStringLiteral("tvSubtitle"))->property("text").toString(), QStringLiteral("Песен 1"));
+        QVERIFY(!w.shows(QStringLiteral("tvAttribution")));
+    }
+
+    // Genesis 1 has 31 verses and no timings: the verse is the share of the
+    // time elapsed; while the duration is unknown the verse stays.
+    void followingWithoutTimings()
+    {
+        TestEngine engine;
+        TvPlayerController controller;
+        controller.setEngine(&engine);
+        controller.setCurrentChapter(localChapter(0));
+        QTRY_COMPARE(controller.verseCount(), 31);
+        QCOMPARE(controller.verseIndex(), -1); // no duration yet: nothing to go by
+
+        engine.reportDuration(31000);
+        engine.reportPosition(15500);
+        QCOMPARE(controller.verseIndex(), 15);
+        QCOMPARE(controller.reference(), QStringLiteral("Битие 1:16"));
+
+        engine.reportDuration(0);
+        engine.reportPosition(29000);
+        QCOMPARE(controller.verseIndex(), 15);
+
+        engine.reportDuration(31000);
+        engine.reportPosition(29500);
+        QCOMPARE(controller.verseIndex(), 29);
+    }
+
+    // A newer chapter overtakes the load of an older one.
+    void laterChapterWins()
+    {
+        TestEngine engine;
+        engine.reportDuration(10000);
+        TvPlayerController controller;
+        controller.setEngine(&engine);
+        controller.setCurrentChapter(localChapter(0));
+        controller.setCurrentChapter(localChapter(2));
+        QTRY_VERIFY(controller.hasVerse());
+        QVERIFY(controller.reference().startsWith(QStringLiteral("Битие 3:")));
+        QCOMPARE(controller.verseCount(), 24);
+    }
+
+    void verseFit_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<QSizeF>("space");
+        QTest::addColumn<bool>("scrollable");
+        QTest::newRow("a short verse in a big space") << 6 << QSizeF(1600, 600) << false;
+        QTest::newRow("a long verse in a big space") << 120 << QSizeF(1600, 600) << false;
+        QTest::newRow("a long verse in a small space") << 400 << QSizeF(300, 120) << true;
+    }
+    void verseFit()
+    {
+        QFETCH(int, words);
+        QFETCH(QSizeF, space);
+        QFETCH(bool, scrollable);
+        QStringList list;
+        for (int i = 0; i < words; ++i)
+            list << QStringLiteral("благодат");
+        const QString text = list.join(QLatin1Char(' '));
+        const VerseFitter::Fit fit = VerseFitter::fit(text, QFont(), space.width(), space.height());
+        QCOMPARE(fit.scrollable, scrollable);
+        QVERIFY(fit.fontSize >= VerseFitter::kMinSize && fit.fontSize <= VerseFitter::kMaxSize);
+        const double target = 0.8 * space.height();
+        if (scrollable) {
+            QCOMPARE(fit.fontSize, VerseFitter::kMinSize);
+            QVERIFY(fit.textHeight > target);
+        } else {
+            QVERIFY(fit.textHeight <= target);
+            // The largest that fits: one step larger no longer does (or the
+            // size is the largest there is).
+            const double step = (VerseFitter::kMaxSize - VerseFitter::kMinSize) / 1024.0;
+            if (fit.fontSize + step < VerseFitter::kMaxSize)
+                QVERIFY(VerseFitter::layoutHeight(text, QFont(), fit.fontSize + 2 * step, space.width()) > target);
+        }
+    }
+
+    // On the screen: a verse too long even at the smallest size scrolls.
+    void longVerseScrollsOnScreen()
+    {
+        Window w;
+        QVERIFY(w.open(QSize(1280, 720)));
+        QQuickItem *verse = nullptr;
+        QTRY_VERIFY((verse = w.item(QStringLiteral("tvVerse"))) && verse->isVisible());
+        QStringList list;
+        for (int i = 0; i < 2000; ++i)
+            list << QStringLiteral("слово");
+        verse->setProperty("text", list.join(QLatin1Char(' ')));
+        QQuickItem *flick = w.item(QStringLiteral("verseFlick"));
+        QTRY_VERIFY(flick->property("interactive").toBool());
+        QVERIFY(flick->property("contentHeight").toDouble() > flick->height());
+    }
+};
+
+QTEST_MAIN(TestTvLayout)
+#include "test_tv_layout.moc"

@@ -10,6 +10,7 @@
 #include "lumora_app_state.h"
 #include "platform/app_config.h"
 #include "platform/device_type.h"
+#include "window_placement.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
+#include <optional>
 #include <sqlite3.h>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
@@ -111,7 +113,12 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &state, &LumoraAppState::dispose);
 
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
+    // A television host fills its screen; a desktop window comes back where
+    // it was, or opens at a size its screen can show whole.
+    const bool tvHost = DeviceInfo::storedType() == DeviceType::tv;
+    QVariantMap initial = WindowPlacement::initialProperties(services.prefs(), tvHost);
+    initial.insert(QStringLiteral("appState"), QVariant::fromValue(&state));
+    engine.setInitialProperties(initial);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
@@ -119,6 +126,9 @@ int main(int argc, char *argv[])
     auto *window = engine.rootObjects().isEmpty() ? nullptr
                                                   : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     StockDialogLook::attach(window);
+    std::optional<WindowPlacement> placement;
+    if (!tvHost)
+        placement.emplace(window, services.prefs());
 
     // The desktop's side, once the window is there: the media session (media
     // keys, the shell's controls) and the download's notification.

@@ -32,5 +32,10 @@ inline constexpr QLatin1StringView localBgmFolderPath{"local_bgm_folder_path"};
 inline constexpr QLatin1StringView hiddenBgmPaths{"hidden_bgm_paths"};
 inline constexpr QLatin1StringView localWorshipFolderPath{"local_worship_folder_path"};
 inline constexpr QLatin1StringView dlTypes{"_dl_types"};
+// The desktop window's place and size when it was last closed.
+inline constexpr QLatin1StringView windowX{"window_x"};
+inline constexpr QLatin1StringView windowY{"window_y"};
+inline constexpr QLatin1StringView windowWidth{"window_width"};
+inline constexpr QLatin1StringView windowHeight{"window_height"};
 
 } // namespace lumora::SettingsKeys

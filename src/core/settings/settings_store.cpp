@@ -68,6 +68,10 @@ const QHash<QString, KeyInfo> &keyTable()
         {K::hiddenBgmPaths, {Type::StringList, QStringList(), {}}},
         {K::localWorshipFolderPath, {Type::String, {}, {}}},
         {K::dlTypes, {Type::StringList, QStringList(), {}}},
+        {K::windowX, {Type::Int, {}, {}}},
+        {K::windowY, {Type::Int, {}, {}}},
+        {K::windowWidth, {Type::Int, {}, {}}},
+        {K::windowHeight, {Type::Int, {}, {}}},
     };
     return table;
 }

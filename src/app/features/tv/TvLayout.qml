@@ -27,7 +27,7 @@ FocusScope {
     }
     function enterContent() {
         if (layout.selectedIndex === 0 && playerSlot.item)
-            playerSlot.item.forceActiveFocus()
+            (playerSlot.item as Item).forceActiveFocus()
         else if (!arrows.enter())
             contentScope.forceActiveFocus()
     }

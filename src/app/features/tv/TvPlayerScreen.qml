@@ -205,10 +205,9 @@ FocusScope {
                 focusPolicy: Qt.NoFocus
                 text: PlayerFormat.speedText(screen.speed)
                 onClicked: screen.speedTap()
-                implicitWidth: speedText.implicitWidth + 28
+                implicitWidth: implicitContentWidth + 28
                 implicitHeight: 40
                 contentItem: Text {
-                    id: speedText
                     text: speedChip.text
                     color: "white"
                     font.pointSize: 15

@@ -1,0 +1,132 @@
+#include "window_placement.h"
+
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <algorithm>
+
+namespace lumora {
+
+namespace {
+
+QList<QRect> availableScreens()
+{
+    QList<QRect> out;
+    for (const QScreen *screen : QGuiApplication::screens())
+        out.append(screen->availableGeometry());
+    return out;
+}
+
+} // namespace
+
+QRect WindowPlacement::defaultGeometry(const QRect &available)
+{
+    const int width = std::min(kWidth, available.width());
+    const int room = std::max(available.height() - kFrameAllowance, std::min(kMinHeight, available.height()));
+    QRect r(0, 0, width, std::min(kHeight, room));
+    r.moveCenter(available.center());
+    return r;
+}
+
+std::optional<QRect> WindowPlacement::restoredGeometry(const QRect &stored, const QList<QRect> &screens)
+{
+    if (stored.width() <= 0 || stored.height() <= 0)
+        return std::nullopt;
+    // The strip a user grabs to move the window must be reachable.
+    const QRect titleStrip(stored.x(), stored.y(), stored.width(), 32);
+    for (const QRect &screen : screens) {
+        const QRect shared = titleStrip.intersected(screen);
+        if (shared.width() < std::min(100, stored.width()) || shared.height() < 16)
+            continue;
+        QRect r = stored;
+        r.setWidth(std::clamp(r.width(), std::min(kMinWidth, screen.width()), screen.width()));
+        r.setHeight(std::clamp(r.height(), std::min(kMinHeight, screen.height()), screen.height()));
+        return r;
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> WindowPlacement::load(const SettingsStore &prefs)
+{
+    namespace K = SettingsKeys;
+    const auto x = prefs.readInt(K::windowX);
+    const auto y = prefs.readInt(K::windowY);
+    const auto w = prefs.readInt(K::windowWidth);
+    const auto h = prefs.readInt(K::windowHeight);
+    if (!x || !y || !w || !h)
+        return std::nullopt;
+    // Values from a hand-edited file can be anything; a window's are small.
+    constexpr qint64 kLimit = 100000;
+    for (const qint64 v : {*x, *y, *w, *h}) {
+        if (v < -kLimit || v > kLimit)
+            return std::nullopt;
+    }
+    return QRect(int(*x), int(*y), int(*w), int(*h));
+}
+
+void WindowPlacement::save(SettingsStore &prefs, const QRect &geometry)
+{
+    namespace K = SettingsKeys;
+    SettingsStore::Batch batch(prefs);
+    prefs.setInt(K::windowX, geometry.x());
+    prefs.setInt(K::windowY, geometry.y());
+    prefs.setInt(K::windowWidth, geometry.width());
+    prefs.setInt(K::windowHeight, geometry.height());
+}
+
+QVariantMap WindowPlacement::initialProperties(const SettingsStore &prefs, bool fullScreen)
+{
+    QVariantMap props;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return props;
+    if (fullScreen) {
+        props.insert(QStringLiteral("visibility"), QVariant::fromValue(QWindow::FullScreen));
+        return props;
+    }
+    std::optional<QRect> r;
+    if (const std::optional<QRect> stored = load(prefs))
+        r = restoredGeometry(*stored, availableScreens());
+    if (!r)
+        r = defaultGeometry(primary->availableGeometry());
+    props.insert(QStringLiteral("x"), r->x());
+    props.insert(QStringLiteral("y"), r->y());
+    props.insert(QStringLiteral("width"), r->width());
+    props.insert(QStringLiteral("height"), r->height());
+    return props;
+}
+
+WindowPlacement::WindowPlacement(QQuickWindow *window, SettingsStore &prefs)
+    : m_window(window)
+    , m_prefs(prefs)
+{
+    if (!m_window)
+        return;
+    track();
+    connect(m_window, &QWindow::xChanged, this, &WindowPlacement::track);
+    connect(m_window, &QWindow::yChanged, this, &WindowPlacement::track);
+    connect(m_window, &QWindow::widthChanged, this, &WindowPlacement::track);
+    connect(m_window, &QWindow::heightChanged, this, &WindowPlacement::track);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowPlacement::store);
+}
+
+WindowPlacement::~WindowPlacement() = default;
+
+void WindowPlacement::track()
+{
+    // A maximised or full-screen window is not the size to come back to.
+    if (m_window && m_window->windowStates() == Qt::WindowNoState && m_window->isVisible())
+        m_normal = m_window->geometry();
+}
+
+void WindowPlacement::store()
+{
+    track();
+    if (m_normal.isValid())
+        save(m_prefs, m_normal);
+}
+
+} // namespace lumora

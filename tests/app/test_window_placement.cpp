@@ -1,0 +1,103 @@
+// Where the main window opens: the usual size made short enough for small
+// screens, a stored place used only while it is still on a screen, and the
+// place kept in the real settings file from one run to the next.
+
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "test_env.h"
+#include "window_placement.h"
+
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace lumora;
+
+class TestWindowPlacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("full HD") << QRect(0, 0, 1920, 1040) << QSize(420, 860);
+        QTest::newRow("768 high, panel at the top") << QRect(0, 28, 1366, 740) << QSize(420, 692);
+        QTest::newRow("800 high") << QRect(0, 0, 1280, 800) << QSize(420, 752);
+        QTest::newRow("tiny screen") << QRect(0, 0, 400, 500) << QSize(400, 480);
+    }
+    void defaultFitsTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QSize, size);
+        const QRect r = WindowPlacement::defaultGeometry(available);
+        QCOMPARE(r.size(), size);
+        QVERIFY(available.contains(r));
+        QVERIFY(std::abs(r.center().x() - available.center().x()) <= 1);
+    }
+
+    void storedPlaceOnlyWhileOnAScreen_data()
+    {
+        const QList<QRect> two{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 768)};
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("expected"); // null: the default is used
+        QTest::newRow("on the first screen") << two << QRect(100, 50, 500, 900) << QRect(100, 50, 500, 900);
+        QTest::newRow("on the second screen") << two << QRect(2000, 10, 420, 700) << QRect(2000, 10, 420, 700);
+        QTest::newRow("too tall for the second: made shorter")
+            << two << QRect(2000, 10, 420, 1000) << QRect(2000, 10, 420, 768);
+        QTest::newRow("screen gone") << QList<QRect>{QRect(0, 0, 1920, 1080)} << QRect(2000, 10, 420, 700) << QRect();
+        QTest::newRow("title bar above every screen") << two << QRect(100, -500, 420, 700) << QRect();
+        QTest::newRow("only a sliver on screen") << two << QRect(-400, 100, 420, 700) << QRect();
+        QTest::newRow("empty size") << two << QRect(100, 100, 0, 0) << QRect();
+    }
+    void storedPlaceOnlyWhileOnAScreen()
+    {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QRect, stored);
+        QFETCH(QRect, expected);
+        const std::optional<QRect> r = WindowPlacement::restoredGeometry(stored, screens);
+        QCOMPARE(r.has_value(), !expected.isNull());
+        if (r)
+            QCOMPARE(*r, expected);
+    }
+
+    void placeSurvivesInTheSettingsFile()
+    {
+        test::TestEnv env;
+        QRect placed;
+        {
+            SettingsStore prefs;
+            QVERIFY(!WindowPlacement::load(prefs));
+            QQuickWindow window;
+            window.setGeometry(QRect(140, 90, 480, 700));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            WindowPlacement placement(&window, prefs);
+            window.resize(510, 720);
+            QTRY_COMPARE(window.size(), QSize(510, 720));
+            placed = window.geometry();
+            placement.store();
+        }
+        SettingsStore reopened;
+        const std::optional<QRect> loaded = WindowPlacement::load(reopened);
+        QVERIFY(loaded);
+        QCOMPARE(*loaded, placed);
+    }
+
+    // A hand-edited file: a value that no window has reads as nothing stored.
+    void absurdStoredValuesAreIgnored()
+    {
+        test::TestEnv env;
+        SettingsStore prefs;
+        WindowPlacement::save(prefs, QRect(10, 10, 400, 700));
+        QVERIFY(WindowPlacement::load(prefs));
+        prefs.setInt(SettingsKeys::windowWidth, 2147483648LL * 4);
+        QVERIFY(!WindowPlacement::load(prefs));
+        prefs.remove(SettingsKeys::windowWidth);
+        QVERIFY(!WindowPlacement::load(prefs));
+    }
+};
+
+QTEST_MAIN(TestWindowPlacement)
+#include "test_window_placement.moc"

@@ -70,6 +70,15 @@ struct Window
         QQuickItem *i = item(name);
         return i && i->isVisible();
     }
+    // Two frames drawn: the page's layouts are polished by then.
+    void drawn() const
+    {
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        window->update();
+        QVERIFY(frames.wait(5000));
+        window->update();
+        QVERIFY(frames.wait(5000));
+    }
     QQuickItem *focused() const { return window->activeFocusItem(); }
     bool focusIn(const QString &name) const
     {
@@ -183,6 +192,65 @@ private slots:
         QTRY_VERIFY(w.focusIn(QStringLiteral("favoritesScreen")));
         // The page's keys played no part in the playback.
         QCOMPARE(w.currentId(), QStringLiteral("bible-0"));
+    }
+
+    // Every control of a page is reached from its first by arrows alone.
+    void everyControlReachable_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("library") << 1 << QStringLiteral("libraryScreen");
+        QTest::newRow("favourites") << 2 << QStringLiteral("favoritesScreen");
+        QTest::newRow("settings") << 3 << QStringLiteral("settingsScreen");
+    }
+    void everyControlReachable()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, screen);
+        Window w;
+        QVERIFY(w.open(QSize(1280, 800)));
+        w.app.playback().saveFavorite();
+        w.app.view().setTabIndex(page);
+        QTRY_VERIFY(w.shows(screen));
+        w.drawn();
+        QQuickItem *content = w.item(QStringLiteral("tvContent"));
+        const QList<QQuickItem *> all = DirectionalFocus::controls(content);
+        QVERIFY(all.size() >= 2);
+        QList<QQuickItem *> reached{all.first()};
+        for (qsizetype i = 0; i < reached.size(); ++i) {
+            for (const auto d :
+                 {DirectionalFocus::Left, DirectionalFocus::Right, DirectionalFocus::Up, DirectionalFocus::Down}) {
+                QQuickItem *next = DirectionalFocus::neighbour(content, reached.at(i), d);
+                if (next && !reached.contains(next))
+                    reached.append(next);
+            }
+        }
+        for (QQuickItem *c : all)
+            QVERIFY2(reached.contains(c),
+                     qPrintable(c->objectName() + QLatin1Char(' ') + QLatin1String(c->metaObject()->className())));
+    }
+
+    // In the library by arrows: a chapter tile takes the focus, shows the
+    // mark, and Select plays it.
+    void selectPlaysAFocusedChapter()
+    {
+        Window w;
+        QVERIFY(w.open(QSize(1280, 800)));
+        w.press(Qt::Key_Left);
+        w.press(Qt::Key_Down);
+        w.press(Qt::Key_Select);
+        QTRY_VERIFY(w.focusIn(QStringLiteral("libraryScreen")));
+        for (int i = 0; i < 6 && !w.focused()->property("label").isValid(); ++i)
+            w.press(Qt::Key_Down);
+        QVERIFY(w.focused()->property("label").isValid());
+        for (int i = 0; i < 3 && w.focused()->property("label").toString() != QLatin1String("3"); ++i)
+            w.press(Qt::Key_Right);
+        QCOMPARE(w.focused()->property("label").toString(), QStringLiteral("3"));
+        QQuickItem *frame = w.item(QStringLiteral("tvFocusFrame"));
+        QVERIFY(frame && frame->isVisible());
+        QCOMPARE(frame->parentItem(), w.focused());
+        w.press(Qt::Key_Select);
+        QTRY_COMPARE(w.currentId(), QStringLiteral("bible-2"));
     }
 
     void remoteKeysOnThePlayer_data()

@@ -41,4 +41,13 @@ Rectangle {
         id: tap
         onTapped: tile.tapped()
     }
+    // Reachable by the keyboard and a remote: Select, Enter or Space plays it.
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (!event.isAutoRepeat && (event.key === Qt.Key_Select || event.key === Qt.Key_Enter
+                                    || event.key === Qt.Key_Return || event.key === Qt.Key_Space)) {
+            tile.tapped()
+            event.accepted = true
+        }
+    }
 }

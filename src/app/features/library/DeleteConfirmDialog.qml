@@ -20,6 +20,13 @@ Dialog {
     padding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: answered = false
+    // A remote answers it too: the focus starts on "Отказ", the arrows move
+    // to "Изтрий" and back, Select presses.
+    focus: true
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+    DirectionalFocus {
+        scope: dialog.footer
+    }
     onClosed: if (!answered) declined()
 
     background: Rectangle { color: "#1A1A1A"; radius: 16 }
@@ -49,7 +56,11 @@ Dialog {
             flat: true
             onClicked: dialog.close()
             contentItem: Label { text: cancelButton.text; color: Qt.rgba(1, 1, 1, 0.54); font.pixelSize: 14 }
-            background: Item { implicitWidth: 64; implicitHeight: 40 }
+            background: Item {
+                implicitWidth: 64
+                implicitHeight: 40
+                FocusFrame { shown: cancelButton.visualFocus }
+            }
         }
         Button {
             id: confirmButton
@@ -64,7 +75,11 @@ Dialog {
                 dialog.confirmed()
             }
             contentItem: Label { text: confirmButton.text; color: "#EF5350"; font.pixelSize: 14; font.bold: true }
-            background: Item { implicitWidth: 64; implicitHeight: 40 }
+            background: Item {
+                implicitWidth: 64
+                implicitHeight: 40
+                FocusFrame { shown: confirmButton.visualFocus }
+            }
         }
     }
 }

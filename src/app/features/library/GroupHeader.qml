@@ -50,4 +50,13 @@ Rectangle {
         color: Qt.rgba(1, 1, 1, 0.06)
     }
     TapHandler { onTapped: header.toggled() }
+    // Reachable by the keyboard and a remote: Select, Enter or Space opens or closes it.
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (!event.isAutoRepeat && (event.key === Qt.Key_Select || event.key === Qt.Key_Enter
+                                    || event.key === Qt.Key_Return || event.key === Qt.Key_Space)) {
+            header.toggled()
+            event.accepted = true
+        }
+    }
 }

@@ -80,4 +80,20 @@ Item {
         }
         onClicked: if (!dragged) Qt.callLater(root.clicked)
     }
+
+    // Reachable by the keyboard and a remote: Select, Enter or Space click
+    // the row; Delete (or a remote's Menu key) does what the swipe does.
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (event.isAutoRepeat)
+            return
+        if (event.key === Qt.Key_Select || event.key === Qt.Key_Enter || event.key === Qt.Key_Return
+                || event.key === Qt.Key_Space) {
+            Qt.callLater(root.clicked)
+            event.accepted = true
+        } else if (root.swipeEnabled && (event.key === Qt.Key_Delete || event.key === Qt.Key_Menu)) {
+            Qt.callLater(root.swiped)
+            event.accepted = true
+        }
+    }
 }

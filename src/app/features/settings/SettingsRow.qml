@@ -16,6 +16,8 @@ ItemDelegate {
     property real subtitleSize: 12
     property real iconSize: 24
 
+    // Reachable by the keyboard and a remote, as buttons are.
+    focusPolicy: Qt.StrongFocus
     leftPadding: 4
     rightPadding: 4
     topPadding: 10

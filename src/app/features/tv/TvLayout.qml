@@ -50,6 +50,19 @@ FocusScope {
         }
     }
 
+    // The mark of the control the remote is on, laid over that control (so
+    // it scrolls with it); none on the player, which uses the keys itself.
+    readonly property Item focusedControl: {
+        const item = layout.Window.activeFocusItem
+        return item && item !== contentScope && item.activeFocusOnTab && arrows.contains(contentScope, item)
+            ? item : null
+    }
+    FocusFrame {
+        objectName: "tvFocusFrame"
+        parent: layout.focusedControl ? layout.focusedControl : layout
+        shown: layout.focusedControl !== null
+    }
+
     TvSidebar {
         id: sidebar
         anchors.top: parent.top

@@ -98,7 +98,7 @@ FocusScope {
             text: controller.reference
             horizontalAlignment: Text.AlignHCenter
             color: Theme.accent
-            font.pointSize: 36
+            font.pixelSize: 36
             font.bold: true
             elide: Text.ElideRight
         }
@@ -121,7 +121,7 @@ FocusScope {
             text: controller.title
             horizontalAlignment: Text.AlignHCenter
             color: "white"
-            font.pointSize: 44
+            font.pixelSize: 44
             font.bold: true
             elide: Text.ElideRight
         }
@@ -132,7 +132,7 @@ FocusScope {
             text: controller.subtitle
             horizontalAlignment: Text.AlignHCenter
             color: Theme.accent
-            font.pointSize: 26
+            font.pixelSize: 26
             elide: Text.ElideRight
         }
         Item { visible: !screen.showsVerse; implicitHeight: 40 }
@@ -145,7 +145,7 @@ FocusScope {
                 objectName: "tvPosition"
                 text: PlayerFormat.time(screen.engine ? screen.engine.position : 0)
                 color: Theme.dimmed
-                font.pointSize: 18
+                font.pixelSize: 18
             }
             Item {
                 Layout.fillWidth: true
@@ -187,7 +187,7 @@ FocusScope {
                 objectName: "tvDuration"
                 text: PlayerFormat.time(screen.engine ? screen.engine.duration : 0)
                 color: Theme.dimmed
-                font.pointSize: 18
+                font.pixelSize: 18
             }
         }
 
@@ -210,7 +210,7 @@ FocusScope {
                 contentItem: Text {
                     text: speedChip.text
                     color: "white"
-                    font.pointSize: 15
+                    font.pixelSize: 15
                     font.bold: true
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -309,7 +309,7 @@ FocusScope {
             text: "Текст: World English Bible — обществено достояние\nАудио: © издателите на записа, с тяхно разрешение"
             horizontalAlignment: Text.AlignHCenter
             color: Theme.dimmed
-            font.pointSize: 10
+            font.pixelSize: 10
         }
 
         Item { visible: !screen.showsVerse; Layout.fillHeight: true }

@@ -35,7 +35,7 @@ Rectangle {
             width: parent.width
             text: "Lumora"
             horizontalAlignment: Text.AlignHCenter
-            font.pointSize: 22
+            font.pixelSize: 22
             font.bold: true
             color: Theme.accent
         }

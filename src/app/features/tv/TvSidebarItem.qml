@@ -49,7 +49,7 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: item.label
-            font.pointSize: 19
+            font.pixelSize: 19
             font.bold: item.selected
             color: item.selected ? Theme.accent : item.focused ? "white" : Theme.dimmed
             Behavior on color { ColorAnimation { duration: 150 } }

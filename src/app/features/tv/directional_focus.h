@@ -42,7 +42,7 @@ public:
     // Scrolls every scroll view around the item until it is in sight.
     static void reveal(QQuickItem *item);
     // Whether the item is inside the area (or is it).
-    static bool contains(QQuickItem *scope, QQuickItem *item);
+    Q_INVOKABLE static bool contains(QQuickItem *scope, QQuickItem *item);
     // The item inside the area that had the focus last, if any.
     static QQuickItem *lastFocused(QQuickItem *scope);
 

@@ -3,6 +3,7 @@
 // Run it through scripts/screenshots (under Xvfb, so the blur renders).
 
 #include "gui_harness.h"
+#include "tour.h"
 #include "window_driver.h"
 
 #include <QDir>
@@ -12,46 +13,6 @@
 
 using namespace lumora;
 using namespace lumora::test;
-
-namespace {
-
-class Tour
-{
-public:
-    Tour(GuiHarness &gui, QString dir)
-        : m_gui(gui)
-        , m_dir(std::move(dir))
-    {
-    }
-
-    void shot(const QString &name)
-    {
-        settle(600);
-        const QString path = m_dir + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (!m_gui.grab(path))
-            m_failures.append(name);
-        QTextStream(stdout) << path << "\n";
-    }
-    void click(const QString &objectName)
-    {
-        if (!tap(m_gui, objectName))
-            m_failures.append(QStringLiteral("click ") + objectName);
-        settle(350);
-    }
-    void closePopups()
-    {
-        QTest::keyClick(m_gui.window, Qt::Key_Escape);
-        settle(300);
-    }
-    const QStringList &failures() const { return m_failures; }
-
-private:
-    GuiHarness &m_gui;
-    QString m_dir;
-    QStringList m_failures;
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -132,9 +93,5 @@ int main(int argc, char *argv[])
     tour.click(QStringLiteral("navLike"));
     tour.shot(QStringLiteral("favorite_saved"));
 
-    if (!tour.failures().isEmpty()) {
-        QTextStream(stderr) << "not done: " << tour.failures().join(QStringLiteral(", ")) << "\n";
-        return 1;
-    }
-    return 0;
+    return tour.finish();
 }

@@ -3,68 +3,31 @@
 // answer, the sidebar's focus rules, the player's remote keys, the verse
 // that follows the spoken position, and the fitting of a verse to its space.
 
-#include "../app/app_fixture.h"
 #include "features/tv/directional_focus.h"
 #include "features/tv/tv_player_controller.h"
 #include "features/tv/verse_fitter.h"
+#include "fixture_window.h"
+#include "item_tree.h"
 #include "platform/device_type.h"
-#include "state/playback_controller.h"
 #include "state/window_state.h"
-#include "wait.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 using namespace lumora;
 using namespace lumora::test;
 
 namespace {
 
-QQuickItem *findInTree(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findInTree(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // The window as the program opens it, at a given size, playing the second of
-// three chapters of Genesis (whose text is shipped).
-struct Window
+// three chapters of Genesis (whose text is shipped); two songs beside them.
+struct Window : FixtureWindow
 {
-    bool open(QSize size)
+    Window()
+        : FixtureWindow(localChapters(3), localSongs(2))
     {
-        if (!app.start() || !app.settle())
-            return false;
-        engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(app.state.get())}});
-        engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
-        window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        if (!window)
-            return false;
-        window->resize(size);
-        window->show();
-        window->requestActivate();
-        if (!QTest::qWaitForWindowExposed(window))
-            return false;
-        wait(app.playback().selectChapter(1, PlaybackSource::bible));
-        if (!QTest::qWaitFor([this] { return app.playback().isPlaying(); }, 10000))
-            return false;
-        app.mainEngine->reportDuration(60000);
-        app.mainEngine->reportPosition(30000);
-        return true;
     }
 
-    QQuickItem *item(const QString &name) const { return findInTree(window->contentItem(), name); }
+    QQuickItem *item(const QString &name) const { return detail::findInTree(window->contentItem(), name); }
     bool shows(const QString &name) const
     {
         QQuickItem *i = item(name);
@@ -85,21 +48,11 @@ struct Window
         QQuickItem *scope = item(name);
         return scope && DirectionalFocus::contains(scope, focused());
     }
-    // With no text: the test library has no text for the media keys.
-    void press(int key)
-    {
-        QTest::sendKeyEvent(QTest::Press, window, Qt::Key(key), QString(), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, window, Qt::Key(key), QString(), Qt::NoModifier);
-    }
     QString currentId() const
     {
         const auto c = app.playback().currentChapter();
         return c ? c->id() : QString();
     }
-
-    AppFixture app{localChapters(3), localSongs(2)};
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = nullptr;
 };
 
 } // namespace

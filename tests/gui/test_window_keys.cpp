@@ -4,19 +4,11 @@
 // search field keeps Space and the arrows while it has the focus; the help
 // dialog lists the keys.
 
-#include "../app/app_fixture.h"
 #include "database/player_db.h"
-#include "state/playback_controller.h"
+#include "fixture_window.h"
 #include "state/window_state.h"
-#include "wait.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 using namespace lumora;
 using namespace lumora::test;
@@ -24,37 +16,12 @@ using namespace lumora::test;
 namespace {
 
 // The window as the program opens it, playing the second of three chapters.
-struct Window
+struct Window : FixtureWindow
 {
-    bool open()
+    Window()
+        : FixtureWindow(localChapters(3))
     {
-        if (!app.start() || !app.settle())
-            return false;
-        engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(app.state.get())}});
-        engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
-        window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        if (!window)
-            return false;
-        window->show();
-        window->requestActivate();
-        if (!QTest::qWaitForWindowExposed(window))
-            return false;
-        wait(app.playback().selectChapter(1, PlaybackSource::bible));
-        if (!QTest::qWaitFor([this] { return app.playback().isPlaying(); }, 10000))
-            return false;
-        app.mainEngine->reportDuration(60000);
-        app.mainEngine->reportPosition(30000);
-        return true;
     }
-
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window, Qt::Key(key), modifiers);
-    }
-
-    AppFixture app{localChapters(3)};
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = nullptr;
 };
 
 } // namespace

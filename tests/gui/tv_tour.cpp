@@ -3,25 +3,14 @@
 // Run it through scripts/screenshots (under Xvfb).
 
 #include "gui_harness.h"
+#include "tour.h"
 #include "window_driver.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QTextStream>
 
 using namespace lumora;
 using namespace lumora::test;
-
-namespace {
-
-void pressKey(QWindow *window, Qt::Key key)
-{
-    QTest::sendKeyEvent(QTest::Press, window, key, QString(), Qt::NoModifier);
-    QTest::sendKeyEvent(QTest::Release, window, key, QString(), Qt::NoModifier);
-    settle(250);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -37,52 +26,39 @@ int main(int argc, char *argv[])
     }
     gui.window->resize(1920, 1080);
     useFixtureLibrary(gui);
-    QStringList failures;
-    const auto shot = [&](const QString &name) {
-        settle(700);
-        const QString path = out + QStringLiteral("/tv_") + name + QStringLiteral(".png");
-        if (!gui.grab(path))
-            failures.append(name);
-        QTextStream(stdout) << path << "\n";
-    };
+    Tour tour(gui, out, QStringLiteral("tv_"));
 
-    // Genesis 2 at 41 s of 60: by the share of time, verse 17 of 25.
+    // Genesis 2 at 41 s of 60: by the share of time, verse 18 of 25.
     playItem(gui, 1, PlaybackSource::bible);
     gui.state->playback()->seekTo(41'000);
     settle(1500);
-    shot(QStringLiteral("player_verse"));
+    tour.shot(QStringLiteral("player_verse"));
 
     // The focus on a sidebar item, then inside the library.
-    pressKey(gui.window, Qt::Key_Left); // also the previous chapter
-    pressKey(gui.window, Qt::Key_Down);
-    shot(QStringLiteral("sidebar_focus"));
-    pressKey(gui.window, Qt::Key_Select);
-    pressKey(gui.window, Qt::Key_Down);
-    pressKey(gui.window, Qt::Key_Down);
-    shot(QStringLiteral("library_focus"));
+    tour.key(Qt::Key_Left); // also the previous chapter
+    tour.key(Qt::Key_Down);
+    tour.shot(QStringLiteral("sidebar_focus"));
+    tour.key(Qt::Key_Select);
+    tour.key(Qt::Key_Down);
+    tour.key(Qt::Key_Down);
+    tour.shot(QStringLiteral("library_focus"));
 
-    // Back to the sidebar: Left until nothing lies further left.
-    for (int i = 0; i < 4; ++i)
-        pressKey(gui.window, Qt::Key_Left);
-    pressKey(gui.window, Qt::Key_Down);
-    pressKey(gui.window, Qt::Key_Select);
-    shot(QStringLiteral("favorites"));
-
-    for (int i = 0; i < 4; ++i)
-        pressKey(gui.window, Qt::Key_Left);
-    pressKey(gui.window, Qt::Key_Down);
-    pressKey(gui.window, Qt::Key_Select);
-    pressKey(gui.window, Qt::Key_Down);
-    shot(QStringLiteral("settings_focus"));
+    // Back to the sidebar: Left until nothing in the page lies further left.
+    const auto toSidebarItem = [&tour] {
+        for (int i = 0; i < 4; ++i)
+            tour.key(Qt::Key_Left);
+        tour.key(Qt::Key_Down);
+        tour.key(Qt::Key_Select);
+    };
+    toSidebarItem();
+    tour.shot(QStringLiteral("favorites"));
+    toSidebarItem();
+    tour.key(Qt::Key_Down);
+    tour.shot(QStringLiteral("settings_focus"));
 
     playItem(gui, 0, PlaybackSource::worship);
     gui.state->view()->setTabIndex(0);
     settle(800);
-    shot(QStringLiteral("player_song"));
-
-    if (!failures.isEmpty()) {
-        QTextStream(stderr) << "not done: " << failures.join(QStringLiteral(", ")) << "\n";
-        return 1;
-    }
-    return 0;
+    tour.shot(QStringLiteral("player_song"));
+    return tour.finish();
 }

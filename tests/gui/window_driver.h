@@ -6,6 +6,7 @@
 
 #include "database/player_db.h"
 #include "gui_harness.h"
+#include "item_tree.h"
 #include "models/history_entry.h"
 #include "wait.h"
 
@@ -64,21 +65,6 @@ inline void addHistoryRow(PlayerDb &db, const QString &displayName, const QStrin
     e.timestamp = when.toMSecsSinceEpoch();
     db.addHistory(e);
 }
-
-namespace detail {
-inline QQuickItem *findInTree(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findInTree(child, name))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace detail
 
 // Finds an item by objectName in the visual tree as well, where the items
 // that repeaters and open popups make are (they have no QObject parent

@@ -94,6 +94,7 @@ ApplicationWindow {
     Component {
         id: tvLayout
         TvLayout {
+            focus: true
             appState: window.appState
             onSpeedRequested: window.openSpeedDialog()
             onSleepTimerRequested: window.openSleepTimerDialog()

@@ -43,8 +43,10 @@ FocusScope {
         source: screen.source
     }
 
+    // The focus comes with the page, through the layout's scopes: never
+    // taken from a page or a dialog over the layout (the projection, when
+    // it fills a big screen, is over it).
     focus: true
-    Component.onCompleted: forceActiveFocus()
 
     Keys.onPressed: event => {
         event.accepted = false

@@ -7,7 +7,9 @@
 #include "test_env.h"
 #include "window_placement.h"
 
+#include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 
 using namespace lumora;
@@ -83,6 +85,34 @@ private slots:
         const std::optional<QRect> loaded = WindowPlacement::load(reopened);
         QVERIFY(loaded);
         QCOMPARE(*loaded, placed);
+    }
+
+    // A television host's window fills its screen; a desktop window gets a
+    // place on the screen, whatever was stored.
+    void initialPropertiesByHost_data()
+    {
+        QTest::addColumn<bool>("tvHost");
+        QTest::addColumn<QRect>("stored");
+        QTest::newRow("television host") << true << QRect(10, 10, 400, 700);
+        QTest::newRow("desktop, nothing stored") << false << QRect();
+        QTest::newRow("desktop, stored off every screen") << false << QRect(-50000, -50000, 400, 700);
+    }
+    void initialPropertiesByHost()
+    {
+        QFETCH(bool, tvHost);
+        QFETCH(QRect, stored);
+        test::TestEnv env;
+        SettingsStore prefs;
+        if (stored.isValid())
+            WindowPlacement::save(prefs, stored);
+        const QVariantMap props = WindowPlacement::initialProperties(prefs, tvHost);
+        QCOMPARE(props.value(QStringLiteral("visibility")).value<QWindow::Visibility>() == QWindow::FullScreen, tvHost);
+        QCOMPARE(props.contains(QStringLiteral("width")), !tvHost);
+        if (!tvHost) {
+            const QRect r(props.value(QStringLiteral("x")).toInt(), props.value(QStringLiteral("y")).toInt(),
+                          props.value(QStringLiteral("width")).toInt(), props.value(QStringLiteral("height")).toInt());
+            QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(r));
+        }
     }
 
     // A hand-edited file: a value that no window has reads as nothing stored.

@@ -17,17 +17,11 @@ using namespace lumora::test;
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    QDir().mkpath(out);
+    const QString out = tourFolder(argc, argv);
     keepOffline();
-
     GuiHarness gui(false);
-    if (!gui.window) {
-        QTextStream(stderr) << "the window did not load\n";
+    if (!prepareTourWindow(gui, QSize(420, 860)))
         return 1;
-    }
-    gui.window->resize(420, 860);
-    useFixtureLibrary(gui);
     Tour tour(gui, out);
 
     // The first start: five tutorial pages.

@@ -6,6 +6,7 @@
 
 #include "window_driver.h"
 
+#include <QDir>
 #include <QTextStream>
 
 namespace lumora::test {
@@ -61,5 +62,26 @@ private:
     QString m_prefix;
     QStringList m_failures;
 };
+
+// The folder the tour writes to (its first argument), made if missing.
+inline QString tourFolder(int argc, char *argv[])
+{
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(out);
+    return out;
+}
+
+// The window of a tour: offline, without the session start, at its size,
+// over the fixture library; false (said on stderr) when it did not load.
+inline bool prepareTourWindow(GuiHarness &gui, QSize size)
+{
+    if (!gui.window) {
+        QTextStream(stderr) << "the window did not load\n";
+        return false;
+    }
+    gui.window->resize(size);
+    useFixtureLibrary(gui);
+    return true;
+}
 
 } // namespace lumora::test

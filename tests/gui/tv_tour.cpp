@@ -15,17 +15,11 @@ using namespace lumora::test;
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    QDir().mkpath(out);
+    const QString out = tourFolder(argc, argv);
     keepOffline();
-
     GuiHarness gui(false);
-    if (!gui.window) {
-        QTextStream(stderr) << "the window did not load\n";
+    if (!prepareTourWindow(gui, QSize(1920, 1080)))
         return 1;
-    }
-    gui.window->resize(1920, 1080);
-    useFixtureLibrary(gui);
     Tour tour(gui, out, QStringLiteral("tv_"));
 
     // Genesis 2 at 41 s of 60: by the share of time, verse 18 of 25.

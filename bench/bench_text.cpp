@@ -1,0 +1,328 @@
+// The Bible text screen's figures, each beside a peer run the same way:
+//   bench_text open-screen    opening on Psalm 119 to the first frame that shows its verses
+//   bench_text open-plain     the peer: a plain ListView of the same 176 texts, read the same way
+//   bench_text search <runs>  whole-Bible search for "god": the screen (from the search starting to
+//                             the results drawn) and the core search alone, taking turns; the longest
+//                             gap between frames while the screen's search runs
+//   bench_text follow         10 position reports a second over Psalm 119: GUI-thread time per report,
+//                             beside a bare Text bound to the same position
+// Folders and assets come from the LUMORA_* variables, as in the program.
+
+#include "chapter_list_model.h"
+#include "features/bible_text/bible_text_controller.h"
+#include "platform/app_paths.h"
+#include "scripture/bible_search.h"
+#include "scripture/fallback_library.h"
+#include "scripture/usx_parser.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <clocale>
+#include <qcoro/qcoroasyncgenerator.h>
+#include <qcoro/qcorotask.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+using namespace lumora;
+
+namespace {
+
+QTextStream out(stdout);
+
+BibleChapter psalm119()
+{
+    return BibleChapter(QStringLiteral("0597_Псалми_119"), QStringLiteral("0597"), QStringLiteral("Псалми"),
+                        QStringLiteral("Псалми 119"), QStringLiteral("Псалми"), QStringLiteral("119"));
+}
+
+// The window with the screen or with the peer, both handed their input as
+// initial properties before anything is created.
+const char *kScreenWindow
+    = "import QtQuick\nimport QtQuick.Controls.Basic\nimport Lumora\n"
+      "ApplicationWindow {\n"
+      "  width: 420; height: 860; visible: true; color: Theme.pageBackground\n"
+      "  property var chapter\n  property ChapterListModel chapters\n"
+      "  property real positionMs: 0\n  property real durationMs: 0\n"
+      "  BibleTextScreen { objectName: 'screen'; anchors.fill: parent; chapter: parent.chapter;"
+      " chapters: parent.chapters; positionMs: parent.positionMs; durationMs: parent.durationMs }\n"
+      "}\n";
+const char *kPlainWindow
+    = "import QtQuick\nimport QtQuick.Controls.Basic\n"
+      "ApplicationWindow {\n"
+      "  width: 420; height: 860; visible: true; color: '#020617'\n"
+      "  property var texts: []\n  property real positionMs: 0\n"
+      "  ListView { objectName: 'plain'; anchors.fill: parent; model: parent.texts\n"
+      "    delegate: Text { width: ListView.view.width; text: modelData; wrapMode: Text.Wrap;"
+      " font.pixelSize: 16; lineHeight: 1.7; color: 'white' } }\n"
+      "  Text { anchors.bottom: parent.bottom; color: 'white'; text: Math.floor(positionMs / 1000) }\n"
+      "}\n";
+
+QQuickWindow *load(QQmlApplicationEngine &engine, const char *qml, const QVariantMap &properties)
+{
+    engine.setInitialProperties(properties);
+    engine.loadData(QByteArray(qml), QUrl(QStringLiteral("qrc:/Lumora/BenchTextWindow.qml")));
+    return qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+}
+
+// Prints the time from t0 to the first frame swapped after `armed` was set
+// with the GUI thread already past it: the frame synchronised after arming
+// carries what was armed for.
+struct FrameClock
+{
+    std::atomic<bool> armed{false};
+    std::atomic<bool> synced{false};
+    QElapsedTimer clock;
+
+    void watch(QQuickWindow *window, const char *label)
+    {
+        QObject::connect(
+            window, &QQuickWindow::beforeSynchronizing, window,
+            [this] {
+                if (armed)
+                    synced = true;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [this, label] {
+                if (!synced.exchange(false))
+                    return;
+                armed = false;
+                out << label << "=" << clock.nsecsElapsed() / 1000 << Qt::endl;
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+    }
+};
+
+int openScreen()
+{
+    ChapterListModel chapters;
+    chapters.setChapters(buildFallbackBibleLibrarySync());
+    FrameClock frames;
+    QQmlApplicationEngine engine;
+    frames.clock.start();
+    QQuickWindow *window = load(engine, kScreenWindow,
+                                {{QStringLiteral("chapter"), QVariant::fromValue(psalm119())},
+                                 {QStringLiteral("chapters"), QVariant::fromValue(&chapters)}});
+    auto *screen = window ? window->findChild<QObject *>(QStringLiteral("screen")) : nullptr;
+    auto *controller = screen ? qvariant_cast<BibleTextController *>(screen->property("controller")) : nullptr;
+    if (!controller)
+        return 1;
+    frames.watch(window, "open_us");
+    QObject::connect(controller, &BibleTextController::versesChanged,
+                     [&] { frames.armed = controller->verseCount() > 0; });
+    return QCoreApplication::exec();
+}
+
+int openPlain()
+{
+    FrameClock frames;
+    QQmlApplicationEngine engine;
+    frames.clock.start();
+    QQuickWindow *window = load(engine, kPlainWindow, {});
+    if (!window)
+        return 1;
+    frames.watch(window, "open_us");
+    // The same reading as the screen's, off the event loop.
+    [](QPointer<QQuickWindow> w, FrameClock *f) -> QCoro::Task<> {
+        const QList<BibleVerse> verses = co_await parseUsxChapter(QStringLiteral("PSA"), 119);
+        QStringList texts;
+        for (const BibleVerse &v : verses)
+            texts << v.text();
+        if (!w)
+            co_return;
+        w->setProperty("texts", texts);
+        f->armed = !texts.isEmpty();
+    }(window, &frames);
+    return QCoreApplication::exec();
+}
+
+void waitUntil(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+}
+
+qint64 coreSearchUs(const QString &query)
+{
+    QElapsedTimer t;
+    bool done = false;
+    qsizetype hits = 0;
+    t.start();
+    [](QString q, bool *finished, qsizetype *count) -> QCoro::Task<> {
+        QCORO_FOREACH (const QList<BibleVerseRef> &portion, searchAllBooksStream(q))
+            *count += portion.size();
+        *finished = true;
+    }(query, &done, &hits);
+    waitUntil([&] { return done; });
+    return t.nsecsElapsed() / 1000;
+}
+
+int search(int runs)
+{
+    ChapterListModel chapters;
+    chapters.setChapters(buildFallbackBibleLibrarySync());
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = load(engine, kScreenWindow,
+                                {{QStringLiteral("chapter"), QVariant::fromValue(psalm119())},
+                                 {QStringLiteral("chapters"), QVariant::fromValue(&chapters)}});
+    auto *screen = window ? window->findChild<QObject *>(QStringLiteral("screen")) : nullptr;
+    auto *controller = screen ? qvariant_cast<BibleTextController *>(screen->property("controller")) : nullptr;
+    if (!controller)
+        return 1;
+    waitUntil([&] { return controller->verseCount() > 0; });
+    QMetaObject::invokeMethod(screen, "openSearch");
+
+    // Every swapped frame, on the GUI thread's clock.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> frames;
+    std::atomic<bool> resultsShown{false};
+    std::atomic<qint64> shownAt{-1};
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            const qint64 now = clock.nsecsElapsed() / 1000;
+            frames.append(now);
+            if (resultsShown && shownAt < 0)
+                shownAt = now;
+        },
+        Qt::DirectConnection);
+
+    const QString query = QStringLiteral("god");
+    coreSearchUs(query); // both alike from a warm file cache
+    for (int i = 0; i < runs; ++i) {
+        const qint64 core = coreSearchUs(query);
+
+        controller->closeSearch();
+        controller->setSearchText(query); // in the chapter, before the clock starts
+        resultsShown = false;
+        shownAt = -1;
+        frames.clear();
+        const qint64 t0 = clock.nsecsElapsed() / 1000;
+        controller->toggleWholeBible(); // the search starts as when the pause ends
+        waitUntil([&] { return !controller->search()->searching(); });
+        resultsShown = true;
+        waitUntil([&] { return shownAt >= 0; });
+        qint64 gap = 0;
+        qint64 previous = t0;
+        for (const qint64 f : std::as_const(frames)) {
+            if (f > shownAt)
+                break;
+            gap = std::max(gap, f - previous);
+            previous = f;
+        }
+        out << "ours_us=" << (shownAt - t0) << " core_us=" << core << " gap_us=" << gap
+            << " results=" << controller->search()->results()->count() << Qt::endl;
+        controller->toggleWholeBible();
+    }
+    return 0;
+}
+
+// GUI-thread time of one position report, in microseconds on average: the
+// bindings it sets off and the layout they ask for, reports 100 ms of
+// playback apart; between them the loop runs now and then as it would.
+double perReportUs(QQuickWindow *window, QQuickItem *polished, qint64 durationMs)
+{
+    window->setProperty("durationMs", double(durationMs));
+    QElapsedTimer t;
+    qint64 total = 0;
+    int reports = 0;
+    for (qint64 ms = 0; ms <= durationMs; ms += 100) {
+        t.start();
+        window->setProperty("positionMs", double(ms));
+        QCoreApplication::sendPostedEvents();
+        if (polished)
+            polished->ensurePolished();
+        total += t.nsecsElapsed();
+        ++reports;
+        if (ms % 2000 == 0)
+            QCoreApplication::processEvents();
+    }
+    return double(total) / reports / 1000.0;
+}
+
+int follow()
+{
+    // Psalm 119 timed verse by verse, five seconds each.
+    const QString lrc = AppPaths::userAssetsDir() + QStringLiteral("/lrc");
+    QDir().mkpath(lrc);
+    QFile f(lrc + QStringLiteral("/PSA_119.lrc"));
+    if (!f.open(QIODevice::WriteOnly))
+        return 1;
+    for (int v = 1; v <= 176; ++v) {
+        const int s = (v - 1) * 5;
+        f.write(QStringLiteral("[%1:%2]%3 verse\n").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0')).arg(v).toUtf8());
+    }
+    f.close();
+    const qint64 durationMs = 176 * 5000;
+
+    ChapterListModel chapters;
+    chapters.setChapters(buildFallbackBibleLibrarySync());
+    double ours = 0;
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = load(engine, kScreenWindow,
+                                    {{QStringLiteral("chapter"), QVariant::fromValue(psalm119())},
+                                     {QStringLiteral("chapters"), QVariant::fromValue(&chapters)}});
+        auto *screen = window ? window->findChild<QObject *>(QStringLiteral("screen")) : nullptr;
+        auto *controller = screen ? qvariant_cast<BibleTextController *>(screen->property("controller")) : nullptr;
+        if (!controller)
+            return 1;
+        waitUntil([&] { return controller->verseCount() == 176; });
+        int moves = 0;
+        QObject::connect(controller, &BibleTextController::currentVerseChanged, [&] { ++moves; });
+        ours = perReportUs(window, window->findChild<QQuickItem *>(QStringLiteral("verseList")), durationMs);
+        out << "marker_moves=" << moves << Qt::endl;
+    }
+    double peer = 0;
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = load(engine, kPlainWindow, {});
+        if (!window)
+            return 1;
+        peer = perReportUs(window, nullptr, durationMs);
+    }
+    out << "ours_us=" << ours << " peer_us=" << peer << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "open-screen")
+        return openScreen();
+    if (mode == "open-plain")
+        return openPlain();
+    if (mode == "search")
+        return search(argc > 2 ? std::atoi(argv[2]) : 5);
+    if (mode == "follow")
+        return follow();
+    return 2;
+}

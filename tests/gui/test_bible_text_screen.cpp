@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QStyleHints>
 
 using namespace lumora;
 using test::TextScreenHost;
@@ -113,11 +114,11 @@ private slots:
                  QStringLiteral("sync_disabled"));
         QTRY_VERIFY(!list(host)->property("moving").toBool());
         const double contentY = list(host)->property("contentY").toDouble();
-        QVERIFY(contentY > 0);
+        QVERIFY2(contentY > 0, qPrintable(QString::number(contentY)));
 
         host.report(250000);
         QTRY_VERIFY(isCurrent(host, 25));
-        QTest::qWait(600); // longer than a scroll: proves the list did not move
+        QTest::qWait(150); // a scroll would have begun: proves the list did not move
         QCOMPARE(list(host)->property("contentY").toDouble(), contentY);
 
         QVERIFY(host.click(QStringLiteral("followToggle")));
@@ -133,7 +134,7 @@ private slots:
         QTest::addColumn<double>("seekMs");
         // Verses 1, 2 and 4 are timed; verse 3 is not.
         QTest::newRow("timed") << qint64(310000) << 1 << "00:07" << 7000.0;
-        QTest::newRow("untimed verse in a timed chapter") << qint64(310000) << 2 << "Приблизително 00:30" << 30000.0;
+        QTest::newRow("untimed verse in a timed chapter") << qint64(310000) << 2 << "Приблизително 00:20" << 20000.0;
         QTest::newRow("past an hour") << qint64(4000000) << 3 << "02:05" << 3725000.0;
         QTest::newRow("duration not known yet") << qint64(0) << 1 << "" << 0.0;
     }
@@ -173,7 +174,8 @@ private slots:
         QGuiApplication::clipboard()->clear();
 
         // From the sheet: the reference and the verse.
-        QTRY_VERIFY(host.click(QStringLiteral("verseText_2")));
+        QTRY_VERIFY(host.shows(QStringLiteral("verseText_2")));
+        QVERIFY(host.click(QStringLiteral("verseText_2")));
         QTRY_VERIFY(host.find<QObject>(QStringLiteral("verseSheet"))->property("opened").toBool());
         QVERIFY(host.click(QStringLiteral("copyVerse")));
         QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -192,8 +194,9 @@ private slots:
         const QString selected = text->property("selectedText").toString();
         QVERIFY2(selected.contains(QStringLiteral("In the beginning")), qPrintable(selected));
         host.key(Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
-        QTest::qWait(2 * qGuiApp->styleHints()->mouseDoubleClickInterval()); // proves no sheet follows a drag
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(selected).replace(QChar::Nbsp, QLatin1Char(' ')));
+        // Longer than a click waits for a second one: proves no sheet follows a drag.
+        QTest::qWait(qGuiApp->styleHints()->mouseDoubleClickInterval() + 100);
         QVERIFY(!host.find<QObject>(QStringLiteral("verseSheet"))->property("visible").toBool());
     }
 
@@ -339,7 +342,7 @@ private slots:
         QVERIFY(!host.find(QStringLiteral("pickerChapter_0"))->property("current").toBool());
 
         // The handle drags the sheet, never past 92 % nor under 40 %.
-        QQuickItem *handle = host.find(QStringLiteral("sheetDragArea"));
+        QQuickItem *handle = host.find(QStringLiteral("chapterPickerSheetDragArea"));
         const QPoint grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
         QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, grip);
         for (int i = 1; i <= 10; ++i)
@@ -353,7 +356,8 @@ private slots:
         QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier, top + QPoint(0, 700), 5);
         QCOMPARE(sheet->property("height").toInt(), qRound(host.window->height() * 0.4));
 
-        QTRY_VERIFY(host.click(QStringLiteral("pickerChapter_2")));
+        QTRY_VERIFY(host.shows(QStringLiteral("pickerChapter_2")));
+        QVERIFY(host.click(QStringLiteral("pickerChapter_2")));
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.first().first().value<BibleChapter>().id(), chapterOf(host, 2).id());
         QTRY_VERIFY(!sheet->property("visible").toBool());

@@ -70,8 +70,13 @@ public:
         if (!window)
             return nullptr;
         QObject *found = ScreenHost::findIn(window, objectName);
-        if (!found)
-            found = ScreenHost::findIn(window->contentItem()->parentItem(), objectName);
+        if (!found) {
+            // Popups live under the window's overlay, outside the object tree.
+            QQuickItem *top = window->contentItem();
+            while (top->parentItem())
+                top = top->parentItem();
+            found = ScreenHost::findIn(top, objectName);
+        }
         return qobject_cast<T *>(found);
     }
 

@@ -21,7 +21,7 @@ TextSheet {
         chapterModel: sheet.chapters
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
         spacing: 0
 
         RowLayout {

@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Lumora
 
-// A sheet that rises from the bottom of the window over a dimmed screen.
-// With `resizable` it carries a handle that drags its height between
-// `minFraction` and `maxFraction` of the window; it opens at `openFraction`.
+// A sheet that rises from the bottom of the window over a dimmed screen; its
+// content is the one item declared inside it, filling it. With `resizable`
+// it carries a handle that drags its height between `minFraction` and
+// `maxFraction` of the window; it opens at `openFraction`. Otherwise it is as
+// tall as its content wants.
 Popup {
     id: sheet
     property bool resizable: false
@@ -13,8 +16,10 @@ Popup {
     property real openFraction: 0.6
     property real fraction: openFraction
     readonly property real areaHeight: parent ? parent.height : 0
+    default property alias content: body.data
+    readonly property int handleHeight: resizable ? 28 : 20
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     modal: true
     dim: true
     focus: true
@@ -22,11 +27,12 @@ Popup {
     x: 0
     width: parent ? parent.width : 0
     height: resizable ? Math.round(areaHeight * fraction) : Math.min(implicitHeight, areaHeight * maxFraction)
-    y: areaHeight - height
-    topPadding: resizable ? 28 : 20
+    // How far it has risen: the transitions move this, so the place stays
+    // bound to the height, which the content may still change.
+    property real slide: 1
+    y: areaHeight - height * slide
+    padding: 0
     bottomPadding: 16
-    leftPadding: 0
-    rightPadding: 0
     onAboutToShow: fraction = openFraction
 
     background: Rectangle {
@@ -40,25 +46,19 @@ Popup {
             height: parent.radius
             color: parent.color
         }
-        Rectangle {
-            objectName: "sheetHandle"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: parent.top
-            anchors.topMargin: 10
-            width: 40
-            height: 4
-            radius: 2
-            color: Qt.rgba(1, 1, 1, 0.3)
-            visible: sheet.resizable
-        }
+    }
+
+    contentItem: Item {
+        implicitHeight: sheet.handleHeight + (body.children.length > 0 ? body.children[0].implicitHeight : 0)
+
         MouseArea {
-            objectName: "sheetDragArea"
+            objectName: sheet.objectName + "DragArea"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: 28
+            height: sheet.handleHeight
             enabled: sheet.resizable
-            cursorShape: Qt.SizeVerCursor
+            cursorShape: sheet.resizable ? Qt.SizeVerCursor : Qt.ArrowCursor
             property real pressY: 0
             property real pressFraction: 0
             onPressed: mouse => {
@@ -70,14 +70,34 @@ Popup {
                 const f = pressFraction - moved / Math.max(1, sheet.areaHeight)
                 sheet.fraction = Math.max(sheet.minFraction, Math.min(sheet.maxFraction, f))
             }
+            Rectangle {
+                objectName: sheet.objectName + "Handle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 10
+                width: 40
+                height: 4
+                radius: 2
+                color: Qt.rgba(1, 1, 1, 0.3)
+                visible: sheet.resizable
+            }
+        }
+        Item {
+            id: body
+            anchors.fill: parent
+            anchors.topMargin: sheet.handleHeight
+            onChildrenChanged: {
+                for (let i = 0; i < children.length; ++i)
+                    children[i].anchors.fill = body
+            }
         }
     }
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
 
     enter: Transition {
-        NumberAnimation { property: "y"; from: sheet.areaHeight; to: sheet.areaHeight - sheet.height; duration: 200; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "slide"; from: 0; to: 1; duration: 200; easing.type: Easing.OutCubic }
     }
     exit: Transition {
-        NumberAnimation { property: "y"; to: sheet.areaHeight; duration: 160; easing.type: Easing.InCubic }
+        NumberAnimation { property: "slide"; to: 0; duration: 160; easing.type: Easing.InCubic }
     }
 }

@@ -27,7 +27,11 @@ Rectangle {
         field.forceActiveFocus()
         field.selectAll()
     }
-    function clearField() { field.clear() }
+    // Cleared, and no longer where the keys go.
+    function clearField() {
+        field.clear()
+        field.focus = false
+    }
 
     RowLayout {
         anchors.fill: parent

@@ -22,12 +22,22 @@ ListView {
     bottomMargin: 24
     boundsBehavior: Flickable.StopAtBounds
     // Neighbouring verses are built ahead, so the next verse is usually
-    // scrolled to by its item rather than by estimate.
-    cacheBuffer: Math.max(0, height)
-    onMovementStarted: follow = false
+    // scrolled to by its item rather than by estimate. They are built at
+    // once, not incubated over later frames: a filter that replaces the rows
+    // would otherwise cancel incubations of rows that no longer exist.
+    cacheBuffer: 0
+    displayMarginBeginning: Math.round(height / 2)
+    displayMarginEnd: Math.round(height / 2)
+    onMovementStarted: {
+        scroller.stop()
+        follow = false
+    }
     ScrollBar.vertical: ScrollBar {
         objectName: "verseScrollBar"
-        onPressedChanged: if (pressed) list.follow = false
+        onPressedChanged: if (pressed) {
+            scroller.stop()
+            list.follow = false
+        }
     }
 
     onFollowChanged: if (follow) {

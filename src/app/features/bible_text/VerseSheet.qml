@@ -14,7 +14,7 @@ TextSheet {
     signal playFrom(real ms)
     signal copy()
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
         spacing: 4
         Text {
             objectName: "verseSheetTitle"

@@ -106,12 +106,14 @@ ListView {
         objectName: "verseRow_" + verseIndex
         width: ListView.view.width
         implicitHeight: body.implicitHeight + 16
+        // Lines stay short enough to read on a wide window.
+        readonly property real side: Math.max(0, (width - list.baseSize * 48) / 2)
 
         Rectangle {
             objectName: "verseBox"
             anchors.fill: parent
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
+            anchors.leftMargin: 8 + row.side
+            anchors.rightMargin: 8 + row.side
             radius: 10
             color: Qt.rgba(0.773, 0.627, 0.349, 0.08)
             border.width: 1
@@ -126,8 +128,11 @@ ListView {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            // The line height adds its space under each line; this centres
+            // the text in its box by eye.
+            anchors.verticalCenterOffset: Math.round(list.baseSize * 0.3)
+            anchors.leftMargin: 16 + row.side
+            anchors.rightMargin: 16 + row.side
             textFormat: TextEdit.RichText
             text: row.html
             readOnly: true

@@ -73,16 +73,23 @@ TextSheet {
         implicitHeight: subtitle !== "" ? 60 : 52
         contentItem: RowLayout {
             spacing: 16
-            MaterialIcon { name: entry.iconName; size: 24; color: Theme.accent }
+            MaterialIcon {
+                Layout.preferredWidth: 24
+                name: entry.iconName
+                size: 24
+                color: Theme.accent
+            }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
                 Text {
+                    Layout.fillWidth: true
                     text: entry.title
                     color: "white"
                     font.pixelSize: sheet.baseSize
                 }
                 Text {
+                    Layout.fillWidth: true
                     objectName: entry.objectName + "Subtitle"
                     visible: entry.subtitle !== ""
                     text: entry.subtitle

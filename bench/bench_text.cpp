@@ -8,12 +8,17 @@
 //                             beside a bare Text bound to the same position
 // Folders and assets come from the LUMORA_* variables, as in the program.
 
+#include "audio/audio_handler.h"
 #include "chapter_list_model.h"
 #include "features/bible_text/bible_text_controller.h"
+#include "font_warmup.h"
+#include "lumora_app_state.h"
 #include "platform/app_paths.h"
 #include "scripture/bible_search.h"
 #include "scripture/fallback_library.h"
 #include "scripture/usx_parser.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,16 +26,19 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <ctime>
 #include <qcoro/qcoroasyncgenerator.h>
 #include <qcoro/qcorotask.h>
 
@@ -50,24 +58,23 @@ BibleChapter psalm119()
 
 // The window with the screen or with the peer, both handed their input as
 // initial properties before anything is created.
-const char *kScreenWindow
-    = "import QtQuick\nimport QtQuick.Controls.Basic\nimport Lumora\n"
-      "ApplicationWindow {\n"
-      "  width: 420; height: 860; visible: true; color: Theme.pageBackground\n"
-      "  property var chapter\n  property ChapterListModel chapters\n"
-      "  property real positionMs: 0\n  property real durationMs: 0\n"
-      "  BibleTextScreen { objectName: 'screen'; anchors.fill: parent; chapter: parent.chapter;"
-      " chapters: parent.chapters; positionMs: parent.positionMs; durationMs: parent.durationMs }\n"
-      "}\n";
+const char *kScreenWindow = "import QtQuick\nimport QtQuick.Controls.Basic\nimport Lumora\n"
+                            "ApplicationWindow {\n  id: w\n"
+                            "  width: 420; height: 860; visible: true; color: Theme.pageBackground\n"
+                            "  property var chapter\n  property ChapterListModel chapters\n"
+                            "  property real positionMs: 0\n  property real durationMs: 0\n"
+                            "  BibleTextScreen { objectName: 'screen'; anchors.fill: parent; chapter: w.chapter;"
+                            " chapters: w.chapters; positionMs: w.positionMs; durationMs: w.durationMs }\n"
+                            "}\n";
 const char *kPlainWindow
     = "import QtQuick\nimport QtQuick.Controls.Basic\n"
-      "ApplicationWindow {\n"
+      "ApplicationWindow {\n  id: w\n"
       "  width: 420; height: 860; visible: true; color: '#020617'\n"
       "  property var texts: []\n  property real positionMs: 0\n"
-      "  ListView { objectName: 'plain'; anchors.fill: parent; model: parent.texts\n"
+      "  ListView { objectName: 'plain'; anchors.fill: parent; model: w.texts\n"
       "    delegate: Text { width: ListView.view.width; text: modelData; wrapMode: Text.Wrap;"
       " font.pixelSize: 16; lineHeight: 1.7; color: 'white' } }\n"
-      "  Text { anchors.bottom: parent.bottom; color: 'white'; text: Math.floor(positionMs / 1000) }\n"
+      "  Text { anchors.bottom: parent.bottom; color: 'white'; text: Math.floor(w.positionMs / 1000) }\n"
       "}\n";
 
 QQuickWindow *load(QQmlApplicationEngine &engine, const char *qml, const QVariantMap &properties)
@@ -75,6 +82,13 @@ QQuickWindow *load(QQmlApplicationEngine &engine, const char *qml, const QVarian
     engine.setInitialProperties(properties);
     engine.loadData(QByteArray(qml), QUrl(QStringLiteral("qrc:/Lumora/BenchTextWindow.qml")));
     return qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+}
+
+qint64 threadCpuUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 // Prints the time from t0 to the first frame swapped after `armed` was set
@@ -85,6 +99,13 @@ struct FrameClock
     std::atomic<bool> armed{false};
     std::atomic<bool> synced{false};
     QElapsedTimer clock;
+    qint64 cpuStartUs = 0;
+
+    void start()
+    {
+        cpuStartUs = threadCpuUs();
+        clock.start();
+    }
 
     void watch(QQuickWindow *window, const char *label)
     {
@@ -102,6 +123,10 @@ struct FrameClock
                     return;
                 armed = false;
                 out << label << "=" << clock.nsecsElapsed() / 1000 << Qt::endl;
+                // Where the frame is drawn on the GUI thread (the software
+                // renderer), this is all the GUI thread spent on the opening.
+                if (QThread::currentThread() == qApp->thread())
+                    out << "cpu_us=" << threadCpuUs() - cpuStartUs << Qt::endl;
                 QMetaObject::invokeMethod(
                     qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             },
@@ -109,46 +134,71 @@ struct FrameClock
     }
 };
 
-int openScreen()
-{
-    ChapterListModel chapters;
-    chapters.setChapters(buildFallbackBibleLibrarySync());
-    FrameClock frames;
-    QQmlApplicationEngine engine;
-    frames.clock.start();
-    QQuickWindow *window = load(engine, kScreenWindow,
-                                {{QStringLiteral("chapter"), QVariant::fromValue(psalm119())},
-                                 {QStringLiteral("chapters"), QVariant::fromValue(&chapters)}});
-    auto *screen = window ? window->findChild<QObject *>(QStringLiteral("screen")) : nullptr;
-    auto *controller = screen ? qvariant_cast<BibleTextController *>(screen->property("controller")) : nullptr;
-    if (!controller)
-        return 1;
-    frames.watch(window, "open_us");
-    QObject::connect(controller, &BibleTextController::versesChanged,
-                     [&] { frames.armed = controller->verseCount() > 0; });
-    return QCoreApplication::exec();
-}
+// What is opened over it: the screen on Psalm 119, or the peer, a plain
+// ListView of the same texts read the same way.
+const char *kScreen = "import QtQuick\nimport Lumora\n"
+                      "BibleTextScreen { anchors.fill: parent }\n";
+const char *kPlain = "import QtQuick\n"
+                     "ListView { anchors.fill: parent; property var texts: []; model: texts\n"
+                     "  delegate: Text { width: ListView.view.width; text: modelData; wrapMode: Text.Wrap;"
+                     " font.pixelSize: 16; lineHeight: 1.7; color: 'white' } }\n";
 
-int openPlain()
+// One opening per process, over the program's own window started as the
+// program starts it: the time from creating what is opened to the first
+// frame that shows the verses.
+int open(bool screen)
 {
-    FrameClock frames;
+    warmFontConfiguration();
+    SettingsStore().setBool(SettingsKeys::tutorialShown, true);
+    BibleAudioHandler handler;
+    LumoraAppState state(handler);
+    state.initState();
     QQmlApplicationEngine engine;
-    frames.clock.start();
-    QQuickWindow *window = load(engine, kPlainWindow, {});
+    engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
+    engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 1;
+    // The window is up, and what it loads after its first frame is in,
+    // before anything is opened.
+    QEventLoop settled;
+    QTimer::singleShot(1500, &settled, &QEventLoop::quit);
+    settled.exec();
+    ChapterListModel chapters;
+    chapters.setChapters(buildFallbackBibleLibrarySync());
+
+    FrameClock frames;
     frames.watch(window, "open_us");
-    // The same reading as the screen's, off the event loop.
-    [](QPointer<QQuickWindow> w, FrameClock *f) -> QCoro::Task<> {
-        const QList<BibleVerse> verses = co_await parseUsxChapter(QStringLiteral("PSA"), 119);
-        QStringList texts;
-        for (const BibleVerse &v : verses)
-            texts << v.text();
-        if (!w)
-            co_return;
-        w->setProperty("texts", texts);
-        f->armed = !texts.isEmpty();
-    }(window, &frames);
+    QQmlComponent component(&engine);
+    frames.start();
+    component.setData(QByteArray(screen ? kScreen : kPlain), QUrl(QStringLiteral("qrc:/Lumora/BenchTextOpened.qml")));
+    QObject *opened = component.beginCreate(engine.rootContext());
+    auto *item = qobject_cast<QQuickItem *>(opened);
+    if (!item)
+        return 1;
+    item->setParentItem(window->contentItem());
+    if (screen) {
+        opened->setProperty("chapters", QVariant::fromValue(&chapters));
+        opened->setProperty("chapter", QVariant::fromValue(psalm119()));
+    }
+    component.completeCreate();
+    if (screen) {
+        auto *controller = qvariant_cast<BibleTextController *>(opened->property("controller"));
+        QObject::connect(controller, &BibleTextController::versesChanged,
+                         [&frames, controller] { frames.armed = controller->verseCount() > 0; });
+    } else {
+        // The same reading as the screen's, off the event loop.
+        [](QPointer<QObject> list, FrameClock *f) -> QCoro::Task<> {
+            const QList<BibleVerse> verses = co_await parseUsxChapter(QStringLiteral("PSA"), 119);
+            QStringList texts;
+            for (const BibleVerse &v : verses)
+                texts << v.text();
+            if (!list)
+                co_return;
+            list->setProperty("texts", texts);
+            f->armed = !texts.isEmpty();
+        }(opened, &frames);
+    }
     return QCoreApplication::exec();
 }
 
@@ -211,8 +261,9 @@ int search(int runs)
         Qt::DirectConnection);
 
     const QString query = QStringLiteral("god");
-    coreSearchUs(query); // both alike from a warm file cache
-    for (int i = 0; i < runs; ++i) {
+    // The first turn warms both alike (the file cache; the results view,
+    // made when first wanted) and is printed apart.
+    for (int i = 0; i <= runs; ++i) {
         const qint64 core = coreSearchUs(query);
 
         controller->closeSearch();
@@ -223,6 +274,7 @@ int search(int runs)
         const qint64 t0 = clock.nsecsElapsed() / 1000;
         controller->toggleWholeBible(); // the search starts as when the pause ends
         waitUntil([&] { return !controller->search()->searching(); });
+        const qint64 doneAt = clock.nsecsElapsed() / 1000;
         resultsShown = true;
         waitUntil([&] { return shownAt >= 0; });
         qint64 gap = 0;
@@ -233,8 +285,9 @@ int search(int runs)
             gap = std::max(gap, f - previous);
             previous = f;
         }
-        out << "ours_us=" << (shownAt - t0) << " core_us=" << core << " gap_us=" << gap
-            << " results=" << controller->search()->results()->count() << Qt::endl;
+        out << (i == 0 ? "warm-up " : "") << "ours_us=" << (shownAt - t0) << " core_us=" << core << " gap_us=" << gap
+            << " results=" << controller->search()->results()->count() << " searched_us=" << (doneAt - t0)
+            << " frames=" << frames.size() << Qt::endl;
         controller->toggleWholeBible();
     }
     return 0;
@@ -316,10 +369,8 @@ int main(int argc, char *argv[])
     std::setlocale(LC_NUMERIC, "C");
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode == "open-screen")
-        return openScreen();
-    if (mode == "open-plain")
-        return openPlain();
+    if (mode == "open-screen" || mode == "open-plain")
+        return open(mode == "open-screen");
     if (mode == "search")
         return search(argc > 2 ? std::atoi(argv[2]) : 5);
     if (mode == "follow")

@@ -26,8 +26,11 @@ ours=$(printf '%s\n' "${ours_samples[@]}" | median)
 peer=$(printf '%s\n' "${peer_samples[@]}" | median)
 awk -v o="$ours" -v p="$peer" 'BEGIN {printf "figure: text_open_psalm119 ours=%.1fms peer=plain-qml-listview:%.1fms ratio=%.2f (ours/peer)\n", o/1000, p/1000, o/p}'
 
-# Whole-Bible search: seven runs each, in turns, in one process.
-"$bin" search 7 2>/dev/null >"$work/search.txt"
+# Whole-Bible search: seven runs each, in turns, in one process. The
+# offscreen platform has no display to pace frames, so the progress
+# animation would be drawn as fast as the GUI thread can draw; the simple
+# animation driver paces it by the screen's refresh rate as a display does.
+QSG_USE_SIMPLE_ANIMATION_DRIVER=1 "$bin" search 7 2>/dev/null | grep '^ours_us=' >"$work/search.txt"
 ours=$(sed -n 's/.*ours_us=\([0-9]*\).*/\1/p' "$work/search.txt" | median)
 core=$(sed -n 's/.*core_us=\([0-9]*\).*/\1/p' "$work/search.txt" | median)
 gap=$(sed -n 's/.*gap_us=\([0-9]*\).*/\1/p' "$work/search.txt" | sort -n | tail -1)

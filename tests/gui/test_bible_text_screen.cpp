@@ -106,12 +106,11 @@ private slots:
         QVERIFY(host.setChapter(chapterOf(host, 0)));
         host.report(1000);
         QTRY_VERIFY(isCurrent(host, 0));
-        QCOMPARE(host.find(QStringLiteral("followToggle"))->property("iconName").toString(), QStringLiteral("sync"));
+        QCOMPARE(host.value(QStringLiteral("followToggle"), "iconName").toString(), QStringLiteral("sync"));
 
         dragList(host, 300);
         QTRY_VERIFY(!host.screen->property("follow").toBool());
-        QCOMPARE(host.find(QStringLiteral("followToggle"))->property("iconName").toString(),
-                 QStringLiteral("sync_disabled"));
+        QCOMPARE(host.value(QStringLiteral("followToggle"), "iconName").toString(), QStringLiteral("sync_disabled"));
         QTRY_VERIFY(!list(host)->property("moving").toBool());
         const double contentY = list(host)->property("contentY").toDouble();
         QVERIFY2(contentY > 0, qPrintable(QString::number(contentY)));
@@ -153,7 +152,7 @@ private slots:
 
         QTRY_VERIFY(host.shows(QStringLiteral("verseText_%1").arg(verseIndex)));
         QVERIFY(host.click(QStringLiteral("verseText_%1").arg(verseIndex)));
-        QTRY_VERIFY(host.find<QObject>(QStringLiteral("verseSheet"))->property("opened").toBool());
+        QTRY_VERIFY(host.isOpen(QStringLiteral("verseSheet")));
         QCOMPARE(host.text(QStringLiteral("verseSheetTitle")), QStringLiteral("Стих %1").arg(verseIndex + 1));
         if (subtitle.isEmpty()) {
             QVERIFY(!host.shows(QStringLiteral("playFromHere")));
@@ -163,7 +162,7 @@ private slots:
         QVERIFY(host.click(QStringLiteral("playFromHere")));
         QCOMPARE(playFrom.count(), 1);
         QCOMPARE(playFrom.first().first().toDouble(), seekMs);
-        QTRY_VERIFY(!host.find<QObject>(QStringLiteral("verseSheet"))->property("visible").toBool());
+        QTRY_VERIFY(host.isClosed(QStringLiteral("verseSheet")));
     }
 
     void copyingAVerse()
@@ -176,15 +175,16 @@ private slots:
         // From the sheet: the reference and the verse.
         QTRY_VERIFY(host.shows(QStringLiteral("verseText_2")));
         QVERIFY(host.click(QStringLiteral("verseText_2")));
-        QTRY_VERIFY(host.find<QObject>(QStringLiteral("verseSheet"))->property("opened").toBool());
+        QTRY_VERIFY(host.isOpen(QStringLiteral("verseSheet")));
         QVERIFY(host.click(QStringLiteral("copyVerse")));
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("Битие 1:3\nGod said, “Let there be light,” and there was light."));
-        QTRY_VERIFY(!host.find<QObject>(QStringLiteral("verseSheet"))->property("visible").toBool());
+        QTRY_VERIFY(host.isClosed(QStringLiteral("verseSheet")));
 
         // Selected with the mouse inside a verse, copied with Ctrl+C; no
         // sheet opens for a drag.
         QQuickItem *text = host.find(QStringLiteral("verseText_0"));
+        QVERIFY(text);
         const int y = int(text->height() / 4);
         QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, text->mapToScene(QPointF(2, y)).toPoint());
         for (int x = 20; x <= int(text->width()) - 2; x += 20)
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString(selected).replace(QChar::Nbsp, QLatin1Char(' ')));
         // Longer than a click waits for a second one: proves no sheet follows a drag.
         QTest::qWait(qGuiApp->styleHints()->mouseDoubleClickInterval() + 100);
-        QVERIFY(!host.find<QObject>(QStringLiteral("verseSheet"))->property("visible").toBool());
+        QVERIFY(host.isClosed(QStringLiteral("verseSheet")));
     }
 
     void chapterQueryMatchingNothing()
@@ -206,8 +206,8 @@ private slots:
         QVERIFY(host.show());
         QVERIFY(host.setChapter(chapterOf(host, 0)));
         QVERIFY(host.click(QStringLiteral("textSearchButton")));
-        QTRY_VERIFY(host.find(QStringLiteral("textSearchField"))->hasActiveFocus());
-        QCOMPARE(host.find(QStringLiteral("textSearchField"))->property("placeholderText").toString(),
+        QTRY_COMPARE(host.value(QStringLiteral("textSearchField"), "activeFocus"), QVariant(true));
+        QCOMPARE(host.value(QStringLiteral("textSearchField"), "placeholderText").toString(),
                  QStringLiteral("Търси в тази глава..."));
         host.type(QStringLiteral("Light"));
         QTRY_COMPARE(host.text(QStringLiteral("chapterSummary")), QStringLiteral("8 стиха съдържат \"light\""));
@@ -250,7 +250,7 @@ private slots:
             QVERIFY(host.click(QStringLiteral("modeChip")));
             QTRY_VERIFY(host.shows(QStringLiteral("globalPrompt")));
             QCOMPARE(host.text(QStringLiteral("globalPrompt")), QStringLiteral("Въведи дума за търсене"));
-            QCOMPARE(host.find(QStringLiteral("textSearchField"))->property("placeholderText").toString(),
+            QCOMPARE(host.value(QStringLiteral("textSearchField"), "placeholderText").toString(),
                      QStringLiteral("Търси в цялата Библия..."));
             host.type(QStringLiteral("Methuselah"));
             QVERIFY(host.shows(QStringLiteral("globalSearching")));
@@ -307,8 +307,7 @@ private slots:
         // stays where the user was.
         QVERIFY(host.setChapter(chosen));
         QVERIFY(host.controller()->wholeBible());
-        QCOMPARE(host.find(QStringLiteral("textSearchField"))->property("text").toString(),
-                 QStringLiteral("Methuselah"));
+        QCOMPARE(host.value(QStringLiteral("textSearchField"), "text").toString(), QStringLiteral("Methuselah"));
         QVERIFY(host.shows(QStringLiteral("globalResult_2")));
         QVERIFY(host.click(QStringLiteral("modeChip")));
         QTRY_COMPARE(host.text(QStringLiteral("chapterSummary")), QStringLiteral("5 стиха съдържат \"methuselah\""));
@@ -325,21 +324,21 @@ private slots:
         QSignalSpy selected(host.screen, SIGNAL(chapterSelected(QVariant)));
         QVERIFY(host.click(QStringLiteral("pickerButton")));
         QObject *sheet = host.find<QObject>(QStringLiteral("chapterPickerSheet"));
-        QTRY_VERIFY(sheet->property("opened").toBool());
+        QVERIFY(sheet);
+        QTRY_VERIFY(host.isOpen(QStringLiteral("chapterPickerSheet")));
         QCOMPARE(sheet->property("height").toInt(), qRound(host.window->height() * 0.6));
         QCOMPARE(host.text(QStringLiteral("pickerTitle")), QStringLiteral("Избери книга"));
-        QCOMPARE(host.find(QStringLiteral("pickerBooks"))->property("count").toInt(), 2);
+        QCOMPARE(host.value(QStringLiteral("pickerBooks"), "count").toInt(), 2);
 
         QVERIFY(host.click(QStringLiteral("pickerBook_1")));
         QCOMPARE(host.text(QStringLiteral("pickerTitle")), QStringLiteral("Изход"));
-        QTRY_COMPARE(host.find(QStringLiteral("pickerChapters"))->property("count").toInt(), 40);
-        QVERIFY(!host.find(QStringLiteral("pickerChapter_1"))->property("current").toBool());
+        QTRY_COMPARE(host.value(QStringLiteral("pickerChapters"), "count").toInt(), 40);
+        QTRY_COMPARE(host.value(QStringLiteral("pickerChapter_1"), "current"), QVariant(false));
         QVERIFY(host.click(QStringLiteral("pickerBack")));
         QVERIFY(host.click(QStringLiteral("pickerBook_0")));
-        QTRY_COMPARE(host.find(QStringLiteral("pickerChapters"))->property("count").toInt(), 50);
-        QTRY_VERIFY(host.find(QStringLiteral("pickerChapter_1")));
-        QVERIFY(host.find(QStringLiteral("pickerChapter_1"))->property("current").toBool());
-        QVERIFY(!host.find(QStringLiteral("pickerChapter_0"))->property("current").toBool());
+        QTRY_COMPARE(host.value(QStringLiteral("pickerChapters"), "count").toInt(), 50);
+        QTRY_COMPARE(host.value(QStringLiteral("pickerChapter_1"), "current"), QVariant(true));
+        QCOMPARE(host.value(QStringLiteral("pickerChapter_0"), "current"), QVariant(false));
 
         // The handle drags the sheet, never past 92 % nor under 40 %.
         QQuickItem *handle = host.find(QStringLiteral("chapterPickerSheetDragArea"));
@@ -390,7 +389,7 @@ private slots:
         QCOMPARE(host.text(QStringLiteral("miniPosition")), position);
         QCOMPARE(host.text(QStringLiteral("miniDuration")), duration);
         const double expected = durationMs > 0 ? double(positionMs) / double(durationMs) : 0.0;
-        QCOMPARE(host.find(QStringLiteral("miniSlider"))->property("value").toDouble(), expected);
+        QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), expected);
     }
 
     void miniPlayerControls()
@@ -443,7 +442,7 @@ private slots:
         host.key(Qt::Key_Space);
         QCOMPARE(playPause.count(), 1);
         host.key(Qt::Key_F, Qt::ControlModifier);
-        QTRY_VERIFY(host.find(QStringLiteral("textSearchField"))->hasActiveFocus());
+        QTRY_COMPARE(host.value(QStringLiteral("textSearchField"), "activeFocus"), QVariant(true));
         host.type(QStringLiteral("let there"));
         QCOMPARE(playPause.count(), 1); // the space went into the field
         QTRY_COMPARE(host.text(QStringLiteral("chapterSummary")), QStringLiteral("3 стиха съдържат \"let there\""));

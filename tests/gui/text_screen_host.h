@@ -86,16 +86,42 @@ public:
         QQuickItem *item = find(objectName);
         return item && item->isVisible() && item->opacity() > 0;
     }
+    // A property of an item; invalid while there is no such item (rows and
+    // cells are made when they are laid out).
+    QVariant value(const QString &objectName, const char *property) const
+    {
+        QObject *item = find<QObject>(objectName);
+        return item ? item->property(property) : QVariant();
+    }
+
+    // A sheet (made when first opened) is up, or gone.
+    bool isOpen(const QString &objectName) const
+    {
+        QObject *sheet = find<QObject>(objectName);
+        return sheet && sheet->property("opened").toBool();
+    }
+    bool isClosed(const QString &objectName) const
+    {
+        QObject *sheet = find<QObject>(objectName);
+        return !sheet || !sheet->property("visible").toBool();
+    }
     QString text(const QString &objectName) const
     {
         QObject *item = find<QObject>(objectName);
         return item ? item->property("text").toString() : QString();
     }
+    // Clicks the centre of a visible item, once the layouts around it have
+    // placed it (an item just shown is placed on the next frame otherwise).
     bool click(const QString &objectName) const
     {
         QQuickItem *item = find(objectName);
         if (!item || !item->isVisible())
             return false;
+        QList<QQuickItem *> chain;
+        for (QQuickItem *up = item; up; up = up->parentItem())
+            chain.prepend(up);
+        for (QQuickItem *up : std::as_const(chain))
+            up->ensurePolished();
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         return true;

@@ -64,15 +64,14 @@ void parkMouse(const TextScreenHost &host) { QTest::mouseMove(host.window, QPoin
 
 bool sheetClosed(const TextScreenHost &host, const char *name)
 {
-    return waitFor([&] { return !host.find<QObject>(QString::fromLatin1(name))->property("visible").toBool(); });
+    return waitFor([&] { return host.isClosed(QString::fromLatin1(name)); });
 }
 
 void openSheetOf(TextScreenHost &host, int verseIndex)
 {
     check(waitFor([&] { return host.shows(QStringLiteral("verseText_%1").arg(verseIndex)); }), "verse shown");
     host.click(QStringLiteral("verseText_%1").arg(verseIndex));
-    check(waitFor([&] { return host.find<QObject>(QStringLiteral("verseSheet"))->property("opened").toBool(); }),
-          "verse sheet opens");
+    check(waitFor([&] { return host.isOpen(QStringLiteral("verseSheet")); }), "verse sheet opens");
 }
 
 void tour()
@@ -103,9 +102,7 @@ void tour()
     check(sheetClosed(host, "verseSheet"), "verse sheet closes");
 
     host.click(QStringLiteral("pickerButton"));
-    check(
-        waitFor([&] { return host.find<QObject>(QStringLiteral("chapterPickerSheet"))->property("opened").toBool(); }),
-        "picker opens");
+    check(waitFor([&] { return host.isOpen(QStringLiteral("chapterPickerSheet")); }), "picker opens");
     parkMouse(host);
     shot(host, QStringLiteral("text_picker_books"));
     host.click(QStringLiteral("pickerBook_2"));
@@ -114,9 +111,7 @@ void tour()
     host.key(Qt::Key_Escape);
     check(sheetClosed(host, "chapterPickerSheet"), "picker closes");
     host.click(QStringLiteral("pickerButton"));
-    check(
-        waitFor([&] { return host.find<QObject>(QStringLiteral("chapterPickerSheet"))->property("opened").toBool(); }),
-        "picker opens");
+    check(waitFor([&] { return host.isOpen(QStringLiteral("chapterPickerSheet")); }), "picker opens");
     host.click(QStringLiteral("pickerBook_0"));
     parkMouse(host);
     shot(host, QStringLiteral("text_picker_chapters_shown"));

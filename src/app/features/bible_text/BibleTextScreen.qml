@@ -47,12 +47,14 @@ FocusScope {
         screen.forceActiveFocus()
     }
     function openVerseSheet(verseIndex) {
-        verseSheet.verseIndex = verseIndex
-        verseSheet.verse = textController.verseSheet(verseIndex)
-        verseSheet.open()
+        const sheet = verseSheet.make()
+        sheet.verseIndex = verseIndex
+        sheet.verse = textController.verseSheet(verseIndex)
+        sheet.open()
     }
 
     Component.onCompleted: forceActiveFocus()
+
 
     Keys.onPressed: event => {
         if (event.key === Qt.Key_F && (event.modifiers & Qt.ControlModifier)) {
@@ -100,7 +102,7 @@ FocusScope {
             follow: screen.follow
             baseSize: screen.baseSize
             sizeFactor: screen.sizeFactor
-            onPickerRequested: picker.open()
+            onPickerRequested: picker.make().open()
             onFollowToggled: screen.follow = !screen.follow
             onSearchRequested: screen.openSearch()
             onSearchClosed: screen.closeSearch()
@@ -114,12 +116,19 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            // Most chapters are read in a blink; the indicator shows only
+            // for a read that takes a noticeable while, so it neither
+            // flashes nor delays the text's first frame.
+            Timer {
+                id: slowRead
+                interval: 150
+                running: textController.loading
+            }
+            Loader {
                 objectName: "textLoading"
                 anchors.centerIn: parent
-                visible: textController.loading && !textController.wholeBible
-                running: visible
-                palette.dark: Theme.accent
+                active: textController.loading && !textController.wholeBible && !slowRead.running
+                source: "qrc:/Lumora/GoldBusyIndicator.qml"
             }
             Text {
                 objectName: "textUnavailable"
@@ -134,12 +143,15 @@ FocusScope {
                 spacing: 0
                 visible: !textController.loading && !textController.wholeBible && textController.verseCount > 0
 
-                SummaryLine {
-                    objectName: "chapterSummary"
+                Loader {
                     Layout.fillWidth: true
-                    visible: screen.searchOpen && textController.query !== ""
-                    text: textController.verses.count + " стиха съдържат \"" + textController.query + "\""
-                    baseSize: screen.baseSize
+                    active: screen.searchOpen && textController.query !== ""
+                    visible: active
+                    sourceComponent: SummaryLine {
+                        objectName: "chapterSummary"
+                        text: textController.verses.count + " стиха съдържат \"" + textController.query + "\""
+                        baseSize: screen.baseSize
+                    }
                 }
                 VerseList {
                     id: verseList
@@ -150,12 +162,22 @@ FocusScope {
                     onVerseTapped: verseIndex => screen.openVerseSheet(verseIndex)
                 }
             }
-            GlobalResultsView {
+            // Made the first time the whole Bible is searched.
+            LazyLoader {
+                id: results
                 anchors.fill: parent
                 visible: textController.wholeBible
-                controller: textController
-                baseSize: screen.baseSize
-                onChapterChosen: chapter => screen.chapterSelected(chapter)
+                address: "qrc:/Lumora/GlobalResultsView.qml"
+                initialProperties: ({ controller: textController, baseSize: screen.baseSize })
+                onLoaded: {
+                    item.baseSize = Qt.binding(() => screen.baseSize)
+                    item.chapterChosen.connect(chapter => screen.chapterSelected(chapter))
+                }
+                Connections {
+                    target: textController
+                    enabled: !results.active
+                    function onWholeBibleChanged() { results.make() }
+                }
             }
         }
 
@@ -172,21 +194,35 @@ FocusScope {
         }
     }
 
-    VerseSheet {
+    // The sheets are made when first opened: the first frame of the text
+    // does not wait for them.
+    LazyLoader {
         id: verseSheet
-        property int verseIndex: -1
-        baseSize: screen.baseSize
-        onPlayFrom: ms => screen.playFrom(ms)
-        onCopy: textController.copyVerse(verseIndex)
-        onClosed: screen.forceActiveFocus()
+        address: "qrc:/Lumora/VerseSheet.qml"
+        initialProperties: ({ baseSize: screen.baseSize })
+        onLoaded: {
+            item.baseSize = Qt.binding(() => screen.baseSize)
+            item.playFrom.connect(ms => screen.playFrom(ms))
+            item.copy.connect(() => textController.copyVerse(item.verseIndex))
+            item.closed.connect(() => {
+                if (screen)
+                    screen.forceActiveFocus()
+            })
+        }
     }
-
-    ChapterPickerSheet {
+    LazyLoader {
         id: picker
-        chapters: screen.chapters
-        currentId: screen.chapter ? screen.chapter.id : ""
-        baseSize: screen.baseSize
-        onChapterChosen: chapter => screen.chapterSelected(chapter)
-        onClosed: screen.forceActiveFocus()
+        address: "qrc:/Lumora/ChapterPickerSheet.qml"
+        initialProperties: ({ chapters: screen.chapters, baseSize: screen.baseSize })
+        onLoaded: {
+            item.baseSize = Qt.binding(() => screen.baseSize)
+            item.currentId = Qt.binding(() => screen.chapter ? screen.chapter.id : "")
+            item.chapters = Qt.binding(() => screen.chapters)
+            item.chapterChosen.connect(chapter => screen.chapterSelected(chapter))
+            item.closed.connect(() => {
+                if (screen)
+                    screen.forceActiveFocus()
+            })
+        }
     }
 }

@@ -22,10 +22,10 @@ Item {
         anchors.centerIn: parent
         visible: view.shown === "searching"
         spacing: 12
-        BusyIndicator {
+        Loader {
             Layout.alignment: Qt.AlignHCenter
-            running: parent.visible
-            palette.dark: Theme.accent
+            active: parent.visible
+            source: "qrc:/Lumora/GoldBusyIndicator.qml"
         }
         Text {
             text: "Търсене в цялата Библия..."
@@ -76,6 +76,9 @@ Item {
             clip: true
             model: view.search.results
             boundsBehavior: Flickable.StopAtBounds
+            // Rows are made when shown, not incubated ahead: the next search
+            // replaces them all.
+            cacheBuffer: 0
             ScrollBar.vertical: ScrollBar {}
             delegate: ItemDelegate {
                 id: hit

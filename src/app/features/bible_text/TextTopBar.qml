@@ -24,13 +24,16 @@ Rectangle {
     implicitHeight: Math.round(56 * sizeFactor)
 
     function focusField() {
-        field.forceActiveFocus()
-        field.selectAll()
+        fieldSlot.active = true
+        fieldSlot.item.forceActiveFocus()
+        fieldSlot.item.selectAll()
     }
     // Cleared, and no longer where the keys go.
     function clearField() {
-        field.clear()
-        field.focus = false
+        if (!fieldSlot.item)
+            return
+        fieldSlot.item.clear()
+        fieldSlot.item.focus = false
     }
 
     RowLayout {
@@ -58,23 +61,13 @@ Rectangle {
             font.bold: true
             elide: Text.ElideRight
         }
-        TextField {
-            id: field
-            objectName: "textSearchField"
+        // Made when the search first opens, then kept with its text.
+        Loader {
+            id: fieldSlot
             Layout.fillWidth: true
             visible: bar.searchOpen
-            placeholderText: bar.controller.wholeBible ? "Търси в цялата Библия..." : "Търси в тази глава..."
-            placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
-            color: "white"
-            font.pixelSize: bar.baseSize - 1
-            selectByMouse: true
-            background: Rectangle {
-                radius: 8
-                color: Qt.rgba(1, 1, 1, 0.08)
-                border.width: field.activeFocus ? 1 : 0
-                border.color: Theme.accent
-            }
-            onTextEdited: bar.controller.setSearchText(text)
+            active: false
+            sourceComponent: searchField
         }
         TextBarButton {
             objectName: "followToggle"
@@ -144,6 +137,26 @@ Rectangle {
             iconSize: Math.round(24 * bar.sizeFactor)
             tip: "Затвори"
             onClicked: bar.closeRequested()
+        }
+    }
+
+    Component {
+        id: searchField
+        TextField {
+            id: field
+            objectName: "textSearchField"
+            placeholderText: bar.controller.wholeBible ? "Търси в цялата Библия..." : "Търси в тази глава..."
+            placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
+            color: "white"
+            font.pixelSize: bar.baseSize - 1
+            selectByMouse: true
+            background: Rectangle {
+                radius: 8
+                color: Qt.rgba(1, 1, 1, 0.08)
+                border.width: field.activeFocus ? 1 : 0
+                border.color: Theme.accent
+            }
+            onTextEdited: bar.controller.setSearchText(text)
         }
     }
 }

@@ -26,17 +26,27 @@ ListView {
     // once, not incubated over later frames: a filter that replaces the rows
     // would otherwise cancel incubations of rows that no longer exist.
     cacheBuffer: 0
-    displayMarginBeginning: Math.round(height / 2)
-    displayMarginEnd: Math.round(height / 2)
+    displayMarginBeginning: 0
+    displayMarginEnd: 0
     onMovementStarted: {
         scroller.stop()
         follow = false
     }
-    ScrollBar.vertical: ScrollBar {
-        objectName: "verseScrollBar"
-        onPressedChanged: if (pressed) {
+    // The scroll bar shows only once the list is scrolled, so it is made
+    // after the first frame of the verses instead of before it.
+    ScrollBar.vertical: scrollBar.item
+    Loader {
+        id: scrollBar
+        active: false
+        source: "qrc:/Lumora/VerseScrollBar.qml"
+        onLoaded: item.grabbed.connect(() => {
             scroller.stop()
             list.follow = false
+        })
+        Connections {
+            target: list.Window.window
+            enabled: !scrollBar.active && list.count > 0
+            function onFrameSwapped() { scrollBar.active = true }
         }
     }
 

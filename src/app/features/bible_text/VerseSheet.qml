@@ -10,6 +10,7 @@ TextSheet {
     objectName: "verseSheet"
     // What BibleTextController.verseSheet gives for the verse.
     property var verse: ({})
+    property int verseIndex: -1
     property int baseSize: 16
     signal playFrom(real ms)
     signal copy()

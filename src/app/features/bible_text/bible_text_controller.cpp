@@ -85,10 +85,11 @@ QCoro::Task<> BibleTextController::loadVerses(QPointer<BibleTextController> self
         co_return;
     }
     self->setLoading(true);
-    const QList<BibleVerse> verses = co_await parseUsxChapter(*code, *number);
-    if (!self || self->m_loadingId != chapter.id())
-        co_return;
-    const VerseTimings timings = co_await loadVerseTimings(*code, *number);
+    // Both files are read at once on workers; the screen waits for the two.
+    QCoro::Task<QList<BibleVerse>> reading = parseUsxChapter(*code, *number);
+    QCoro::Task<VerseTimings> timing = loadVerseTimings(*code, *number);
+    const QList<BibleVerse> verses = co_await std::move(reading);
+    const VerseTimings timings = co_await std::move(timing);
     if (!self || self->m_loadingId != chapter.id())
         co_return;
     self->showVerses(verses, timings);

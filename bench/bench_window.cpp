@@ -6,8 +6,10 @@
 //   bench_window bare-rss <seconds>                a bare Qt Quick window holding two libmpv handles
 // The folders come from LUMORA_DATA_DIR / LUMORA_CONFIG_DIR as in the program.
 
+#include "app_services.h"
 #include "audio/audio_handler.h"
 #include "database/player_db.h"
+#include "database/playlist_cache.h"
 #include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "settings/settings_keys.h"
@@ -53,7 +55,8 @@ int prepare(const QString &audioFile)
         chapters.append(BibleChapter(QStringLiteral("ch-") + serial, serial, QStringLiteral("Книга"),
                                      QStringLiteral("Глава ") + serial, QStringLiteral("Книга"), serial, audioFile));
     }
-    PlayerDb::instance().savePlaylist(chapters, QStringLiteral("cached_playlist_v1"));
+    PlayerDb db;
+    PlaylistCache(db).store(CachedList::bible, chapters);
     SettingsStore prefs;
     prefs.setString(SettingsKeys::lastChapterNameBible, QStringLiteral("Глава 0500"));
     prefs.setDouble(SettingsKeys::lastPositionBible, 5.0);
@@ -144,9 +147,9 @@ int main(int argc, char *argv[])
         return rc;
     }
 
-    // The program's own start: the handler, the state, the window.
-    BibleAudioHandler handler;
-    LumoraAppState state(handler);
+    // The program's own start: the services, the state, the window.
+    AppServices services;
+    LumoraAppState state(services);
     state.initState();
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});

@@ -1,4 +1,4 @@
-#include "audio/audio_handler.h"
+#include "app_services.h"
 #include "font_warmup.h"
 #include "importer/bible_import.h"
 #include "lumora_app_state.h"
@@ -83,8 +83,9 @@ int main(int argc, char *argv[])
     // libmpv parses numbers with the C library and refuses to start otherwise.
     std::setlocale(LC_NUMERIC, "C");
 
-    // The one playback controller of the process; it lives as long as main.
-    BibleAudioHandler handler;
+    // The process-wide services (database, settings, pCloud client, download
+    // runner, the one playback handler and both engines) live as long as main.
+    AppServices services;
 
     DeviceInfo::init(desktopDeviceChannel(parser.isSet(QStringLiteral("tv"))));
 
@@ -94,7 +95,7 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // The window's state lives as long as the process; it starts the
     // session (cached lists, restore, refresh) without waiting for it.
-    LumoraAppState state(handler);
+    LumoraAppState state(services);
     state.initState();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &state, &LumoraAppState::dispose);
 

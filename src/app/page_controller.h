@@ -29,8 +29,8 @@ signals:
 protected:
     // The state was handed in: connect to it and read what the page shows.
     virtual void attach(LumoraAppState &state) = 0;
-    // The state is about to be replaced: drop connections to its parts (those
-    // to the state itself are dropped already).
+    // The state is about to be replaced: drop connections to its parts and
+    // services (those to the state itself are dropped already).
     virtual void detach(LumoraAppState &) { }
 
     QPointer<LumoraAppState> m_state;

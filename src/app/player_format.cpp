@@ -9,13 +9,6 @@ namespace {
 
 QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-std::optional<BibleChapter> chapterFromVariant(const QVariant &value)
-{
-    if (value.canConvert<BibleChapter>() && value.metaType() == QMetaType::fromType<BibleChapter>())
-        return value.value<BibleChapter>();
-    return std::nullopt;
-}
-
 } // namespace
 
 QString PlayerFormat::chapterLabel(const std::optional<BibleChapter> &chapter, PlaybackSource source)
@@ -114,14 +107,15 @@ QString PlayerFormat::historyPosition(double positionSeconds)
     return QStringLiteral("До ") + minutesSeconds(positionSeconds);
 }
 
-QString PlayerFormat::chapterLabelOf(const QVariant &chapter, const QString &source) const
+QString PlayerFormat::chapterLabelOf(const BibleChapter &chapter, Source::Value source) const
 {
-    return chapterLabel(chapterFromVariant(chapter), playbackSourceFromName(source).value_or(PlaybackSource::bible));
+    return chapterLabel(chapter.id().isEmpty() ? std::nullopt : std::optional<BibleChapter>(chapter),
+                        Source::from(source));
 }
 
-QString PlayerFormat::speedDialogTitle(const QString &source, double value) const
+QString PlayerFormat::speedDialogTitle(Source::Value source, double value) const
 {
-    return speedTitle(playbackSourceFromName(source).value_or(PlaybackSource::bible), value);
+    return speedTitle(Source::from(source), value);
 }
 
 } // namespace lumora

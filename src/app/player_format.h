@@ -2,6 +2,7 @@
 
 #include "models/bible_chapter.h"
 #include "models/enums.h"
+#include "state/qml_types.h"
 
 #include <QObject>
 #include <QString>
@@ -56,7 +57,8 @@ public:
     // History day rows: "До 62:05".
     static QString historyPosition(double positionSeconds);
 
-    Q_INVOKABLE QString chapterLabelOf(const QVariant &chapter, const QString &source) const;
+    // A chapter without an id stands for none.
+    Q_INVOKABLE QString chapterLabelOf(const lumora::BibleChapter &chapter, lumora::Source::Value source) const;
     Q_INVOKABLE QString timerText(int sleepMinutesLeft, int sleepChaptersLeft) const
     {
         return timerLabel(sleepMinutesLeft, sleepChaptersLeft);
@@ -71,7 +73,7 @@ public:
     {
         return progress(qint64(positionMs), qint64(durationMs));
     }
-    Q_INVOKABLE QString speedDialogTitle(const QString &source, double value) const;
+    Q_INVOKABLE QString speedDialogTitle(lumora::Source::Value source, double value) const;
     Q_INVOKABLE QString chipText(double chip) const { return chipLabel(chip); }
     Q_INVOKABLE bool isChipSelected(double value, double chip) const { return chipSelected(value, chip); }
     Q_INVOKABLE QString minutesText(int minutes) const { return minutesEntry(minutes); }

@@ -1,13 +1,12 @@
 #include "app_fixture.h"
 
-#include "audio/mpv_engine.h"
 #include "platform/time_scale.h"
 #include "settings/settings_keys.h"
-#include "settings/settings_store.h"
 #include "wait.h"
 
 using namespace lumora;
 using lumora::test::AppFixture;
+using lumora::test::AppSetup;
 using lumora::test::localChapter;
 using lumora::test::localChapters;
 using lumora::test::localSong;
@@ -21,9 +20,9 @@ struct LoadLog
 {
     explicit LoadLog(AppFixture &fx)
     {
-        QObject::connect(fx.handler.get(), &BibleAudioHandler::currentItemChanged, fx.state.get(), [this, &fx] {
-            entries << (fx.handler->source() == PlaybackSource::bible ? QStringLiteral("b") : QStringLiteral("w"))
-                           + QString::number(fx.handler->currentIndex());
+        QObject::connect(&fx.handler(), &BibleAudioHandler::currentItemChanged, fx.state.get(), [this, &fx] {
+            entries << (fx.handler().source() == PlaybackSource::bible ? QStringLiteral("b") : QStringLiteral("w"))
+                           + QString::number(fx.handler().currentIndex());
         });
     }
     QStringList entries;
@@ -31,10 +30,13 @@ struct LoadLog
 
 QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
-void fast(AppFixture &fx)
+// Plays the item now loading to its end, once it is open and playing.
+bool playToEnd(AppFixture &fx)
 {
-    fx.state->setSpeedFor(QStringLiteral("bible"), 2.5);
-    fx.state->setSpeedFor(QStringLiteral("worship"), 2.5);
+    if (!QTest::qWaitFor([&fx] { return fx.mainEngine->pendingOpens() == 0 && fx.mainEngine->playing(); }, 5000))
+        return false;
+    fx.mainEngine->finish();
+    return true;
 }
 
 } // namespace
@@ -58,6 +60,7 @@ private slots:
         QTest::newRow("3 and 1 from chapter 10") << 20 << 3 << 3 << 1 << 10 << words("b10 b11 b12 w0 b13");
         QTest::newRow("empty worship list") << 20 << 0 << 2 << 1 << 10 << words("b10 b11 b12 b13");
         QTest::newRow("last Bible chapter comes back") << 12 << 2 << 1 << 1 << 11 << words("b11 w0 b11");
+        QTest::newRow("songs wrap round") << 20 << 2 << 1 << 1 << 3 << words("b3 w0 b4 w1 b5 w0");
     }
 
     void alternating()
@@ -70,35 +73,43 @@ private slots:
         QFETCH(QStringList, expected);
         AppFixture fx(localChapters(bibleCount), localSongs(songCount));
         QVERIFY(fx.start());
-        QTest::qWait(300); // the restore's load settles first
-        fast(fx);
-        fx.state->setAltBibleTarget(bibleTarget);
-        fx.state->setAltWorshipTarget(songTarget);
-        fx.state->setAltEnabled(true);
+        QVERIFY(fx.settle());
+        fx.playback().setAltBibleTarget(bibleTarget);
+        fx.playback().setAltWorshipTarget(songTarget);
+        fx.playback().setAltEnabled(true);
         LoadLog log(fx);
-        wait(fx.state->selectChapter(start, PlaybackSource::bible));
-        QTRY_VERIFY_WITH_TIMEOUT(log.entries.size() >= expected.size(), 15000);
-        QCOMPARE(log.entries.mid(0, expected.size()), expected);
-        QCOMPARE(fx.state->prefs().boolValue(SettingsKeys::altEnabled), true);
+        wait(fx.playback().selectChapter(start, PlaybackSource::bible));
+        for (qsizetype i = 1; i < expected.size(); ++i) {
+            QVERIFY(playToEnd(fx));
+            QTRY_COMPARE(log.entries.size(), i + 1);
+        }
+        QCOMPARE(log.entries, expected);
+        QCOMPARE(fx.prefs().boolValue(SettingsKeys::altEnabled), true);
+        // The window names what the handler loaded.
+        QCOMPARE(fx.playback().currentChapterValue().id(), fx.handler().currentItemId());
     }
 
     void chapterSleepTimerStopsWithoutCounting()
     {
         AppFixture fx(localChapters(20), localSongs(2));
         QVERIFY(fx.start());
-        QTest::qWait(300);
-        fast(fx);
-        fx.state->setAltBibleTarget(3);
-        fx.state->setAltEnabled(true);
-        fx.state->setChaptersTimer(2);
+        QVERIFY(fx.settle());
+        fx.playback().setAltBibleTarget(3);
+        fx.playback().setAltEnabled(true);
+        fx.sleep().setChapters(2);
         LoadLog log(fx);
-        wait(fx.state->selectChapter(10, PlaybackSource::bible));
-        QTRY_COMPARE_WITH_TIMEOUT(fx.state->sleepChaptersLeft(), 0, 10000);
-        QTRY_VERIFY(!fx.state->isPlaying());
-        QTest::qWait(800);
+        wait(fx.playback().selectChapter(10, PlaybackSource::bible));
+        QVERIFY(playToEnd(fx));
+        QTRY_COMPARE(log.entries.size(), 2);
+        QVERIFY(playToEnd(fx));
+        QTRY_COMPARE(fx.sleep().chaptersLeft(), 0);
+        QVERIFY(!fx.playback().isPlaying());
+        QVERIFY(!fx.mainEngine->playing());
+        // Nothing more is loaded after the pause (a short wait proves it), and
+        // the end that paused was not counted by the alternating mode.
+        QTest::qWait(100);
         QCOMPARE(log.entries, words("b10 b11"));
-        QCOMPARE(fx.state->altBibleCount(), 1);
-        QVERIFY(!fx.handler->engine()->playing());
+        QCOMPARE(fx.playback().altBibleCount(), 1);
     }
 
     void minuteSleepTimerCountsDownAndPauses()
@@ -106,17 +117,17 @@ private slots:
         TimeScale::setFactor(0.001); // a minute lasts 60 ms
         AppFixture fx({localChapter(0, QStringLiteral("Битие"), QStringLiteral("tone_60s.mp3"))});
         QVERIFY(fx.start());
-        QTest::qWait(200);
-        wait(fx.state->selectChapter(0, PlaybackSource::bible));
-        QTRY_VERIFY(fx.state->isPlaying());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+        QTRY_VERIFY(fx.playback().isPlaying());
         QList<int> shown;
-        connect(fx.state.get(), &LumoraAppState::sleepChanged, this, [&] { shown << fx.state->sleepMinutesLeft(); });
-        fx.state->setSleepTimer(30);
-        QCOMPARE(fx.state->sleepMinutesLeft(), 30);
-        QTRY_VERIFY_WITH_TIMEOUT(!fx.state->isPlaying(), 5000);
-        QCOMPARE(fx.state->sleepMinutesLeft(), 0);
-        QVERIFY(!fx.handler->engine()->playing());
-        QVERIFY(!fx.state->sleepTickerRunning());
+        connect(&fx.sleep(), &SleepTimers::changed, this, [&] { shown << fx.sleep().minutesLeft(); });
+        fx.sleep().setMinutes(30);
+        QCOMPARE(fx.sleep().minutesLeft(), 30);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.playback().isPlaying(), 5000);
+        QCOMPARE(fx.sleep().minutesLeft(), 0);
+        QVERIFY(!fx.mainEngine->playing());
+        QVERIFY(!fx.sleep().tickerRunning());
         // The display went down a minute at a time.
         for (int i = 1; i < shown.size(); ++i)
             QVERIFY(shown.at(i) == shown.at(i - 1) - 1 || shown.at(i) == 0);
@@ -127,45 +138,48 @@ private slots:
     {
         AppFixture fx(localChapters(2));
         QVERIFY(fx.start());
-        fx.state->setSleepTimer(15);
-        QVERIFY(fx.handler->hasSleepTimer());
-        fx.state->setChaptersTimer(3);
-        QVERIFY(!fx.handler->hasSleepTimer());
-        QCOMPARE(fx.state->sleepMinutesLeft(), 0);
-        QCOMPARE(fx.state->sleepChaptersLeft(), 3);
-        fx.state->setSleepTimer(5);
-        QCOMPARE(fx.state->sleepChaptersLeft(), 0);
-        fx.state->cancelSleepTimers();
-        QVERIFY(!fx.handler->hasSleepTimer());
-        QCOMPARE(fx.state->sleepMinutesLeft(), 0);
+        fx.sleep().setMinutes(15);
+        QVERIFY(fx.handler().hasSleepTimer());
+        fx.sleep().setChapters(3);
+        QVERIFY(!fx.handler().hasSleepTimer());
+        QCOMPARE(fx.sleep().minutesLeft(), 0);
+        QCOMPARE(fx.sleep().chaptersLeft(), 3);
+        fx.sleep().setMinutes(5);
+        QCOMPARE(fx.sleep().chaptersLeft(), 0);
+        fx.sleep().cancel();
+        QVERIFY(!fx.handler().hasSleepTimer());
+        QCOMPARE(fx.sleep().minutesLeft(), 0);
     }
 
     void worshipPickRemembersBibleIndex()
     {
-        AppFixture fx(localChapters(8, QStringLiteral("tone_20s.mp3")), localSongs(3));
+        AppFixture fx(localChapters(8), localSongs(3));
         QVERIFY(fx.start());
-        wait(fx.state->selectChapter(5, PlaybackSource::bible));
-        fx.state->setTabIndex(1);
-        wait(fx.state->selectChapter(1, PlaybackSource::worship));
-        QCOMPARE(fx.state->lastBibleIndex(), 5);
-        QCOMPARE(fx.state->source(), PlaybackSource::worship);
-        QCOMPARE(fx.handler->source(), PlaybackSource::worship);
-        QCOMPARE(fx.handler->currentItemId(), QStringLiteral("song-1"));
-        QCOMPARE(fx.state->tabIndex(), 0);
-        QCOMPARE(fx.state->prefs().stringValue(SettingsKeys::playbackSource), QStringLiteral("worship"));
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(5, PlaybackSource::bible));
+        fx.view().setTabIndex(1);
+        wait(fx.playback().selectChapter(1, PlaybackSource::worship));
+        QCOMPARE(fx.playback().lastBibleIndex(), 5);
+        QCOMPARE(fx.playback().source(), PlaybackSource::worship);
+        QCOMPARE(fx.handler().source(), PlaybackSource::worship);
+        QCOMPARE(fx.handler().currentItemId(), QStringLiteral("song-1"));
+        QCOMPARE(fx.mainEngine->current(), localSong(1).audioUriStr());
+        QCOMPARE(fx.view().tabIndex(), 0);
+        QCOMPARE(fx.prefs().stringValue(SettingsKeys::playbackSource), QStringLiteral("worship"));
     }
 
     void randomPickOnListOfOne()
     {
-        AppFixture fx(localChapters(1, QStringLiteral("tone_20s.mp3")));
+        AppFixture fx(localChapters(1));
         QVERIFY(fx.start());
-        QSignalSpy notices(fx.state.get(), &LumoraAppState::notice);
-        fx.state->toggleShuffle();
-        QTRY_VERIFY(fx.state->isPlaying());
-        QCOMPARE(fx.state->currentIndex(), 0);
+        QSignalSpy notices(fx.state->notices(), &Notices::posted);
+        fx.playback().toggleShuffle();
+        QTRY_VERIFY(fx.playback().isPlaying());
+        QCOMPARE(fx.playback().currentIndex(), 0);
         QCOMPARE(notices.count(), 1);
-        QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Избрана е случайна глава"));
-        QCOMPARE(notices.first().at(2).toInt(), 2000);
+        const Notice notice = notices.first().at(0).value<Notice>();
+        QCOMPARE(notice.text, QStringLiteral("Избрана е случайна глава"));
+        QCOMPARE(notice.durationMs, 2000);
     }
 
     void favoriteNotice_data()
@@ -181,21 +195,24 @@ private slots:
     {
         QFETCH(double, seconds);
         QFETCH(QString, text);
-        QCOMPARE(LumoraAppState::favoriteNoticeText(seconds), text);
+        QCOMPARE(PlaybackController::favoriteNoticeText(seconds), text);
     }
 
     void favoriteSavedAtPosition()
     {
         AppFixture fx(localChapters(3));
         QVERIFY(fx.start());
-        QTRY_COMPARE(fx.state->currentIndex(), 0);
-        QSignalSpy notices(fx.state.get(), &LumoraAppState::notice);
-        emit fx.handler->engine()->positionChanged(5900);
-        fx.state->saveFavorite();
-        QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Добавено в Любими на 0:05"));
-        QVERIFY(fx.state->favoriteFlash());
-        QTRY_VERIFY_WITH_TIMEOUT(!fx.state->favoriteFlash(), 3000);
-        const QList<FavoriteEntry> favs = PlayerDb::instance().getFavorites();
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.playback().currentIndex(), 0);
+        QSignalSpy notices(fx.state->notices(), &Notices::posted);
+        fx.mainEngine->reportPosition(5900);
+        fx.playback().saveFavorite();
+        const Notice notice = notices.last().at(0).value<Notice>();
+        QCOMPARE(notice.text, QStringLiteral("Добавено в Любими на 0:05"));
+        QCOMPARE(notice.kind, NoticeKind::Success);
+        QVERIFY(fx.view().favoriteFlash());
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.view().favoriteFlash(), 3000);
+        const QList<FavoriteEntry> favs = fx.db().getFavorites();
         QCOMPARE(favs.size(), 1);
         QCOMPARE(favs.first().displayName, QStringLiteral("Битие 01"));
         QCOMPARE(favs.first().positionSeconds, 5.9);
@@ -203,31 +220,94 @@ private slots:
 
     void favoriteOfTheOtherSource()
     {
-        AppFixture fx(localChapters(3, QStringLiteral("tone_20s.mp3")), localSongs(3));
+        AppFixture fx(localChapters(3), localSongs(3));
         QVERIFY(fx.start());
-        wait(fx.state->selectChapter(1, PlaybackSource::bible));
-        fx.state->playFavorite(QVariant::fromValue(localSong(2, QStringLiteral("tone_20s.mp3"))), 4.0);
-        QTRY_COMPARE(fx.handler->currentItemId(), QStringLiteral("song-2"));
-        QCOMPARE(fx.state->source(), PlaybackSource::worship);
-        QCOMPARE(fx.state->currentIndex(), 2);
-        QCOMPARE(fx.state->lastBibleIndex(), 1);
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        fx.playback().playFavorite(localSong(2), 4.0);
+        QTRY_COMPARE(fx.handler().currentItemId(), QStringLiteral("song-2"));
+        QTRY_COMPARE(fx.mainEngine->position(), 4000);
+        QCOMPARE(fx.playback().source(), PlaybackSource::worship);
+        QCOMPARE(fx.playback().currentIndex(), 2);
+        QCOMPARE(fx.playback().lastBibleIndex(), 1);
         // An item neither list holds does nothing.
-        fx.state->playFavorite(QVariant::fromValue(localSong(9)), 0);
-        QTest::qWait(100);
-        QCOMPARE(fx.handler->currentItemId(), QStringLiteral("song-2"));
+        const int opens = int(fx.mainEngine->opened.size());
+        fx.playback().playFavorite(localSong(9), 0);
+        QTest::qWait(50); // proves that no load follows
+        QCOMPARE(fx.handler().currentItemId(), QStringLiteral("song-2"));
+        QCOMPARE(fx.mainEngine->opened.size(), opens);
+    }
+
+    // While paused, the worship list changes under the window; a favourite
+    // picked then must play the song it names, not whatever stands at its
+    // index in the list the handler had before.
+    void favoriteAfterTheListChangedWhilePaused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a song hidden") << QStringLiteral("hide");
+        QTest::newRow("the list replaced after a download") << QStringLiteral("replace");
+    }
+
+    void favoriteAfterTheListChangedWhilePaused()
+    {
+        QFETCH(QString, change);
+        const BibleChapter grace(QStringLiteral("song-grace"), QStringLiteral("1"), QStringLiteral("Нови"),
+                                 QStringLiteral("Благодат"), QStringLiteral("Нови"), QStringLiteral("Благодат"),
+                                 test::fixture(QStringLiteral("tone_1s.mp3")));
+        const BibleChapter light(QStringLiteral("song-light"), QStringLiteral("2"), QStringLiteral("Нови"),
+                                 QStringLiteral("Светлина"), QStringLiteral("Нови"), QStringLiteral("Светлина"),
+                                 test::fixture(QStringLiteral("tone_2s.mp3")));
+        AppFixture fx(localChapters(2), {grace, light});
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(0, PlaybackSource::worship));
+        fx.playback().pause();
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        if (change == QLatin1String("hide"))
+            fx.lists().hideWorshipTrack(grace.id());
+        else
+            fx.lists().replace({light, grace}, PlaybackSource::worship);
+        fx.playback().playFavorite(light, 1.0);
+        QTRY_COMPARE(fx.handler().currentItemId(), light.id());
+        QTRY_COMPARE(fx.mainEngine->current(), light.audioUriStr());
+        QCOMPARE(fx.playback().currentChapterValue().id(), light.id());
+    }
+
+    // A skip after the list changed while paused goes on from the item that
+    // was playing, and the window keeps naming what the handler holds.
+    void skipAfterTheListChangedWhilePaused()
+    {
+        AppFixture fx(localChapters(2), localSongs(4));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(1, PlaybackSource::worship)); // song-1
+        fx.playback().pause();
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        fx.lists().hideWorshipTrack(QStringLiteral("song-0"));
+        QCOMPARE(fx.playback().currentIndex(), 0);
+        QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-1"));
+        fx.playback().skipNext();
+        QTRY_COMPARE(fx.handler().currentItemId(), QStringLiteral("song-2"));
+        QCOMPARE(fx.playback().currentIndex(), 1);
+        QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-2"));
     }
 
     void speedBelongsToItsSource()
     {
         AppFixture fx(localChapters(3), localSongs(2));
         QVERIFY(fx.start());
-        wait(fx.state->selectChapter(0, PlaybackSource::worship));
-        fx.state->setSpeedFor(QStringLiteral("worship"), 1.5);
-        QTRY_COMPARE(static_cast<MpvEngine *>(fx.handler->engine())->playerSpeed(), 1.5);
-        QCOMPARE(fx.state->speedBible(), 1.0);
-        wait(fx.state->selectChapter(1, PlaybackSource::bible));
-        QTRY_COMPARE(static_cast<MpvEngine *>(fx.handler->engine())->playerSpeed(), 1.0);
-        QCOMPARE(fx.state->prefs().doubleValue(SettingsKeys::speedWorship), 1.5);
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(0, PlaybackSource::worship));
+        fx.playback().setSpeedFor(Source::Worship, 1.5);
+        QCOMPARE(fx.mainEngine->speeds.last(), 1.5);
+        QCOMPARE(fx.playback().speedBible(), 1.0);
+        // The Bible's speed set while a song plays waits for the Bible.
+        fx.playback().setSpeedFor(Source::Bible, 0.75);
+        QCOMPARE(fx.mainEngine->speeds.last(), 1.5);
+        wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        QCOMPARE(fx.mainEngine->speeds.last(), 0.75);
+        QCOMPARE(fx.prefs().doubleValue(SettingsKeys::speedWorship), 1.5);
+        QCOMPARE(fx.prefs().doubleValue(SettingsKeys::speedBible), 0.75);
     }
 
     void loopButtonCycles()
@@ -235,9 +315,9 @@ private slots:
         AppFixture fx(localChapters(1));
         QStringList seen;
         for (int i = 0; i < 5; ++i) {
-            fx.state->toggleRepeat();
-            seen << fx.state->loopModeName();
-            QCOMPARE(fx.handler->loopMode(), fx.state->loopMode());
+            fx.playback().toggleRepeat();
+            seen << loopModeName(fx.playback().loopMode());
+            QCOMPARE(fx.handler().loopMode(), fx.playback().loopMode());
         }
         QCOMPARE(seen, words("chapter book all shuffle none"));
     }
@@ -246,25 +326,40 @@ private slots:
     {
         AppFixture fx(localChapters(1), localSongs(3));
         QVERIFY(fx.start());
-        fx.state->hideWorshipTrack(QStringLiteral("song-1"));
-        QCOMPARE(fx.state->allWorship().size(), 2);
-        QCOMPARE(fx.state->worshipModel()->count(), 2);
-        QCOMPARE(fx.state->prefs().stringListValue(SettingsKeys::hiddenWorshipIds),
-                 QStringList{QStringLiteral("song-1")});
+        QVERIFY(fx.settle());
+        fx.lists().hideWorshipTrack(QStringLiteral("song-1"));
+        QCOMPARE(fx.lists().allWorship().size(), 2);
+        QCOMPARE(fx.lists().worshipModel()->count(), 2);
+        QCOMPARE(fx.prefs().stringListValue(SettingsKeys::hiddenWorshipIds), QStringList{QStringLiteral("song-1")});
         // A pick refers to the list as shown now.
-        wait(fx.state->selectChapter(1, PlaybackSource::worship));
-        QCOMPARE(fx.handler->currentItemId(), QStringLiteral("song-2"));
+        wait(fx.playback().selectChapter(1, PlaybackSource::worship));
+        QCOMPARE(fx.handler().currentItemId(), QStringLiteral("song-2"));
     }
 
     void playFromHistoryFindsTheList()
     {
-        AppFixture fx(localChapters(3, QStringLiteral("tone_20s.mp3")), localSongs(2));
+        AppFixture fx(localChapters(3), localSongs(2));
         QVERIFY(fx.start());
+        QVERIFY(fx.settle());
         const BibleChapter fromHistory(QStringLiteral("x"), QString(), QStringLiteral("Нови"),
                                        QStringLiteral("Песен 2"), QStringLiteral("Нови"), QString());
-        fx.state->playFromHistory(QVariant::fromValue(fromHistory), 0.9);
-        QTRY_COMPARE(fx.handler->currentItemId(), QStringLiteral("song-1"));
-        QCOMPARE(fx.state->source(), PlaybackSource::worship);
+        fx.playback().playFromHistory(fromHistory, 0.9);
+        QTRY_COMPARE(fx.handler().currentItemId(), QStringLiteral("song-1"));
+        QCOMPARE(fx.playback().source(), PlaybackSource::worship);
+        // The position is taken in whole seconds.
+        QTRY_VERIFY(fx.mainEngine->seeks.contains(0));
+    }
+
+    void textOverlayPicksABibleChapter()
+    {
+        AppFixture fx(localChapters(4), localSongs(2));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(1, PlaybackSource::worship));
+        fx.playback().selectBibleChapter(localChapter(2));
+        QTRY_COMPARE(fx.handler().currentItemId(), QStringLiteral("bible-2"));
+        QCOMPARE(fx.playback().source(), PlaybackSource::bible);
+        QCOMPARE(fx.playback().currentIndex(), 2);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "audio/mpv_engine.h"
 #include "fake_pcloud_server.h"
+#include "platform/time_scale.h"
+#include "services/local_worship_service.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "wait.h"
@@ -12,15 +14,25 @@
 
 using namespace lumora;
 using lumora::test::AppFixture;
+using lumora::test::AppSetup;
 using lumora::test::localChapter;
 using lumora::test::localChapters;
 using lumora::test::localSong;
+using lumora::test::localSongs;
 
 namespace {
 
-QString openedPath(BibleAudioHandler &h) { return static_cast<MpvEngine *>(h.engine())->playerPath(); }
-
 ChapterList chapters(int n) { return localChapters(n, QStringLiteral("tone_20s.mp3")); }
+
+// A Bible chapter as a pCloud listing gives it ("0003_Битие_03").
+BibleChapter listedChapter(int n, qint64 fileId)
+{
+    const QString serial = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+    const QString chapter = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    return BibleChapter(QString::number(fileId) + QLatin1Char('_') + serial, serial, QStringLiteral("Битие"),
+                        serial + QStringLiteral("_Битие_") + chapter, QStringLiteral("Битие"), chapter, QString(),
+                        fileId);
+}
 
 // A small library laid out as the pCloud folder is.
 QString makeLibrary(const QString &root)
@@ -75,51 +87,77 @@ class TestAppStart : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { TimeScale::setFactor(1.0); }
+
     void firstStartWithNothing()
     {
         AppFixture fx;
         QVERIFY(fx.start());
-        QCOMPARE(fx.state->bibleList().size(), 1189);
-        QCOMPARE(fx.state->bibleList().last().id(), QStringLiteral("REV_22"));
-        QVERIFY(fx.state->showTutorial());
+        QCOMPARE(fx.lists().bible().size(), 1189);
+        QCOMPARE(fx.lists().bible().last().id(), QStringLiteral("REV_22"));
+        QVERIFY(fx.view().showTutorial());
         // Once the listing has come back empty the first chapter is current,
         // but a chapter of the shipped text has no audio to open.
-        QTRY_COMPARE(fx.state->currentIndex(), 0);
-        QTest::qWait(300);
-        QVERIFY(openedPath(*fx.handler).isEmpty());
-        QVERIFY(!fx.state->isPlaying());
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.playback().currentIndex(), 0);
+        QVERIFY(fx.mainEngine->opened.isEmpty());
+        QVERIFY(!fx.playback().isPlaying());
     }
 
     void tutorialNotShownAgain()
     {
         AppFixture fx;
-        fx.state->prefs().setBool(SettingsKeys::tutorialShown, true);
+        fx.prefs().setBool(SettingsKeys::tutorialShown, true);
         QVERIFY(fx.start());
-        QVERIFY(!fx.state->showTutorial());
+        QVERIFY(!fx.view().showTutorial());
     }
 
-    void firstStartWithTheStandIn()
+    // The one path from the listing to sound on the real players: the first
+    // chapter opened paused, a pick streamed from the stand-in and playing.
+    void firstStartWithTheStandInOnRealPlayers()
+    {
+        StandIn standIn;
+        QVERIFY(standIn.listening());
+        AppSetup setup;
+        setup.api = standIn.api();
+        setup.realEngines = true;
+        AppFixture fx(setup);
+        QVERIFY(fx.start());
+        QTRY_COMPARE_WITH_TIMEOUT(fx.lists().bible().size(), 3, 10000);
+        PlaybackEngine &engine = *fx.handler().engine();
+        QTRY_VERIFY_WITH_TIMEOUT(!static_cast<MpvEngine &>(engine).playerPath().isEmpty(), 10000);
+        QCOMPARE(fx.handler().currentIndex(), 0);
+        QVERIFY(!engine.playing());
+        QVERIFY(engine.position() < 100);
+        QCOMPARE(fx.lists().onlineWorship().size(), 1);
+
+        fx.playback().select(2, Source::Bible);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.playback().isPlaying(), 10000);
+        QCOMPARE(fx.handler().currentItemId(), fx.lists().bible().at(2).id());
+        QVERIFY(fx.handler().isStreaming());
+        QTRY_VERIFY_WITH_TIMEOUT(engine.position() > 300, 10000);
+        fx.playback().playPause();
+        QTRY_VERIFY(!fx.playback().isPlaying());
+    }
+
+    void nothingSavedBeforeThirtySeconds()
     {
         StandIn standIn;
         QVERIFY(standIn.listening());
         AppFixture fx({}, {}, standIn.api());
         QVERIFY(fx.start());
-        QTRY_COMPARE_WITH_TIMEOUT(fx.state->bibleList().size(), 3, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!openedPath(*fx.handler).isEmpty(), 10000);
-        QCOMPARE(fx.handler->currentIndex(), 0);
-        QVERIFY(!fx.handler->engine()->playing());
-        QVERIFY(fx.handler->engine()->position() < 100);
-        QCOMPARE(fx.state->onlineWorship().size(), 1);
-        // Nothing is saved before the first 30 seconds have played.
-        QVERIFY(!fx.state->progressArmed());
-        emit fx.handler->engine()->positionChanged(12000);
-        QVERIFY(!fx.state->prefs().readDouble(SettingsKeys::lastPositionBible));
-        QVERIFY(PlayerDb::instance().getHistory().isEmpty());
-        emit fx.handler->engine()->positionChanged(30500);
-        QCOMPARE(fx.state->prefs().readDouble(SettingsKeys::lastPositionBible), 30.5);
-        QCOMPARE(PlayerDb::instance().getHistory().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fx.lists().bible().size(), 3, 10000);
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.handler().currentIndex(), 0);
+        QVERIFY(!fx.session().progressArmed());
+        fx.mainEngine->reportPosition(12000);
+        QVERIFY(!fx.prefs().readDouble(SettingsKeys::lastPositionBible));
+        QVERIFY(fx.db().getHistory().isEmpty());
+        fx.mainEngine->reportPosition(30500);
+        QCOMPARE(fx.prefs().readDouble(SettingsKeys::lastPositionBible), 30.5);
+        QCOMPARE(fx.db().getHistory().size(), 1);
         // The fresh lists are cached for the next start.
-        QCOMPARE(PlayerDb::instance().loadPlaylist(QStringLiteral("cached_playlist_v1")).size(), 3);
+        QCOMPARE(PlaylistCache(fx.db()).load(CachedList::bible).size(), 3);
     }
 
     void restoresSavedItem_data()
@@ -127,10 +165,10 @@ private slots:
         QTest::addColumn<QString>("savedName");
         QTest::addColumn<bool>("withHistory");
         QTest::addColumn<int>("expectedIndex");
-        QTest::addColumn<double>("expectedSeconds");
-        QTest::newRow("saved name") << QStringLiteral("Битие 03") << true << 2 << 7.0;
-        QTest::newRow("name gone, newest history row") << QStringLiteral("Изход 01") << true << 3 << 11.0;
-        QTest::newRow("nothing saved") << QString() << false << 0 << 0.0;
+        QTest::addColumn<qint64>("expectedMs");
+        QTest::newRow("saved name") << QStringLiteral("Битие 03") << true << 2 << qint64(7000);
+        QTest::newRow("name gone, newest history row") << QStringLiteral("Изход 01") << true << 3 << qint64(11000);
+        QTest::newRow("nothing saved") << QString() << false << 0 << qint64(0);
     }
 
     void restoresSavedItem()
@@ -138,61 +176,126 @@ private slots:
         QFETCH(QString, savedName);
         QFETCH(bool, withHistory);
         QFETCH(int, expectedIndex);
-        QFETCH(double, expectedSeconds);
+        QFETCH(qint64, expectedMs);
         AppFixture fx(chapters(5));
         if (!savedName.isEmpty()) {
-            fx.state->prefs().setString(SettingsKeys::lastChapterNameBible, savedName);
-            fx.state->prefs().setDouble(SettingsKeys::lastPositionBible, 7.0);
+            fx.prefs().setString(SettingsKeys::lastChapterNameBible, savedName);
+            fx.prefs().setDouble(SettingsKeys::lastPositionBible, 7.0);
         }
         if (withHistory) {
-            HistoryEntry older{QStringLiteral("Битие 02"), QStringLiteral("Битие"), 3.0, 1000};
-            HistoryEntry newest{QStringLiteral("Битие 04"), QStringLiteral("Битие"), 11.0, 2000};
-            PlayerDb::instance().addHistory(older);
-            PlayerDb::instance().addHistory(newest);
+            fx.db().addHistory({QStringLiteral("Битие 02"), QStringLiteral("Битие"), 3.0, 1000});
+            fx.db().addHistory({QStringLiteral("Битие 04"), QStringLiteral("Битие"), 11.0, 2000});
         }
         QVERIFY(fx.start());
-        QTRY_COMPARE(fx.handler->currentIndex(), expectedIndex);
-        QCOMPARE(fx.state->currentIndex(), expectedIndex);
-        QTRY_VERIFY(!openedPath(*fx.handler).isEmpty());
-        QTRY_VERIFY2(qAbs(fx.handler->engine()->position() - qint64(expectedSeconds * 1000)) <= 30,
-                     qPrintable(QString::number(fx.handler->engine()->position())));
-        QVERIFY(!fx.handler->engine()->playing());
-        QCOMPARE(fx.state->progressArmed(), expectedIndex != 0 || withHistory);
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.handler().currentIndex(), expectedIndex);
+        QCOMPARE(fx.playback().currentIndex(), expectedIndex);
+        QCOMPARE(fx.mainEngine->current(), chapters(5).at(expectedIndex).audioUriStr());
+        QTRY_COMPARE(fx.mainEngine->position(), expectedMs);
+        QVERIFY(!fx.mainEngine->playing());
+        QCOMPARE(fx.mainEngine->plays, 0);
+        QCOMPARE(fx.session().progressArmed(), expectedIndex != 0 || withHistory);
+    }
+
+    // The cached list is restored first; the listing arrives while that
+    // restore still waits for a slow link, and a second restore runs on the
+    // new list and waits as well. The chapter that is opened, and then saved, must be the one
+    // the user left, by name, in the list it is opened from.
+    void restoreRaceKeepsTheSavedChapter()
+    {
+        StandIn standIn([](const QString &root) {
+            for (int i = 1; i <= 3; ++i)
+                test::copyFixture(QStringLiteral("tone_1s.mp3"),
+                                  root
+                                      + QStringLiteral("/Аудио Библия/Битие/%1_Битие_%2.mp3")
+                                            .arg(i, 4, 10, QLatin1Char('0'))
+                                            .arg(i, 2, 10, QLatin1Char('0')));
+        });
+        QVERIFY(standIn.listening());
+        AppSetup setup;
+        setup.bible = {listedChapter(2, 902), listedChapter(3, 903)};
+        setup.api = standIn.api();
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        fx.mainMedia->anyLink = test::fixture(QStringLiteral("tone_20s.mp3"));
+        fx.mainMedia->holdLinks = true;
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, QStringLiteral("0003_Битие_03"));
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 2.5);
+        QVERIFY(fx.start());
+        QCOMPARE(fx.lists().bible().size(), 3);
+        // Both restores now wait for their links.
+        QVERIFY(fx.session().restoring());
+        fx.mainMedia->releaseLinks();
+        QVERIFY(fx.settle());
+        QVERIFY(fx.handler().currentItem().has_value());
+        QCOMPARE(fx.playback().currentChapterValue().displayName(), QStringLiteral("0003_Битие_03"));
+        QCOMPARE(fx.handler().currentItemId(), fx.lists().bible().at(2).id());
+        QTRY_COMPARE(fx.mainEngine->position(), 2500);
+        // Reports from the opened chapter keep the user's place.
+        fx.mainEngine->reportPosition(3000);
+        QCOMPARE(fx.prefs().stringValue(SettingsKeys::lastChapterNameBible), QStringLiteral("0003_Битие_03"));
+    }
+
+    // Without a public-link code the refresh ends at once; a song of the
+    // user's own folder that was playing is restored all the same.
+    void localWorshipSongRestoredWithoutCode()
+    {
+        test::TestEnv folders;
+        const QString folder = folders.root() + QStringLiteral("/песни");
+        QVERIFY(test::copyFixture(QStringLiteral("tone_1s.mp3"), folder + QStringLiteral("/Алилуя.mp3")));
+        QVERIFY(test::copyFixture(QStringLiteral("tone_2s.mp3"), folder + QStringLiteral("/Осана.mp3")));
+        qputenv("LUMORA_PCLOUD_CODE", "");
+        AppFixture fx;
+        fx.prefs().setString(SettingsKeys::localWorshipFolderPath, folder);
+        fx.prefs().setString(SettingsKeys::playbackSource, QStringLiteral("worship"));
+        fx.prefs().setString(SettingsKeys::lastChapterNameWorship, QStringLiteral("Осана"));
+        fx.prefs().setDouble(SettingsKeys::lastPositionWorship, 1.0);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.playback().source(), PlaybackSource::worship);
+        QCOMPARE(fx.playback().currentChapterValue().displayName(), QStringLiteral("Осана"));
+        QCOMPARE(fx.mainEngine->current(), folder + QStringLiteral("/Осана.mp3"));
+        QTRY_COMPARE(fx.mainEngine->position(), 1000);
     }
 
     void speedFallsBackToOldKey()
     {
         AppFixture fx(chapters(2));
-        QSettings raw(fx.state->prefs().filePath(), QSettings::IniFormat);
+        QSettings raw(fx.prefs().filePath(), QSettings::IniFormat);
         raw.setValue(QStringLiteral("speed"), QStringLiteral("1.25"));
         raw.sync();
         QVERIFY(fx.start());
-        QCOMPARE(fx.state->speedBible(), 1.25);
-        QTRY_COMPARE(static_cast<MpvEngine *>(fx.handler->engine())->playerSpeed(), 1.25);
+        QCOMPARE(fx.playback().speedBible(), 1.25);
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.mainEngine->speeds.last(), 1.25);
     }
 
-    void savesAtMostEveryFiveSeconds()
+    void savesAtMostOnceAnInterval()
     {
+        TimeScale::setFactor(0.02); // the 5 s between saves last 100 ms
         AppFixture fx(chapters(2));
-        fx.state->prefs().setString(SettingsKeys::lastChapterNameBible, QStringLiteral("Битие 01"));
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, QStringLiteral("Битие 01"));
         QVERIFY(fx.start());
-        QTRY_VERIFY(fx.state->progressArmed());
-        QTRY_VERIFY(!openedPath(*fx.handler).isEmpty());
-        QSet<qint64> saves;
+        QVERIFY(fx.settle());
+        QVERIFY(fx.session().progressArmed());
+        // The times the saves stamped on the history row.
+        QList<qint64> saves;
         QElapsedTimer clock;
         clock.start();
         qint64 ms = 1000;
-        while (clock.elapsed() < 5600) {
-            emit fx.handler->engine()->positionChanged(ms += 200);
-            const QList<HistoryEntry> h = PlayerDb::instance().getHistory();
-            if (!h.isEmpty())
-                saves.insert(h.first().timestamp);
-            QTest::qWait(200);
+        while (clock.elapsed() < 350) {
+            fx.mainEngine->reportPosition(ms += 200);
+            const QList<HistoryEntry> h = fx.db().getHistory();
+            if (!h.isEmpty() && (saves.isEmpty() || h.first().timestamp != saves.last()))
+                saves << h.first().timestamp;
+            QTest::qWait(5);
         }
-        QCOMPARE(saves.size(), 2);
-        QCOMPARE(fx.state->prefs().stringValue(SettingsKeys::playbackSource), QStringLiteral("bible"));
-        QCOMPARE(fx.state->prefs().stringValue(SettingsKeys::lastChapterSerialBible), QStringLiteral("0001"));
-        QCOMPARE(fx.state->prefs().intValue(SettingsKeys::lastTrackIndexBible), 0);
+        QVERIFY2(saves.size() >= 2, qPrintable(QString::number(saves.size())));
+        for (qsizetype i = 1; i < saves.size(); ++i)
+            QVERIFY2(saves.at(i) - saves.at(i - 1) >= 100, qPrintable(QString::number(saves.at(i) - saves.at(i - 1))));
+        QCOMPARE(fx.prefs().stringValue(SettingsKeys::playbackSource), QStringLiteral("bible"));
+        QCOMPARE(fx.prefs().stringValue(SettingsKeys::lastChapterSerialBible), QStringLiteral("0001"));
+        QCOMPARE(fx.prefs().intValue(SettingsKeys::lastTrackIndexBible), 0);
     }
 
     void emptyListingKeepsCachedSongs()
@@ -205,9 +308,9 @@ private slots:
         QVERIFY(standIn.listening());
         AppFixture fx(chapters(2), {localSong(0), localSong(1)}, standIn.api());
         QVERIFY(fx.start());
-        QTRY_COMPARE_WITH_TIMEOUT(fx.state->bibleList().size(), 1, 10000);
-        QCOMPARE(fx.state->onlineWorship().size(), 2);
-        QCOMPARE(PlayerDb::instance().loadPlaylist(QStringLiteral("cached_worship_v1")).size(), 2);
+        QCOMPARE(fx.lists().bible().size(), 1);
+        QCOMPARE(fx.lists().onlineWorship().size(), 2);
+        QCOMPARE(PlaylistCache(fx.db()).load(CachedList::worship).size(), 2);
     }
 
     void onlineNoticeShownOnce()
@@ -215,22 +318,27 @@ private slots:
         StandIn standIn;
         QVERIFY(standIn.listening());
         AppFixture fx({}, {}, standIn.api());
-        QSignalSpy notices(fx.state.get(), &LumoraAppState::notice);
+        QSignalSpy notices(fx.state->notices(), &Notices::posted);
         QVERIFY(fx.start());
-        QTRY_COMPARE_WITH_TIMEOUT(fx.state->bibleList().size(), 3, 10000);
-        fx.state->select(1, QStringLiteral("bible"));
-        QTRY_VERIFY_WITH_TIMEOUT(fx.state->isPlaying(), 10000);
-        QVERIFY(fx.handler->isStreaming());
+        QCOMPARE(fx.lists().bible().size(), 3);
+        QVERIFY(fx.settle());
+        fx.playback().select(1, Source::Bible);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.playback().isPlaying(), 10000);
+        QVERIFY(fx.handler().isStreaming());
+        QVERIFY(fx.playback().isStreaming());
         QTRY_COMPARE(notices.count(), 1);
-        QCOMPARE(notices.first().at(0).toString(), LumoraAppState::onlineNoticeText());
-        QCOMPARE(notices.first().at(3).toString(), QStringLiteral("Свали"));
-        fx.state->playPause();
-        QTRY_VERIFY(!fx.state->isPlaying());
-        fx.state->playPause();
-        QTRY_VERIFY(fx.state->isPlaying());
+        const Notice notice = notices.first().at(0).value<Notice>();
+        QCOMPARE(notice.text, PlaybackController::onlineNoticeText());
+        QCOMPARE(notice.kind, NoticeKind::Online);
+        QCOMPARE(notice.actionLabel, QStringLiteral("Свали"));
+        QVERIFY(notice.persistent);
+        fx.playback().playPause();
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        fx.playback().playPause();
+        QTRY_VERIFY(fx.playback().isPlaying());
         QCOMPARE(notices.count(), 1);
-        fx.state->noticeAction(notices.first().at(4).toString());
-        QCOMPARE(fx.state->tabIndex(), 1);
+        fx.view().noticeAction(notice.actionKey);
+        QCOMPARE(fx.view().tabIndex(), 1);
     }
 
     void memoryPressureEmptiesLinkCache()
@@ -240,9 +348,9 @@ private slots:
         AppFixture fx({}, {}, standIn.api());
         QVERIFY(fx.start());
         // The start made the first chapter current and fetched its link.
-        QTRY_VERIFY_WITH_TIMEOUT(fx.handler->urlCacheSize() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.handler().urlCacheSize() > 0, 10000);
         fx.state->didHaveMemoryPressure();
-        QCOMPARE(fx.handler->urlCacheSize(), 0);
+        QCOMPARE(fx.handler().urlCacheSize(), 0);
     }
 };
 

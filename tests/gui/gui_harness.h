@@ -1,9 +1,10 @@
 #pragma once
 
-// The real window for GUI tests: hermetic folders, the real handler on
-// libmpv's null output, the real LumoraAppState, and Main.qml loaded as the
+// The real window for GUI tests: hermetic folders, the real services (the
+// handler on libmpv's null output), the real LumoraAppState, and Main.qml loaded as the
 // program loads it. Include once per test executable.
 
+#include "app_services.h"
 #include "audio/audio_handler.h"
 #include "lumora_app_state.h"
 #include "test_env.h"
@@ -34,8 +35,9 @@ public:
         // Never the real service: a closed loopback port unless a test set one.
         if (!qEnvironmentVariableIsSet("LUMORA_PCLOUD_API"))
             qputenv("LUMORA_PCLOUD_API", "http://127.0.0.1:9");
-        handler = std::make_unique<BibleAudioHandler>();
-        state = std::make_unique<LumoraAppState>(*handler);
+        services = std::make_unique<AppServices>();
+        handler = &services->handler();
+        state = std::make_unique<LumoraAppState>(*services);
         if (start) {
             QSignalSpy started(state.get(), &LumoraAppState::startFinished);
             state->initState();
@@ -57,7 +59,7 @@ public:
     {
         engine.reset();
         state.reset();
-        handler.reset();
+        services.reset();
     }
 
     template <typename T = QQuickItem> T *find(const QString &objectName) const
@@ -69,7 +71,8 @@ public:
     bool grab(const QString &path) const { return window && window->grabWindow().save(path); }
 
     TestEnv env;
-    std::unique_ptr<BibleAudioHandler> handler;
+    std::unique_ptr<AppServices> services;
+    BibleAudioHandler *handler = nullptr;
     std::unique_ptr<LumoraAppState> state;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;

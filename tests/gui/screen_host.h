@@ -6,11 +6,13 @@
 // loopback port unless a stand-in's address is given. Include once per test
 // executable.
 
-#include "app_downloads.h"
+#include "app_services.h"
 #include "audio/audio_handler.h"
 #include "database/player_db.h"
+#include "database/playlist_cache.h"
 #include "download/download_service.h"
 #include "lumora_app_state.h"
+#include "state/session_keeper.h"
 #include "test_env.h"
 
 #include <QQmlApplicationEngine>
@@ -46,15 +48,13 @@ public:
         qputenv("LUMORA_PCLOUD_API", m_setup.api.isEmpty() ? QByteArray("http://127.0.0.1:1") : m_setup.api.toUtf8());
         if (!m_setup.code.isEmpty())
             qputenv("LUMORA_PCLOUD_CODE", m_setup.code.toUtf8());
-        PlayerDb &db = PlayerDb::instance();
-        if (!m_setup.bible.isEmpty())
-            db.savePlaylist(m_setup.bible, QStringLiteral("cached_playlist_v1"));
-        if (!m_setup.worship.isEmpty())
-            db.savePlaylist(m_setup.worship, QStringLiteral("cached_worship_v1"));
-        if (!m_setup.bgm.isEmpty())
-            db.savePlaylist(m_setup.bgm, QStringLiteral("cached_bgm_v1"));
-        handler = std::make_unique<BibleAudioHandler>();
-        state = std::make_unique<LumoraAppState>(*handler);
+        services = std::make_unique<AppServices>();
+        handler = &services->handler();
+        PlaylistCache cache(services->db());
+        cache.store(CachedList::bible, m_setup.bible);
+        cache.store(CachedList::worship, m_setup.worship);
+        cache.store(CachedList::bgm, m_setup.bgm);
+        state = std::make_unique<LumoraAppState>(*services);
         if (!m_setup.start)
             return;
         QSignalSpy refreshed(state.get(), &LumoraAppState::libraryRefreshed);
@@ -62,19 +62,16 @@ public:
         started = refreshed.count() > 0 || refreshed.wait(15000);
         // The restore after the refresh puts the saved item back; the pages
         // are built once it is in place.
-        for (int i = 0; i < 250 && state->currentIndex() < 0; ++i)
-            QTest::qWait(20);
+        started = started && QTest::qWaitFor([this] { return !state->session()->restoring(); }, 5000);
     }
 
     ~ScreenHost()
     {
-        // A download still running would go on against the default pCloud
-        // address once the stand-in's is unset.
-        for (int i = 0; i < 600 && AppDownloads::service().running(); ++i)
-            QTest::qWait(50);
         engine.reset();
         state.reset();
-        handler.reset();
+        // A download still running ends with its runner: it checks the runner
+        // before every file.
+        services.reset();
         qunsetenv("LUMORA_PCLOUD_API");
         qunsetenv("LUMORA_PCLOUD_CODE");
     }
@@ -197,7 +194,8 @@ public:
     bool grab(const QString &path) const { return window && window->grabWindow().save(path); }
 
     TestEnv env; // first: the folders exist before anything opens a file
-    std::unique_ptr<BibleAudioHandler> handler;
+    std::unique_ptr<AppServices> services;
+    BibleAudioHandler *handler = nullptr;
     std::unique_ptr<LumoraAppState> state;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;

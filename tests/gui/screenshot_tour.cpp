@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
     Tour tour(gui, out);
 
     // The first start: five tutorial pages.
-    gui.state->setShowTutorial(true);
+    gui.state->view()->setShowTutorial(true);
     for (int page = 1; page <= 5; ++page) {
         tour.shot(QStringLiteral("tutorial_%1").arg(page));
         if (page < 5)
@@ -81,12 +81,12 @@ int main(int argc, char *argv[])
     tour.shot(QStringLiteral("player_nothing"));
 
     playItem(gui, 1, PlaybackSource::bible);
-    gui.state->seekTo(41'000);
+    gui.state->playback()->seekTo(41'000);
     settle(1500);
     tour.shot(QStringLiteral("player_bible"));
 
     // The dialogs, over the Bible chapter.
-    gui.state->setSleepTimer(30);
+    gui.state->sleep()->setMinutes(30);
     tour.click(QStringLiteral("timerTile"));
     tour.shot(QStringLiteral("dialog_sleep_timer"));
     tour.click(QStringLiteral("sleepTabChapters"));
@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
     tour.click(QStringLiteral("speedChip_x1.25"));
     tour.shot(QStringLiteral("dialog_speed"));
     tour.closePopups();
-    gui.state->setAltEnabled(true);
+    gui.state->playback()->setAltEnabled(true);
     tour.click(QStringLiteral("alternateTile"));
     tour.shot(QStringLiteral("dialog_alternate"));
     tour.closePopups();
@@ -110,9 +110,11 @@ int main(int argc, char *argv[])
     tour.closePopups();
 
     const QDateTime now = QDateTime::currentDateTime();
-    addHistoryRow(QStringLiteral("Битие 01"), QStringLiteral("01_Битие"), 3725.9, now.addSecs(-3600));
-    addHistoryRow(QStringLiteral("Велик си Ти"), QStringLiteral("Хваление"), 95, now.addSecs(-1800));
-    addHistoryRow(QStringLiteral("Изтрита песен"), QStringLiteral("Стари"), 12, now.addDays(-3));
+    addHistoryRow(gui.services->db(), QStringLiteral("Битие 01"), QStringLiteral("01_Битие"), 3725.9,
+                  now.addSecs(-3600));
+    addHistoryRow(gui.services->db(), QStringLiteral("Велик си Ти"), QStringLiteral("Хваление"), 95,
+                  now.addSecs(-1800));
+    addHistoryRow(gui.services->db(), QStringLiteral("Изтрита песен"), QStringLiteral("Стари"), 12, now.addDays(-3));
     tour.click(QStringLiteral("historyTile"));
     tour.shot(QStringLiteral("dialog_history_calendar"));
     tour.click(QStringLiteral("historyDay_") + QString::number(now.addSecs(-1800).date().day()));
@@ -120,8 +122,8 @@ int main(int argc, char *argv[])
     tour.closePopups();
 
     playItem(gui, 0, PlaybackSource::worship);
-    gui.state->setSleepTimer(0);
-    gui.state->setChaptersTimer(2);
+    gui.state->sleep()->setMinutes(0);
+    gui.state->sleep()->setChapters(2);
     tour.shot(QStringLiteral("player_worship"));
 
     tour.click(QStringLiteral("searchButton"));

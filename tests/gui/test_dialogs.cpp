@@ -30,7 +30,7 @@ private slots:
         QCOMPARE(findItem(gui, QStringLiteral("minutesEntry_5"))->property("text").toString(), QStringLiteral("5 мин"));
         QVERIFY(tap(gui, QStringLiteral("minutesEntry_10")));
         QTRY_VERIFY(!isOpen(gui, QStringLiteral("sleepTimerDialog")));
-        QCOMPARE(gui.state->sleepMinutesLeft(), 10);
+        QCOMPARE(gui.state->sleep()->minutesLeft(), 10);
 
         // Reopened, it starts on "Минути" again and offers the cancel button.
         QVERIFY(tap(gui, QStringLiteral("timerTile")));
@@ -43,16 +43,16 @@ private slots:
                  QStringLiteral("2 глави"));
         QVERIFY(tap(gui, QStringLiteral("chaptersEntry_2")));
         QTRY_VERIFY(!isOpen(gui, QStringLiteral("sleepTimerDialog")));
-        QCOMPARE(gui.state->sleepChaptersLeft(), 2);
-        QCOMPARE(gui.state->sleepMinutesLeft(), 0);
+        QCOMPARE(gui.state->sleep()->chaptersLeft(), 2);
+        QCOMPARE(gui.state->sleep()->minutesLeft(), 0);
 
         QVERIFY(tap(gui, QStringLiteral("timerTile")));
         QTRY_VERIFY(isOpen(gui, QStringLiteral("sleepTimerDialog")));
         QVERIFY(!popup(gui, QStringLiteral("sleepTimerDialog"))->property("chaptersTab").toBool());
         QVERIFY(tap(gui, QStringLiteral("cancelTimerButton")));
         QTRY_VERIFY(!isOpen(gui, QStringLiteral("sleepTimerDialog")));
-        QCOMPARE(gui.state->sleepChaptersLeft(), 0);
-        QCOMPARE(gui.state->sleepMinutesLeft(), 0);
+        QCOMPARE(gui.state->sleep()->chaptersLeft(), 0);
+        QCOMPARE(gui.state->sleep()->minutesLeft(), 0);
     }
 
     void alternatingBounds()
@@ -62,35 +62,35 @@ private slots:
         QTRY_VERIFY(isOpen(gui, QStringLiteral("alternateDialog")));
         QVERIFY(!findItem(gui, QStringLiteral("altBiblePlus"))->isVisible());
         QVERIFY(tap(gui, QStringLiteral("altSwitch")));
-        QVERIFY(gui.state->altEnabled());
+        QVERIFY(gui.state->playback()->altEnabled());
         QVERIFY(SettingsStore().boolValue(SettingsKeys::altEnabled));
         QTRY_VERIFY(findItem(gui, QStringLiteral("altBiblePlus"))->isVisible());
         QCOMPARE(findItem(gui, QStringLiteral("altSummary"))->property("text").toString(),
                  QStringLiteral("След 3 глави Библия, ще прозвучат 1 песни Хваление."));
 
         // A worship count of 1: minus is off and a press changes nothing.
-        QCOMPARE(gui.state->altWorshipTarget(), 1);
+        QCOMPARE(gui.state->playback()->altWorshipTarget(), 1);
         QVERIFY(!findItem(gui, QStringLiteral("altWorshipMinus"))->isEnabled());
         QVERIFY(tap(gui, QStringLiteral("altWorshipMinus")));
-        QCOMPARE(gui.state->altWorshipTarget(), 1);
+        QCOMPARE(gui.state->playback()->altWorshipTarget(), 1);
         QVERIFY(tap(gui, QStringLiteral("altWorshipPlus")));
-        QCOMPARE(gui.state->altWorshipTarget(), 2);
+        QCOMPARE(gui.state->playback()->altWorshipTarget(), 2);
         QCOMPARE(findItem(gui, QStringLiteral("altWorshipCount"))->property("text").toString(), QStringLiteral("2"));
 
         // A Bible count of 50: plus is off and a press changes nothing.
-        gui.state->setAltBibleTarget(49);
+        gui.state->playback()->setAltBibleTarget(49);
         QVERIFY(tap(gui, QStringLiteral("altBiblePlus")));
-        QCOMPARE(gui.state->altBibleTarget(), 50);
+        QCOMPARE(gui.state->playback()->altBibleTarget(), 50);
         QVERIFY(!findItem(gui, QStringLiteral("altBiblePlus"))->isEnabled());
         QVERIFY(tap(gui, QStringLiteral("altBiblePlus")));
-        QCOMPARE(gui.state->altBibleTarget(), 50);
+        QCOMPARE(gui.state->playback()->altBibleTarget(), 50);
         QVERIFY(tap(gui, QStringLiteral("altBibleMinus")));
-        QCOMPARE(gui.state->altBibleTarget(), 49);
+        QCOMPARE(gui.state->playback()->altBibleTarget(), 49);
         QCOMPARE(SettingsStore().intValue(SettingsKeys::altBibleTarget), 49);
 
         QVERIFY(tap(gui, QStringLiteral("alternateDialogClose")));
         QTRY_VERIFY(!isOpen(gui, QStringLiteral("alternateDialog")));
-        QVERIFY(gui.state->altEnabled());
+        QVERIFY(gui.state->playback()->altEnabled());
     }
 
     void speedForTheWorshipSongOnly()
@@ -105,8 +105,8 @@ private slots:
         QVERIFY(findItem(gui, QStringLiteral("speedChip_x1.0"))->property("selected").toBool());
 
         QVERIFY(tap(gui, QStringLiteral("speedChip_x1.5")));
-        QCOMPARE(gui.state->speedWorship(), 1.5);
-        QCOMPARE(gui.state->speedBible(), 1.0);
+        QCOMPARE(gui.state->playback()->speedWorship(), 1.5);
+        QCOMPARE(gui.state->playback()->speedBible(), 1.0);
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Скорост Хваление: x1.50"));
         QVERIFY(findItem(gui, QStringLiteral("speedChip_x1.5"))->property("selected").toBool());
         QVERIFY(!findItem(gui, QStringLiteral("speedChip_x1.0"))->property("selected").toBool());
@@ -117,14 +117,14 @@ private slots:
         QQuickItem *slider = findItem(gui, QStringLiteral("speedSlider"));
         QTest::mouseClick(gui.window, Qt::LeftButton, Qt::NoModifier,
                           slider->mapToScene(QPointF(slider->width() - 2, slider->height() / 2)).toPoint());
-        QTRY_VERIFY(gui.state->speedWorship() > 2.3);
-        QCOMPARE(gui.state->speedBible(), 1.0);
+        QTRY_VERIFY(gui.state->playback()->speedWorship() > 2.3);
+        QCOMPARE(gui.state->playback()->speedBible(), 1.0);
         QVERIFY(tap(gui, QStringLiteral("speedDialogClose")));
         QTRY_VERIFY(!isOpen(gui, QStringLiteral("speedDialog")));
 
         // The next Bible chapter plays at the Bible speed.
         playItem(gui, 0, PlaybackSource::bible);
-        QCOMPARE(gui.state->currentSpeed(), 1.0);
+        QCOMPARE(gui.state->playback()->currentSpeed(), 1.0);
         QCOMPARE(findItem(gui, QStringLiteral("speedLabel"))->property("text").toString(), QStringLiteral("x1"));
         QVERIFY(tap(gui, QStringLiteral("speedLabel")));
         QTRY_VERIFY(isOpen(gui, QStringLiteral("speedDialog")));
@@ -180,8 +180,10 @@ private slots:
         const QDate today = QDate::currentDate();
         // Saved at 23:59 local time: marked on its own day.
         const QDateTime lateToday(today, QTime(23, 59));
-        addHistoryRow(QStringLiteral("Битие 02"), QStringLiteral("01_Битие"), 3600 + 120 + 5.9, lateToday);
-        addHistoryRow(QStringLiteral("Изтрита песен"), QStringLiteral("Стари песни"), 30, lateToday.addSecs(-60));
+        addHistoryRow(gui.services->db(), QStringLiteral("Битие 02"), QStringLiteral("01_Битие"), 3600 + 120 + 5.9,
+                      lateToday);
+        addHistoryRow(gui.services->db(), QStringLiteral("Изтрита песен"), QStringLiteral("Стари песни"), 30,
+                      lateToday.addSecs(-60));
 
         QVERIFY(tap(gui, QStringLiteral("historyTile")));
         QTRY_VERIFY(isOpen(gui, QStringLiteral("historyDialog")));

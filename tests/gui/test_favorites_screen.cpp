@@ -17,9 +17,9 @@ ScreenSetup lists()
     return setup;
 }
 
-void addFavorite(const QString &name, const QString &folder, double seconds)
+void addFavorite(const ScreenHost &host, const QString &name, const QString &folder, double seconds)
 {
-    PlayerDb::instance().addFavorite({name, folder, seconds});
+    host.services->db().addFavorite({name, folder, seconds});
 }
 
 QString rowText(const ScreenHost &host, int row, const char *property)
@@ -42,7 +42,7 @@ private slots:
         ScreenSetup setup;
         setup.start = false;
         ScreenHost host(setup);
-        QVERIFY(!host.state->hasCurrentChapter());
+        QVERIFY(!host.state->playback()->hasCurrentChapter());
         QVERIFY(host.show(QStringLiteral("FavoritesScreen")));
         QTRY_VERIFY(host.shows(QStringLiteral("favoritesEmptyTitle")));
         QVERIFY(!host.shows(QStringLiteral("addCurrentFavorite")));
@@ -53,7 +53,7 @@ private slots:
     void emptyViewOffersTheCurrentChapter()
     {
         ScreenHost host(lists());
-        QTRY_VERIFY(host.state->hasCurrentChapter());
+        QTRY_VERIFY(host.state->playback()->hasCurrentChapter());
         QVERIFY(host.show(QStringLiteral("FavoritesScreen")));
         QTRY_VERIFY(host.shows(QStringLiteral("favoritesEmptyTitle")));
         QCOMPARE(host.text(QStringLiteral("favoritesEmptyTitle")), QStringLiteral("Нямате любими глави"));
@@ -62,20 +62,21 @@ private slots:
         QVERIFY(host.shows(QStringLiteral("saveFavoriteButton")));
         QCOMPARE(host.text(QStringLiteral("saveFavoriteButton")), QStringLiteral("Запази позицията"));
 
-        QSignalSpy notices(host.state.get(), &LumoraAppState::notice);
+        QSignalSpy notices(host.state->notices(), &Notices::posted);
         QVERIFY(host.click(QStringLiteral("addCurrentFavorite")));
         QTRY_VERIFY(host.shows(QStringLiteral("favoriteRow_0")));
         QVERIFY(!host.shows(QStringLiteral("favoritesEmptyTitle")));
         QCOMPARE(rowText(host, 0, "title"), QStringLiteral("Книга Битие - Глава 1"));
         QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Добавено: Битие 01"));
-        QCOMPARE(notices.first().at(1).toString(), QStringLiteral("#1A1F2E"));
-        QCOMPARE(notices.first().at(2).toInt(), 2000);
+        const Notice notice = notices.first().at(0).value<Notice>();
+        QCOMPARE(notice.text, QStringLiteral("Добавено: Битие 01"));
+        QCOMPARE(notice.kind, NoticeKind::Info);
+        QCOMPARE(notice.durationMs, 2000);
 
         // Saving it again keeps one entry.
         QVERIFY(host.click(QStringLiteral("saveFavoriteButton")));
         QTRY_COMPARE(notices.size(), 2);
-        QCOMPARE(PlayerDb::instance().getFavorites().size(), 1);
+        QCOMPARE(host.services->db().getFavorites().size(), 1);
         QVERIFY(!host.find(QStringLiteral("favoriteRow_1")));
     }
 
@@ -111,7 +112,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, time);
         ScreenHost host(lists());
-        addFavorite(name, folder, seconds);
+        addFavorite(host, name, folder, seconds);
         QVERIFY(host.show(QStringLiteral("FavoritesScreen")));
         QTRY_VERIFY(host.shows(QStringLiteral("favoriteRow_0")));
         QCOMPARE(rowText(host, 0, "title"), title);
@@ -122,35 +123,35 @@ private slots:
     void tapResumesAtTheSavedSecond()
     {
         ScreenHost host(lists());
-        addFavorite(QStringLiteral("Стара песен"), QStringLiteral("Стари"), 5.0);
-        addFavorite(QStringLiteral("Изход 02"), QStringLiteral("Изход"), 12.5);
+        addFavorite(host, QStringLiteral("Стара песен"), QStringLiteral("Стари"), 5.0);
+        addFavorite(host, QStringLiteral("Изход 02"), QStringLiteral("Изход"), 12.5);
         QVERIFY(host.show(QStringLiteral("FavoritesScreen")));
         // Ordered by folder name: Изход before Стари.
         QTRY_VERIFY(host.shows(QStringLiteral("favoriteRow_1")));
         QCOMPARE(rowText(host, 1, "title"), QStringLiteral("Стара песен"));
 
         // An entry whose item is gone does nothing.
-        const int before = host.state->currentIndex();
+        const int before = host.state->playback()->currentIndex();
         QVERIFY(host.click(QStringLiteral("favoriteRow_1")));
         QTest::qWait(200);
-        QCOMPARE(host.state->currentIndex(), before);
+        QCOMPARE(host.state->playback()->currentIndex(), before);
 
         QVERIFY(host.click(QStringLiteral("favoriteRow_0")));
-        QTRY_COMPARE(host.state->currentIndex(), 4);
-        QCOMPARE(host.state->sourceName(), QStringLiteral("bible"));
-        QCOMPARE(host.state->tabIndex(), 0);
+        QTRY_COMPARE(host.state->playback()->currentIndex(), 4);
+        QCOMPARE(host.state->playback()->source(), PlaybackSource::bible);
+        QCOMPARE(host.state->view()->tabIndex(), 0);
     }
 
     void swipeDeletesTheEntry()
     {
         ScreenHost host(lists());
-        addFavorite(QStringLiteral("Битие 02"), QStringLiteral("Битие"), 3.0);
-        addFavorite(QStringLiteral("Изход 01"), QStringLiteral("Изход"), 4.0);
+        addFavorite(host, QStringLiteral("Битие 02"), QStringLiteral("Битие"), 3.0);
+        addFavorite(host, QStringLiteral("Изход 01"), QStringLiteral("Изход"), 4.0);
         QVERIFY(host.show(QStringLiteral("FavoritesScreen")));
         QTRY_VERIFY(host.shows(QStringLiteral("favoriteRow_1")));
         QVERIFY(host.swipeToStart(QStringLiteral("favoriteRow_0")));
-        QTRY_COMPARE(PlayerDb::instance().getFavorites().size(), 1);
-        QCOMPARE(PlayerDb::instance().getFavorites().first().displayName, QStringLiteral("Изход 01"));
+        QTRY_COMPARE(host.services->db().getFavorites().size(), 1);
+        QCOMPARE(host.services->db().getFavorites().first().displayName, QStringLiteral("Изход 01"));
         QTRY_VERIFY(!host.find(QStringLiteral("favoriteRow_1")));
         QCOMPARE(rowText(host, 0, "title"), QStringLiteral("Книга Изход - Глава 1"));
     }
@@ -160,7 +161,7 @@ private slots:
         ScreenSetup setup = lists();
         setup.tv = true;
         ScreenHost host(setup);
-        addFavorite(QStringLiteral("Битие 02"), QStringLiteral("Битие"), 3.0);
+        addFavorite(host, QStringLiteral("Битие 02"), QStringLiteral("Битие"), 3.0);
         QVERIFY(host.show(QStringLiteral("FavoritesScreen"), 1280, 720));
         QTRY_VERIFY(host.shows(QStringLiteral("favoriteRow_0")));
         auto *list = host.find(QStringLiteral("favoritesList"));

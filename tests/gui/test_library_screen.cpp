@@ -1,6 +1,7 @@
 #include "screen_host.h"
 
-#include "app_downloads.h"
+#include "chapter_list_model.h"
+
 #include "audio/bgm_player.h"
 #include "download/download_service.h"
 #include "fake_pcloud_server.h"
@@ -42,11 +43,9 @@ QStringList noticeTexts(const QSignalSpy &spy)
 {
     QStringList out;
     for (const QList<QVariant> &args : spy)
-        out << args.at(0).toString();
+        out << args.at(0).value<Notice>().text;
     return out;
 }
-
-void waitForIdleDownloads() { QTRY_VERIFY_WITH_TIMEOUT(!AppDownloads::service().running(), 20000); }
 
 // A pCloud folder as the stand-in serves it: three chapters of Битие, two
 // of Изход, one song and two background tracks.
@@ -85,7 +84,6 @@ class TestLibraryScreen : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { waitForIdleDownloads(); }
 
     void searchOpensMatchingGroupsAndClearingRestores()
     {
@@ -105,7 +103,7 @@ private slots:
         QVERIFY(host.click(QStringLiteral("bibleGroup_Изход")));
         QTRY_COMPARE(openGroups(groups), (QStringList{QStringLiteral("Битие"), QStringLiteral("Изход")}));
 
-        host.state->setSearchQuery(QStringLiteral("бит"));
+        host.state->view()->setSearchQuery(QStringLiteral("бит"));
         // Every group with a match is open and shows only its matches.
         QVERIFY(groups->rowCount() >= 1);
         QCOMPARE(groups->rowCount(), openGroups(groups).size());
@@ -116,10 +114,10 @@ private slots:
         QTRY_VERIFY(host.shows(QStringLiteral("bibleTile_49")));
 
         // Upper case in the query matches as well.
-        host.state->setSearchQuery(QStringLiteral("БИТ"));
+        host.state->view()->setSearchQuery(QStringLiteral("БИТ"));
         QCOMPARE(groups->rowOfFolder(QStringLiteral("Битие")), row);
 
-        host.state->setSearchQuery(QString());
+        host.state->view()->setSearchQuery(QString());
         QCOMPARE(groups->rowCount(), 66);
         QCOMPARE(openGroups(groups), (QStringList{QStringLiteral("Битие"), QStringLiteral("Изход")}));
     }
@@ -135,8 +133,8 @@ private slots:
         QVERIFY(!host.find(QStringLiteral("bibleTile_7")));
 
         // Chapter 5 of Изход from the player's side.
-        host.state->select(7, QStringLiteral("bible"));
-        QTRY_COMPARE(host.state->currentIndex(), 7);
+        host.state->playback()->select(7, Source::Bible);
+        QTRY_COMPARE(host.state->playback()->currentIndex(), 7);
         QTRY_COMPARE(openGroups(lib->bibleGroups()), (QStringList{QStringLiteral("Битие"), QStringLiteral("Изход")}));
         const int row = lib->bibleGroups()->rowOfFolder(QStringLiteral("Изход"));
         QVERIFY(lib->bibleGroups()->groupAt(row).value(QStringLiteral("active")).toBool());
@@ -146,7 +144,7 @@ private slots:
         // Closing it by hand keeps it closed while the item stays the same.
         QVERIFY(host.click(QStringLiteral("bibleGroup_Изход")));
         QTRY_VERIFY(!lib->isExpanded(QStringLiteral("Изход")));
-        emit host.state->listsChanged();
+        emit host.state->library()->listsChanged();
         QVERIFY(!lib->isExpanded(QStringLiteral("Изход")));
     }
 
@@ -158,8 +156,8 @@ private slots:
         QVERIFY(host.show(QStringLiteral("LibraryScreen")));
         QTRY_VERIFY(host.shows(QStringLiteral("bibleTile_2")));
         QVERIFY(host.click(QStringLiteral("bibleTile_2")));
-        QTRY_COMPARE(host.state->currentIndex(), 2);
-        QCOMPARE(host.state->sourceName(), QStringLiteral("bible"));
+        QTRY_COMPARE(host.state->playback()->currentIndex(), 2);
+        QCOMPARE(host.state->playback()->source(), PlaybackSource::bible);
     }
 
     void progressWithoutTotalIsIndeterminate()
@@ -216,21 +214,21 @@ private slots:
         setup.code = server->code();
         auto host = std::make_unique<ScreenHost>(setup);
         QVERIFY(host->show(QStringLiteral("LibraryScreen")));
-        QSignalSpy notices(host->state.get(), &LumoraAppState::notice);
+        QSignalSpy notices(host->state->notices(), &Notices::posted);
         // The second chapter's file never arrives, so the download stays running.
         const QString stalled = fileLink(*server, QStringLiteral("Аудио Библия/Битие/0002_Битие_02.mp3"));
         QVERIFY(!stalled.endsWith(QStringLiteral("/-1")));
         server->failNext(stalled, fake::Fault::stall());
 
         QVERIFY(host->click(QStringLiteral("downloadAllBible")));
-        QTRY_VERIFY(AppDownloads::service().running());
+        QTRY_VERIFY(host->services->downloads().running());
         QTRY_COMPARE(server->pendingFaults(), 0);
         QTRY_COMPARE(host->text(QStringLiteral("downloadProgressText")), QStringLiteral("Сваляне 1 / 5  (20%)"));
         const auto listings = server->requestPaths().count(QStringLiteral("/showpublink"));
 
         QVERIFY(host->click(QStringLiteral("downloadAllBible")));
         QCOMPARE(noticeTexts(notices), QStringList{QStringLiteral("Свалянето вече е в ход")});
-        QCOMPARE(notices.first().at(2).toInt(), 4000);
+        QCOMPARE(notices.first().at(0).value<Notice>().durationMs, 4000);
         QTest::qWait(100);
         QCOMPARE(server->requestPaths().count(QStringLiteral("/showpublink")), listings);
         QVERIFY(host->shows(QStringLiteral("downloadStrip")));
@@ -246,7 +244,7 @@ private slots:
         QVERIFY(host->click(QStringLiteral("downloadStop")));
         QTRY_VERIFY(!host->shows(QStringLiteral("downloadStrip")));
         server.reset();
-        waitForIdleDownloads();
+        QTRY_VERIFY_WITH_TIMEOUT(!host->services->downloads().running(), 20000);
         QCOMPARE(QDir(host->env.dataDir() + QStringLiteral("/bible_audio")).entryList(QDir::Files).size(), 1);
     }
 
@@ -260,9 +258,9 @@ private slots:
         setup.code = server.code();
         ScreenHost host(setup);
         QVERIFY(host.show(QStringLiteral("LibraryScreen")));
-        QTRY_COMPARE(host.state->bibleList().size(), 5);
+        QTRY_COMPARE(host.state->library()->bible().size(), 5);
         auto *lib = host.controller<LibraryController>();
-        QSignalSpy notices(host.state.get(), &LumoraAppState::notice);
+        QSignalSpy notices(host.state->notices(), &Notices::posted);
         QTRY_VERIFY(host.shows(QStringLiteral("bibleTile_1")));
         QVERIFY(!tileHasDot(host, 1));
 
@@ -302,7 +300,7 @@ private slots:
         QCOMPARE(host.text(QStringLiteral("worshipCount")), QStringLiteral("2 песни"));
         QVERIFY(host.click(QStringLiteral("worshipGroup_Нови")));
         QTRY_VERIFY(host.shows(QStringLiteral("worshipSong_1")));
-        QSignalSpy notices(host.state.get(), &LumoraAppState::notice);
+        QSignalSpy notices(host.state->notices(), &Notices::posted);
 
         auto *dialog = host.find<QObject>(QStringLiteral("worshipDeleteDialog"));
         QVERIFY(dialog);
@@ -311,8 +309,8 @@ private slots:
         QCOMPARE(host.text(QStringLiteral("deleteDialogText")), QStringLiteral("Да изтриете \"Благодат\"?"));
         QVERIFY(host.click(QStringLiteral("deleteDialogCancel")));
         QTRY_VERIFY(!dialog->property("visible").toBool());
-        QCOMPARE(host.state->worshipModel()->count(), 2);
-        QVERIFY(host.state->hiddenWorshipIds().isEmpty());
+        QCOMPARE(host.state->library()->worshipModel()->count(), 2);
+        QVERIFY(host.state->library()->hiddenWorshipIds().isEmpty());
         QVERIFY(notices.isEmpty());
         // The row slides back.
         QTRY_COMPARE(host.find(QStringLiteral("worshipSong_1"))->property("offset").toDouble(), 0.0);
@@ -320,8 +318,8 @@ private slots:
         QVERIFY(host.swipeToStart(QStringLiteral("worshipSong_1")));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(host.click(QStringLiteral("deleteDialogConfirm")));
-        QTRY_COMPARE(host.state->worshipModel()->count(), 1);
-        QCOMPARE(host.state->hiddenWorshipIds(), QSet<QString>{QStringLiteral("song-2")});
+        QTRY_COMPARE(host.state->library()->worshipModel()->count(), 1);
+        QCOMPARE(host.state->library()->hiddenWorshipIds(), QSet<QString>{QStringLiteral("song-2")});
         QCOMPARE(noticeTexts(notices), QStringList{QStringLiteral("Премахната от списъка: Благодат")});
     }
 
@@ -360,7 +358,7 @@ private slots:
         QCOMPARE(titles, (QStringList{QStringLiteral("Вечер"), QStringLiteral("Тихо"), QStringLiteral("Утро")}));
 
         // A swipe hides a local track at once, with no question.
-        QSignalSpy notices(host.state.get(), &LumoraAppState::notice);
+        QSignalSpy notices(host.state->notices(), &Notices::posted);
         const QString first = host.find(QStringLiteral("bgmRow_0"))->property("title").toString();
         QVERIFY(host.swipeToStart(QStringLiteral("bgmRow_0")));
         QTRY_COMPARE(host.text(QStringLiteral("bgmTitle")), QStringLiteral("Локални (2)"));
@@ -379,7 +377,7 @@ private slots:
         ScreenHost host(setup);
         QVERIFY(host.show(QStringLiteral("LibraryScreen")));
         host.page()->setProperty("currentTab", 1);
-        BgmPlayer &bgm = host.state->bgmPlayer();
+        BgmPlayer &bgm = *host.state->bgm();
         const bool was = bgm.enabled();
         QVERIFY(host.click(QStringLiteral("bgmSwitch")));
         QTRY_COMPARE(bgm.enabled(), !was);

@@ -28,24 +28,24 @@ private slots:
     {
         GuiHarness gui(kByHand);
         QVERIFY(gui.window);
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         useFixtureLibrary(gui);
         playItem(gui, 0, PlaybackSource::bible);
         QVERIFY(tap(gui, QStringLiteral("navFavorites")));
-        QCOMPARE(gui.state->tabIndex(), 2);
+        QCOMPARE(gui.state->view()->tabIndex(), 2);
 
-        QSignalSpy flash(gui.state.get(), &LumoraAppState::favoriteFlashChanged);
+        QSignalSpy flash(gui.state->view(), &WindowState::favoriteFlashChanged);
         QVERIFY(tap(gui, QStringLiteral("navLike")));
-        QCOMPARE(gui.state->tabIndex(), 2);
-        const auto favourites = PlayerDb::instance().getFavorites();
+        QCOMPARE(gui.state->view()->tabIndex(), 2);
+        const auto favourites = gui.services->db().getFavorites();
         QCOMPARE(favourites.size(), 1);
         QCOMPARE(favourites.first().displayName, QStringLiteral("Битие 01"));
         // The icon grows while the flash is on and shrinks back after it.
-        QVERIFY(gui.state->favoriteFlash());
+        QVERIFY(gui.state->view()->favoriteFlash());
         QQuickItem *icon = findItem(gui, QStringLiteral("navLikeIcon"));
         QVERIFY(icon);
         QTRY_COMPARE(icon->scale(), 1.4);
-        QTRY_VERIFY_WITH_TIMEOUT(!gui.state->favoriteFlash(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!gui.state->view()->favoriteFlash(), 5000);
         QTRY_COMPARE(icon->scale(), 1.0);
         // The selection never moves to "Харесай".
         QCOMPARE(findItem(gui, QStringLiteral("navLike"))->property("chosen").toBool(), false);
@@ -55,21 +55,21 @@ private slots:
     void searchOpensTheLibraryAndLeavingItClearsIt()
     {
         GuiHarness gui;
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         QVERIFY(tap(gui, QStringLiteral("searchButton")));
-        QVERIFY(gui.state->searchActive());
-        QCOMPARE(gui.state->tabIndex(), 1);
+        QVERIFY(gui.state->view()->searchActive());
+        QCOMPARE(gui.state->view()->tabIndex(), 1);
         QQuickItem *field = findItem(gui, QStringLiteral("searchField"));
         QVERIFY(field && field->isVisible());
         QTRY_VERIFY(field->hasActiveFocus());
         typeText(gui.window, QStringLiteral("Битие"));
-        QCOMPARE(gui.state->searchQuery(), QStringLiteral("Битие"));
+        QCOMPARE(gui.state->view()->searchQuery(), QStringLiteral("Битие"));
         QTRY_VERIFY(findItem(gui, QStringLiteral("libraryScreen"))->isVisible());
 
         QVERIFY(tap(gui, QStringLiteral("navHome")));
-        QCOMPARE(gui.state->tabIndex(), 0);
-        QVERIFY(!gui.state->searchActive());
-        QCOMPARE(gui.state->searchQuery(), QString());
+        QCOMPARE(gui.state->view()->tabIndex(), 0);
+        QVERIFY(!gui.state->view()->searchActive());
+        QCOMPARE(gui.state->view()->searchQuery(), QString());
         QCOMPARE(field->property("text").toString(), QString());
         QVERIFY(!field->isVisible());
 
@@ -77,9 +77,9 @@ private slots:
         QVERIFY(tap(gui, QStringLiteral("searchButton")));
         typeText(gui.window, QStringLiteral("Йоан"));
         QVERIFY(tap(gui, QStringLiteral("searchCloseButton")));
-        QCOMPARE(gui.state->tabIndex(), 1);
-        QVERIFY(!gui.state->searchActive());
-        QCOMPARE(gui.state->searchQuery(), QString());
+        QCOMPARE(gui.state->view()->tabIndex(), 1);
+        QVERIFY(!gui.state->view()->searchActive());
+        QCOMPARE(gui.state->view()->searchQuery(), QString());
         QCOMPARE(field->property("text").toString(), QString());
     }
 
@@ -96,16 +96,16 @@ private slots:
         QFETCH(QString, nav);
         QFETCH(bool, staysOpen);
         GuiHarness gui(kByHand);
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         useFixtureLibrary(gui);
         playItem(gui, 0, PlaybackSource::bible);
         QVERIFY(tap(gui, QStringLiteral("textTile")));
-        QVERIFY(gui.state->showText());
+        QVERIFY(gui.state->view()->showText());
         QVERIFY(findItem(gui, QStringLiteral("textTile"))->property("active").toBool());
         QCOMPARE(findItem(gui, QStringLiteral("textOverlaySlot"))->property("kind").toString(),
                  QStringLiteral("bibleText"));
         QVERIFY(tap(gui, nav));
-        QCOMPARE(gui.state->showText(), staysOpen);
+        QCOMPARE(gui.state->view()->showText(), staysOpen);
     }
 
     void timerTileLabelAndColour_data()
@@ -125,22 +125,22 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QColor, colour);
         GuiHarness gui;
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         if (minutes > 0)
-            gui.state->setSleepTimer(minutes);
+            gui.state->sleep()->setMinutes(minutes);
         if (chapters > 0)
-            gui.state->setChaptersTimer(chapters);
+            gui.state->sleep()->setChapters(chapters);
         QCOMPARE(textOf(gui, QStringLiteral("timerTile")), label);
         QCOMPARE(findItem(gui, QStringLiteral("timerTile"))->property("color").value<QColor>(), colour);
-        gui.state->cancelSleepTimers();
+        gui.state->sleep()->cancel();
     }
 
     void playerWithoutAChapter()
     {
         GuiHarness gui(false);
         QVERIFY(gui.window);
-        gui.state->setShowTutorial(false);
-        QVERIFY(!gui.state->hasCurrentChapter());
+        gui.state->view()->setShowTutorial(false);
+        QVERIFY(!gui.state->playback()->hasCurrentChapter());
         QCOMPARE(textOf(gui, QStringLiteral("playerTitle")), QStringLiteral("Lumora"));
         QVERIFY(!findItem(gui, QStringLiteral("chapterLabel"))->isVisible());
         QVERIFY(!findItem(gui, QStringLiteral("attributionNotice"))->isVisible());
@@ -154,7 +154,7 @@ private slots:
     void bibleAndSongHeadings()
     {
         GuiHarness gui(kByHand);
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         useFixtureLibrary(gui);
         playItem(gui, 1, PlaybackSource::bible);
         QCOMPARE(textOf(gui, QStringLiteral("playerTitle")), QStringLiteral("Битие"));
@@ -178,18 +178,18 @@ private slots:
     void transportRowDrivesThePlayer()
     {
         GuiHarness gui(kByHand);
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         useFixtureLibrary(gui);
         playItem(gui, 0, PlaybackSource::bible);
         QTRY_VERIFY(gui.handler->isPlaying());
         QVERIFY(tap(gui, QStringLiteral("playPauseButton")));
         QTRY_VERIFY(!gui.handler->isPlaying());
         QVERIFY(tap(gui, QStringLiteral("forward10Button")));
-        QTRY_VERIFY(gui.state->engineObject()->property("position").toLongLong() >= 10'000);
+        QTRY_VERIFY(gui.state->engine()->property("position").toLongLong() >= 10'000);
         QVERIFY(tap(gui, QStringLiteral("nextButton")));
         QTRY_COMPARE(gui.handler->currentItemId(), QStringLiteral("gen-02"));
         QVERIFY(tap(gui, QStringLiteral("repeatButton")));
-        QCOMPARE(gui.state->loopModeName(), QStringLiteral("chapter"));
+        QCOMPARE(loopModeName(gui.state->playback()->loopMode()), QStringLiteral("chapter"));
         QCOMPARE(findItem(gui, QStringLiteral("repeatButton"))->property("tooltipText").toString(),
                  QStringLiteral("Повтаря главата"));
     }
@@ -206,15 +206,15 @@ private slots:
         QFETCH(double, speed);
         QFETCH(QString, label);
         GuiHarness gui;
-        gui.state->setShowTutorial(false);
-        gui.state->setSpeedFor(QStringLiteral("bible"), speed);
+        gui.state->view()->setShowTutorial(false);
+        gui.state->playback()->setSpeedFor(Source::Bible, speed);
         QCOMPARE(textOf(gui, QStringLiteral("speedLabel")), label);
     }
 
     void tutorialButtonsPerPage()
     {
         GuiHarness gui;
-        gui.state->setShowTutorial(true);
+        gui.state->view()->setShowTutorial(true);
         settle();
         const QStringList left = {QStringLiteral("Пропусни"), QStringLiteral("Назад"), QStringLiteral("Назад"),
                                   QStringLiteral("Назад"), QStringLiteral("Назад")};
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(tap(gui, QStringLiteral("tutorialRight")));
         QTRY_COMPARE(textOf(gui, QStringLiteral("tutorialRight")), QStringLiteral("Започни"));
         QVERIFY(tap(gui, QStringLiteral("tutorialRight")));
-        QVERIFY(!gui.state->showTutorial());
+        QVERIFY(!gui.state->view()->showTutorial());
         QVERIFY(SettingsStore().boolValue(SettingsKeys::tutorialShown));
         QVERIFY(!findItem(gui, QStringLiteral("tutorialOverlay")));
     }
@@ -241,14 +241,14 @@ private slots:
     void tutorialSkipAndSwipe()
     {
         GuiHarness gui;
-        gui.state->setShowTutorial(true);
+        gui.state->view()->setShowTutorial(true);
         settle();
         // A tap outside the card reaches nothing below.
         QQuickItem *search = findItem(gui, QStringLiteral("searchButton"));
         QTest::mouseClick(gui.window, Qt::LeftButton, Qt::NoModifier,
                           search->mapToScene(QPointF(search->width() / 2, search->height() / 2)).toPoint());
-        QVERIFY(!gui.state->searchActive());
-        QVERIFY(gui.state->showTutorial());
+        QVERIFY(!gui.state->view()->searchActive());
+        QVERIFY(gui.state->view()->showTutorial());
 
         // Swiping by hand to the last page turns the button into "Започни".
         QQuickItem *pager = findItem(gui, QStringLiteral("tutorialPager"));
@@ -268,14 +268,14 @@ private slots:
 
         // From the menu it starts on the first page again, and "Пропусни" ends it.
         QVERIFY(tap(gui, QStringLiteral("tutorialRight")));
-        QVERIFY(!gui.state->showTutorial());
+        QVERIFY(!gui.state->view()->showTutorial());
         QVERIFY(tap(gui, QStringLiteral("menuButton")));
         settle();
         QVERIFY(tap(gui, QStringLiteral("menu_tutorial")));
-        QVERIFY(gui.state->showTutorial());
+        QVERIFY(gui.state->view()->showTutorial());
         QTRY_COMPARE(textOf(gui, QStringLiteral("tutorialLeft")), QStringLiteral("Пропусни"));
         QVERIFY(tap(gui, QStringLiteral("tutorialLeft")));
-        QVERIFY(!gui.state->showTutorial());
+        QVERIFY(!gui.state->view()->showTutorial());
     }
 
     // The state's request for a folder opens the system's folder dialog,
@@ -283,26 +283,26 @@ private slots:
     void folderRequestOpensTheFolderDialog()
     {
         GuiHarness gui(kByHand);
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         const QString folder = gui.env.root() + QStringLiteral("/Фон");
         for (const QString &name : {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")})
             QVERIFY(copyFixture(QStringLiteral("tone_1s.mp3"), folder + QLatin1Char('/') + name));
 
-        gui.state->pickLocalWorshipFolder();
+        gui.state->library()->pickLocalWorshipFolder();
         QTRY_VERIFY(popup(gui, QStringLiteral("folderDialog")));
         QObject *dialog = popup(gui, QStringLiteral("folderDialog"));
         QTRY_VERIFY(dialog->property("visible").toBool());
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Папка с песни за хваление"));
         QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
         QTRY_VERIFY(!dialog->property("visible").toBool());
-        QVERIFY(gui.state->localWorshipFolder().isEmpty());
+        QVERIFY(gui.state->library()->localWorshipFolder().isEmpty());
 
-        gui.state->pickLocalBgmFolder();
+        gui.state->backgroundMusic()->pickLocalFolder();
         QTRY_VERIFY(dialog->property("visible").toBool());
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Папка с музикален фон"));
         QVERIFY(dialog->setProperty("selectedFolder", QUrl::fromLocalFile(folder)));
         QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
-        QTRY_COMPARE(gui.state->bgmPlayer().localTracks().size(), 3);
+        QTRY_COMPARE(gui.state->bgm()->localTracks().size(), 3);
     }
 
     // A notice shows its text, and its action or close button only when it
@@ -325,12 +325,16 @@ private slots:
         QFETCH(bool, withClose);
         QFETCH(QString, answer);
         GuiHarness gui(kByHand);
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         QVERIFY(!findItem(gui, QStringLiteral("noticeBar")));
-        QVERIFY(QMetaObject::invokeMethod(gui.state.get(), "notice", Q_ARG(QString, QStringLiteral("Известие")),
-                                          Q_ARG(QString, QStringLiteral("#1A1F2E")), Q_ARG(int, 300),
-                                          Q_ARG(QString, QStringLiteral("Свали")), Q_ARG(QString, actionKey),
-                                          Q_ARG(bool, persistent), Q_ARG(bool, withClose), Q_ARG(QString, QString())));
+        Notice notice;
+        notice.text = QStringLiteral("Известие");
+        notice.durationMs = 300;
+        notice.actionLabel = QStringLiteral("Свали");
+        notice.actionKey = actionKey;
+        notice.persistent = persistent;
+        notice.closable = withClose;
+        gui.state->notices()->post(notice);
         QTRY_VERIFY(findItem(gui, QStringLiteral("noticeBar")));
         QCOMPARE(textOf(gui, QStringLiteral("noticeText")), QStringLiteral("Известие"));
         QCOMPARE(findItem(gui, QStringLiteral("noticeAction"))->isVisible(), !actionKey.isEmpty());
@@ -343,15 +347,15 @@ private slots:
         QVERIFY(findItem(gui, QStringLiteral("noticeBar"))); // a persistent one outlives its duration
         QVERIFY(tap(gui, answer));
         QTRY_VERIFY(!findItem(gui, QStringLiteral("noticeBar")));
-        QCOMPARE(gui.state->tabIndex(), actionKey == QLatin1String("download") ? 1 : 0);
+        QCOMPARE(gui.state->view()->tabIndex(), actionKey == QLatin1String("download") ? 1 : 0);
     }
 
     // A long press on the loop button explains the mode.
     void repeatTooltipOnLongPress()
     {
         GuiHarness gui(kByHand);
-        gui.state->setShowTutorial(false);
-        gui.state->toggleRepeat();
+        gui.state->view()->setShowTutorial(false);
+        gui.state->playback()->toggleRepeat();
         QQuickItem *button = findItem(gui, QStringLiteral("repeatButton"));
         QVERIFY(button);
         const auto tipOf = [button] { return button->property("tip").value<QObject *>(); };
@@ -365,14 +369,14 @@ private slots:
         QTRY_VERIFY(tip->property("visible").toBool());
         QCOMPARE(tip->property("text").toString(), QStringLiteral("Повтаря главата"));
         // A long press is not a tap: the mode stays.
-        QCOMPARE(gui.state->loopModeName(), QStringLiteral("chapter"));
+        QCOMPARE(loopModeName(gui.state->playback()->loopMode()), QStringLiteral("chapter"));
     }
 
     // The panel's frosted glass comes after the first frame, and comes.
     void frostedGlassFollowsTheFirstFrame()
     {
         GuiHarness gui(kByHand);
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         QTRY_VERIFY(findItem(gui, QStringLiteral("frostedGlass")));
         QQuickItem *glass = findItem(gui, QStringLiteral("frostedGlass"));
         QTRY_COMPARE(glass->property("status").toInt(), 1 /* Loader.Ready */);
@@ -382,11 +386,11 @@ private slots:
     void menuEntries()
     {
         GuiHarness gui;
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         QVERIFY(tap(gui, QStringLiteral("menuButton")));
         settle();
         QVERIFY(tap(gui, QStringLiteral("menu_download")));
-        QCOMPARE(gui.state->tabIndex(), 1);
+        QCOMPARE(gui.state->view()->tabIndex(), 1);
         QVERIFY(tap(gui, QStringLiteral("menuButton")));
         settle();
         QVERIFY(tap(gui, QStringLiteral("menu_settings")));

@@ -79,9 +79,8 @@ private slots:
     {
         QCOMPARE(PlayerFormat::chapterLabel(std::nullopt, PlaybackSource::bible), QString());
         PlayerFormat f;
-        QCOMPARE(f.chapterLabelOf(QVariant(), QStringLiteral("bible")), QString());
-        QCOMPARE(f.chapterLabelOf(QVariant::fromValue(chapterNumbered(QStringLiteral("007"))), QStringLiteral("bible")),
-                 QStringLiteral("Глава 7"));
+        QCOMPARE(f.chapterLabelOf(BibleChapter(), Source::Bible), QString());
+        QCOMPARE(f.chapterLabelOf(chapterNumbered(QStringLiteral("007")), Source::Bible), QStringLiteral("Глава 7"));
     }
 
     void timerLabel_data()

@@ -67,8 +67,8 @@ private slots:
         // A tap moves the frame and hands the choice to the window.
         QVERIFY(host.click(QStringLiteral("picture_3")));
         QTRY_COMPARE(tileFrames(host), (QList<bool>{false, false, false, true}));
-        QCOMPARE(host.state->background(), QStringLiteral("assets/bg.jpg"));
-        QCOMPARE(host.state->prefs().stringValue(SettingsKeys::background), QStringLiteral("assets/bg.jpg"));
+        QCOMPARE(host.state->view()->background(), QStringLiteral("assets/bg.jpg"));
+        QCOMPARE(host.services->prefs().stringValue(SettingsKeys::background), QStringLiteral("assets/bg.jpg"));
     }
 
     void ownPictureAndBackToTheOriginal()
@@ -84,13 +84,13 @@ private slots:
         // Cancelling the picker changes nothing.
         QVERIFY(host.click(QStringLiteral("pickFromGallery")));
         answerGallery(host, {});
-        QCOMPARE(host.state->background(), QStringLiteral("assets/app_background1.jpg"));
+        QCOMPARE(host.state->view()->background(), QStringLiteral("assets/app_background1.jpg"));
         QCOMPARE(tileFrames(host), (QList<bool>{true, false, false, false}));
 
         QVERIFY(host.click(QStringLiteral("pickFromGallery")));
         answerGallery(host, QUrl::fromLocalFile(own));
-        QTRY_COMPARE(host.state->background(), own);
-        QCOMPARE(host.state->prefs().stringValue(SettingsKeys::background), own);
+        QTRY_COMPARE(host.state->view()->background(), own);
+        QCOMPARE(host.services->prefs().stringValue(SettingsKeys::background), own);
         QCOMPARE(tileFrames(host), (QList<bool>{false, false, false, false}));
         QTRY_VERIFY(host.shows(QStringLiteral("ownPicturePreview")));
         QVERIFY(framed(host, QStringLiteral("ownPicturePreview")));
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(host.shows(QStringLiteral("restoreOriginal")));
 
         QVERIFY(host.click(QStringLiteral("restoreOriginal")));
-        QTRY_COMPARE(host.state->background(), QStringLiteral("assets/app_background1.jpg"));
+        QTRY_COMPARE(host.state->view()->background(), QStringLiteral("assets/app_background1.jpg"));
         QVERIFY(!host.shows(QStringLiteral("ownPicturePreview")));
         QCOMPARE(tileFrames(host), (QList<bool>{true, false, false, false}));
     }
@@ -122,9 +122,9 @@ private slots:
         ScreenHost host;
         QVERIFY(host.show(QStringLiteral("SettingsScreen")));
         if (minutes > 0)
-            host.state->setSleepTimer(minutes);
+            host.state->sleep()->setMinutes(minutes);
         if (chapters > 0)
-            host.state->setChaptersTimer(chapters);
+            host.state->sleep()->setChapters(chapters);
         QTRY_COMPARE(host.text(QStringLiteral("sleepTimerRowSubtitle")), subtitle);
 
         QSignalSpy asked(host.page(), SIGNAL(sleepTimerRequested()));
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(test::copyFixture(QStringLiteral("tone_1s.mp3"), keep));
         if (exists)
             QVERIFY(test::copyFixture(QStringLiteral("tone_1s.mp3"), dir + QStringLiteral("/Пад.mp3")));
-        QSignalSpy notices(host.state.get(), &LumoraAppState::notice);
+        QSignalSpy notices(host.state->notices(), &Notices::posted);
         auto *dialog = host.find<QObject>(QStringLiteral("settingsDeleteDialog"));
 
         // "Отказ" deletes nothing and says nothing.
@@ -179,7 +179,7 @@ private slots:
         QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(host.click(QStringLiteral("deleteDialogConfirm")));
         QTRY_COMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().at(0).toString(), notice);
+        QCOMPARE(notices.first().at(0).value<Notice>().text, notice);
         QVERIFY(!QDir(dir).exists());
         // Only that folder goes.
         QVERIFY(QFile::exists(keep));

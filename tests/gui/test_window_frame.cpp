@@ -16,7 +16,7 @@ private slots:
         QCOMPARE(gui.window->color(), QColor(0x02, 0x06, 0x17));
         // The first start shows the tutorial over everything; without it the
         // page background shows at the corner of the see-through top bar.
-        gui.state->setShowTutorial(false);
+        gui.state->view()->setShowTutorial(false);
         const QImage frame = gui.window->grabWindow();
         QVERIFY(!frame.isNull());
         QCOMPARE(QColor(frame.pixel(2, 2)), QColor(0x02, 0x06, 0x17));

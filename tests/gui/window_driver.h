@@ -44,24 +44,25 @@ inline ChapterList fixtureSongs()
 
 inline void useFixtureLibrary(GuiHarness &gui)
 {
-    gui.state->replaceList(fixtureBible(), PlaybackSource::bible);
-    gui.state->replaceList(fixtureSongs(), PlaybackSource::worship);
+    gui.state->library()->replace(fixtureBible(), PlaybackSource::bible);
+    gui.state->library()->replace(fixtureSongs(), PlaybackSource::worship);
 }
 
 // Selects and plays an item the way a tap in the library does.
 inline void playItem(GuiHarness &gui, int index, PlaybackSource source)
 {
-    wait(gui.state->selectChapter(index, source));
+    wait(gui.state->playback()->selectChapter(index, source));
 }
 
-inline void addHistoryRow(const QString &displayName, const QString &folderName, double seconds, const QDateTime &when)
+inline void addHistoryRow(PlayerDb &db, const QString &displayName, const QString &folderName, double seconds,
+                          const QDateTime &when)
 {
     HistoryEntry e;
     e.displayName = displayName;
     e.folderName = folderName;
     e.positionSeconds = seconds;
     e.timestamp = when.toMSecsSinceEpoch();
-    PlayerDb::instance().addHistory(e);
+    db.addHistory(e);
 }
 
 namespace detail {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTimer>
+#include <qcorosignal.h>
 #include <qcorotimer.h>
 
 namespace lumora::test {
@@ -18,22 +19,34 @@ class FakeStreamSource : public StreamSource
 public:
     QHash<qint64, QString> links; // file id -> link
     QHash<qint64, int> delayMs; // file id -> wait before answering
+    QString anyLink; // the link of every file id not in links
+    int anyDelayMs = 0; // the wait for a file id not in delayMs
     QHash<QString, QString> downloaded; // chapter id -> "encrypted" copy (a plain file here)
     QHash<QString, QString> streamCopies; // chapter id -> stream copy path
     QList<qint64> asked; // every getStreamUrl call
     QList<QString> copiesStarted; // links handed to startStreamCopy
     int decryptions = 0;
+    // While set, every link waits until releaseLinks().
+    bool holdLinks = false;
+
+    void releaseLinks()
+    {
+        holdLinks = false;
+        emit linksReleased();
+    }
 
     QCoro::Task<QString> getStreamUrl(qint64 fileId) override
     {
         asked.append(fileId);
-        if (const int d = delayMs.value(fileId, 0); d > 0) {
+        if (holdLinks)
+            co_await qCoro(this, &FakeStreamSource::linksReleased);
+        if (const int d = delayMs.value(fileId, anyDelayMs); d > 0) {
             QTimer t;
             t.setSingleShot(true);
             t.start(d);
             co_await t;
         }
-        co_return links.value(fileId);
+        co_return links.value(fileId, anyLink);
     }
 
     std::optional<QString> downloadedCopy(const BibleChapter &chapter, PlaybackSource) const override
@@ -52,6 +65,9 @@ public:
     QString streamCopyPath(const BibleChapter &chapter) const override { return streamCopies.value(chapter.id()); }
 
     void startStreamCopy(QString url, BibleChapter) override { copiesStarted.append(url); }
+
+signals:
+    void linksReleased();
 };
 
 } // namespace lumora::test

@@ -1,7 +1,5 @@
 #include "test_env.h"
 
-#include "database/player_db.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,13 +18,10 @@ TestEnv::TestEnv()
     qputenv("LUMORA_CONFIG_DIR", configDir().toUtf8());
     if (!qEnvironmentVariableIsSet("LUMORA_AUDIO_OUTPUT"))
         qputenv("LUMORA_AUDIO_OUTPUT", "null");
-    // The process-wide database opens its file in the folders above.
-    PlayerDb::resetInstance();
 }
 
 TestEnv::~TestEnv()
 {
-    PlayerDb::resetInstance();
     for (const auto &[name, value] : std::as_const(m_previous)) {
         if (value.isEmpty())
             qunsetenv(name.constData());

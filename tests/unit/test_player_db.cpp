@@ -235,22 +235,6 @@ private slots:
         QCOMPARE(db.getHistory().size(), 1);
     }
 
-    void instanceFollowsReset()
-    {
-        {
-            test::TestEnv env;
-            PlayerDb::resetInstance();
-            PlayerDb::instance().addFavorite(FavoriteEntry{QStringLiteral("a"), QStringLiteral("b"), 1});
-            QCOMPARE(&PlayerDb::instance(), &PlayerDb::instance());
-            QVERIFY(QFileInfo::exists(env.dataDir() + QStringLiteral("/player.db")));
-            QCOMPARE(PlayerDb::instance().getFavorites().size(), 1);
-        }
-        test::TestEnv other;
-        PlayerDb::resetInstance();
-        QVERIFY(PlayerDb::instance().getFavorites().isEmpty());
-        PlayerDb::resetInstance();
-    }
-
     void entryMapForms_data()
     {
         QTest::addColumn<QVariantMap>("map");

@@ -13,7 +13,7 @@ ApplicationWindow {
     // The television layout has its own work still to come; until then a
     // television set gets the ordinary layout, and the pages are told.
     readonly property bool isTV: WindowDevice.isTV(width, height)
-    readonly property int page: Math.max(0, Math.min(2, appState.tabIndex))
+    readonly property int page: Math.max(0, Math.min(2, appState.view.tabIndex))
 
     title: "Lumora"
     width: 420
@@ -38,13 +38,21 @@ ApplicationWindow {
         page.sleepTimerRequested.connect(window.openSleepTimerDialog)
         page.back.connect(() => stack.pop())
     }
+    // The projection as a page over the whole window; the Bible text
+    // screen's projection button and the lyrics editor's "Прожекция" ask
+    // for it. One at a time.
+    function openProjection() {
+        if (stack.currentItem && stack.currentItem.objectName === "projectionPage")
+            return
+        stack.push(projectionPage)
+    }
     function menuAction(key) {
         if (key === "help")
             openHelpDialog()
         else if (key === "download")
-            appState.tabIndex = 1
+            appState.view.tabIndex = 1
         else if (key === "tutorial")
-            appState.showTutorial = true
+            appState.view.showTutorial = true
         else if (key === "settings")
             openSettings()
         else if (key === "info")
@@ -100,13 +108,13 @@ ApplicationWindow {
                         visible: opacity > 0
                         opacity: shown ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 180 } }
-                        Component.onCompleted: if (page.toString() !== "")
+                        Component.onCompleted: if (String(page) !== "")
                             setSource(page, { appState: window.appState, isTV: window.isTV })
                         Binding {
                             target: slot.item
                             property: "isTV"
                             value: window.isTV
-                            when: slot.page.toString() !== "" && slot.item !== null
+                            when: String(slot.page) !== "" && slot.item !== null
                         }
                     }
 
@@ -116,33 +124,33 @@ ApplicationWindow {
                         sourceComponent: PlayerScreen {
                             engine: window.appState.engine
                             bgm: window.appState.bgm
-                            currentChapter: window.appState.currentChapter
-                            hasChapter: window.appState.hasCurrentChapter
-                            isPlaying: window.appState.isPlaying
-                            loopMode: window.appState.loopMode
-                            source: window.appState.source
-                            speed: window.appState.speed
-                            sleepMinutesLeft: window.appState.sleepMinutesLeft
-                            sleepChaptersLeft: window.appState.sleepChaptersLeft
-                            showText: window.appState.showText
-                            alternateEnabled: window.appState.altEnabled
-                            isStreaming: window.appState.isStreaming
-                            backgroundUrl: window.appState.backgroundUrl
-                            onToggleRepeat: window.appState.toggleRepeat()
+                            currentChapter: window.appState.playback.currentChapter
+                            hasChapter: window.appState.playback.hasCurrentChapter
+                            isPlaying: window.appState.playback.isPlaying
+                            loopMode: window.appState.playback.loopMode
+                            source: window.appState.playback.source
+                            speed: window.appState.playback.speed
+                            sleepMinutesLeft: window.appState.sleep.minutesLeft
+                            sleepChaptersLeft: window.appState.sleep.chaptersLeft
+                            showText: window.appState.view.showText
+                            alternateEnabled: window.appState.playback.altEnabled
+                            isStreaming: window.appState.playback.isStreaming
+                            backgroundUrl: window.appState.view.backgroundUrl
+                            onToggleRepeat: window.appState.playback.toggleRepeat()
                             onSpeedTap: window.openSpeedDialog()
                             onSleepTimerTap: window.openSleepTimerDialog()
                             onHistoryTap: window.openHistoryDialog()
-                            onTextTap: window.appState.showText = !window.appState.showText
-                            onRandomTap: window.appState.toggleShuffle()
+                            onTextTap: window.appState.view.showText = !window.appState.view.showText
+                            onRandomTap: window.appState.playback.toggleShuffle()
                             onAlternateTap: window.openAlternateDialog()
-                            onAlternateToggle: window.appState.toggleAlternate()
+                            onAlternateToggle: window.appState.playback.toggleAlternate()
                             onInfoTap: window.openInfoDialog()
-                            onBgmTogglePause: window.appState.toggleBgmPause()
-                            onBgmToggleEnabled: window.appState.toggleBgmEnabled()
-                            onPlayPause: window.appState.playPause()
-                            onSeekBy: seconds => window.appState.seekRelative(seconds)
-                            onPrevious: window.appState.skipPrevious()
-                            onNext: window.appState.skipNext()
+                            onBgmTogglePause: window.appState.backgroundMusic.togglePause()
+                            onBgmToggleEnabled: window.appState.backgroundMusic.toggleEnabled()
+                            onPlayPause: window.appState.playback.playPause()
+                            onSeekBy: seconds => window.appState.playback.seekRelative(seconds)
+                            onPrevious: window.appState.playback.skipPrevious()
+                            onNext: window.appState.playback.skipNext()
                         }
                     }
                     PageSlot {
@@ -170,9 +178,27 @@ ApplicationWindow {
                 id: textOverlaySlot
                 objectName: "textOverlaySlot"
                 anchors.fill: parent
-                readonly property bool wanted: window.appState.showText && window.appState.hasCurrentChapter
-                readonly property string kind: !wanted ? "" : window.appState.source === "bible" ? "bibleText" : "lyrics"
+                readonly property bool wanted: window.appState.view.showText && window.appState.playback.hasCurrentChapter
+                readonly property string kind: !wanted ? "" : window.appState.playback.source === Source.Bible ? "bibleText" : "lyrics"
                 visible: false
+            }
+
+            // The lyrics of the current song over the pages, while the text
+            // view is on and a song is current; closing it switches the text
+            // view off.
+            Loader {
+                id: lyricsOverlay
+                objectName: "lyricsOverlay"
+                anchors.fill: parent
+                active: textOverlaySlot.kind === "lyrics"
+                sourceComponent: LyricsEditorScreen {
+                    overlay: true
+                    songId: window.appState.playback.currentChapter.id
+                    title: window.appState.playback.currentChapter.chapterNumberFormatted
+                    Component.onCompleted: forceActiveFocus()
+                    onCloseRequested: window.appState.view.showText = false
+                    onProjectionRequested: window.openProjection()
+                }
             }
 
             // By address: the tutorial's pager and pages are read only when
@@ -180,10 +206,31 @@ ApplicationWindow {
             Loader {
                 objectName: "tutorialSlot"
                 anchors.fill: parent
-                active: window.appState.showTutorial
+                active: window.appState.view.showTutorial
                 source: "qrc:/Lumora/TutorialOverlay.qml"
-                onLoaded: item.done.connect(() => window.appState.finishTutorial())
+                onLoaded: (item as TutorialOverlay).done.connect(() => window.appState.view.finishTutorial())
             }
+        }
+    }
+
+    Component {
+        id: projectionPage
+        ProjectionScreen {
+            id: projection
+            objectName: "projectionPage"
+            currentItemId: window.appState.handler.currentItemId
+            currentItemTitle: window.appState.handler.currentItemTitle
+            currentChapter: window.appState.playback.currentChapter
+            worship: window.appState.playback.source === Source.Worship
+            position: window.appState.engine.position
+            duration: window.appState.engine.duration
+            playing: window.appState.engine.playing
+            onPlayPause: window.appState.playback.playPause()
+            onPrevious: window.appState.playback.skipPrevious()
+            onNext: window.appState.playback.skipNext()
+            onSeek: ms => window.appState.playback.seekTo(ms)
+            onClosed: if (stack.currentItem === projection)
+                stack.pop()
         }
     }
 
@@ -196,14 +243,15 @@ ApplicationWindow {
         anchors.bottomMargin: 64
         height: 120
         z: 10
-        onActionChosen: key => window.appState.noticeAction(key)
+        onActionChosen: key => window.appState.view.noticeAction(key)
     }
 
     Connections {
+        target: window.appState.notices
+        function onPosted(notice) { notices.show(notice) }
+    }
+    Connections {
         target: window.appState
-        function onNotice(text, color, durationMs, actionLabel, actionKey, persistent, withCloseButton, icon) {
-            notices.show(text, color, durationMs, actionLabel, actionKey, persistent, withCloseButton, icon)
-        }
         function onFolderRequested(kind) {
             folderDialog.ask(kind)
         }
@@ -261,7 +309,7 @@ ApplicationWindow {
         id: historyDialog
         objectName: "historyDialogLoader"
         address: "qrc:/Lumora/HistoryDialog.qml"
-        initialProperties: ({ bibleModel: window.appState.bibleModel, worshipModel: window.appState.worshipModel })
-        onLoaded: item.selected.connect((chapter, seconds) => window.appState.playFromHistory(chapter, seconds))
+        initialProperties: ({ bibleModel: window.appState.library.bibleModel, worshipModel: window.appState.library.worshipModel })
+        onLoaded: (item as HistoryDialog).selected.connect((chapter, seconds) => window.appState.playback.playFromHistory(chapter, seconds))
     }
 }

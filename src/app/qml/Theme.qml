@@ -29,4 +29,7 @@ QtObject {
     readonly property color dimmed: Qt.rgba(1, 1, 1, 0.54)
     readonly property color timerOn: "#EF5350"
     readonly property color timerOff: "#66BB6A"
+    // Notices: a done request on green-black, a failure on red-black.
+    readonly property color noticeSuccess: "#1A2F2A"
+    readonly property color noticeError: "#3A1A1F"
 }

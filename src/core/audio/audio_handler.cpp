@@ -63,6 +63,22 @@ void BibleAudioHandler::setPlaylist(ChapterList playlist, PlaybackSource source)
 {
     m_playlist = std::move(playlist);
     m_source = source;
+    // The item loaded stays current wherever it stands in the new list, so
+    // that a skip, or the next item at its end, follows from it and not from
+    // whatever now stands at its old place.
+    if (!m_currentItem)
+        return;
+    const QString id = m_currentItem->id;
+    const auto it = std::find_if(m_playlist.cbegin(), m_playlist.cend(),
+                                 [&id](const BibleChapter &c) { return c.id() == id; });
+    if (it == m_playlist.cend())
+        return;
+    const int at = int(it - m_playlist.cbegin());
+    if (at == m_currentIndex)
+        return;
+    m_currentIndex = at;
+    if (onIndexChanged)
+        onIndexChanged(at);
 }
 
 void BibleAudioHandler::setStreamSource(StreamSource *source) { m_streamSource = source; }

@@ -42,6 +42,8 @@ public:
     PlaybackEngine *engine() const { return m_engine.get(); }
 
     // --- the list and loading ---
+    // The item loaded keeps being the current one in the new list (its index
+    // follows it, reported through onIndexChanged) when the list holds it.
     void setPlaylist(ChapterList playlist, PlaybackSource source);
     const ChapterList &playlist() const { return m_playlist; }
     PlaybackSource source() const { return m_source; }

@@ -33,7 +33,7 @@ class BgmPlayer : public QObject
     Q_PROPERTY(bool userPaused READ userPaused NOTIFY stateChanged)
     Q_PROPERTY(bool playing READ isCurrentlyPlaying NOTIFY playingChanged)
     // Its own engine: position and duration of the track for the screens.
-    Q_PROPERTY(QObject *engine READ engineObject CONSTANT)
+    Q_PROPERTY(lumora::PlaybackEngine *engine READ engine CONSTANT)
 
 public:
     explicit BgmPlayer(QObject *parent = nullptr);
@@ -59,7 +59,6 @@ public:
     bool isCurrentlyPlaying() const { return m_engine && m_engine->playing(); }
     qint64 duration() const { return m_engine ? m_engine->duration() : 0; }
     PlaybackEngine *engine() const { return m_engine.get(); }
-    QObject *engineObject() const { return m_engine.get(); }
 
     bool enabled() const { return m_enabled; }
     double volume() const { return m_volume; }

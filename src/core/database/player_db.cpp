@@ -10,12 +10,6 @@ namespace lumora {
 
 namespace {
 
-std::unique_ptr<PlayerDb> &instanceSlot()
-{
-    static std::unique_ptr<PlayerDb> db;
-    return db;
-}
-
 // Kept character for character: sqlite_master stores these texts, and every
 // player.db, whichever build made it, carries the same ones.
 const char *const kCreateStatements[] = {
@@ -65,16 +59,6 @@ private:
 };
 
 } // namespace
-
-PlayerDb &PlayerDb::instance()
-{
-    auto &slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<PlayerDb>();
-    return *slot;
-}
-
-void PlayerDb::resetInstance() { instanceSlot().reset(); }
 
 PlayerDb::PlayerDb(QString filePath)
     : m_path(std::move(filePath))

@@ -16,7 +16,8 @@ namespace lumora {
 // positions (one per item) and the cached playlists from pCloud, in one
 // SQLite file, player.db in the data folder.
 //
-// The calls are synchronous: each is a few milliseconds of SQLite work on the
+// The process has one, made by the entry point and handed to whoever needs
+// it. The calls are synchronous: each is a few milliseconds of SQLite work on the
 // loop's thread, and a coroutine simply calls them. None catches errors:
 // a failure throws DatabaseError to the caller. The connection opens on the
 // first call; a failed open leaves none, so the next call tries again.
@@ -25,13 +26,6 @@ class PlayerDb
 public:
     static constexpr int kSchemaVersion = 1;
     static constexpr int kHistoryLimit = 150;
-
-    // The process-wide database, created on first use. Its file is decided
-    // when it first opens: player.db in AppPaths::dataDir().
-    static PlayerDb &instance();
-    // Drops the process-wide database (closing its connection), so the next
-    // instance() starts afresh, e.g. in a test's new data folder.
-    static void resetInstance();
 
     // A database on the given file; empty means player.db in the data folder.
     explicit PlayerDb(QString filePath = {});

@@ -8,10 +8,10 @@ import Lumora
 Item {
     id: screen
     objectName: "favoritesScreen"
-    required property var appState
+    required property LumoraAppState appState
     property bool isTV: false
     property alias controller: favorites
-    readonly property bool hasCurrent: appState.hasCurrentChapter
+    readonly property bool hasCurrent: appState.playback.hasCurrentChapter
 
 
     FavoritesController {
@@ -24,11 +24,11 @@ Item {
     // like button) shows when the page comes back.
     onVisibleChanged: if (visible) favorites.load()
     Connections {
-        target: screen.appState
+        target: screen.appState.view
         // The flash goes on when a favourite was saved; its going off
         // saved nothing.
         function onFavoriteFlashChanged() {
-            if (screen.appState.favoriteFlash)
+            if (screen.appState.view.favoriteFlash)
                 favorites.load()
         }
     }
@@ -43,7 +43,7 @@ Item {
     FavoritesEmptyView {
         anchors.fill: parent
         visible: !favorites.loading && favorites.entries.length === 0
-        currentName: screen.hasCurrent ? screen.appState.currentChapter.displayName : ""
+        currentName: screen.hasCurrent ? screen.appState.playback.currentChapter.displayName : ""
         onAddRequested: favorites.addCurrent()
     }
 

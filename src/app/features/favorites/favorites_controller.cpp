@@ -1,9 +1,13 @@
 #include "features/favorites/favorites_controller.h"
 
+#include "app_services.h"
 #include "database/player_db.h"
 #include "lumora_app_state.h"
 #include "platform/log.h"
 #include "player_format.h"
+#include "state/library_lists.h"
+#include "state/notices.h"
+#include "state/playback_controller.h"
 
 namespace lumora {
 
@@ -19,14 +23,16 @@ FavoritesController::FavoritesController(QObject *parent)
 void FavoritesController::attach(LumoraAppState &state)
 {
     // Titles and taps follow the lists.
-    connect(&state, &LumoraAppState::listsChanged, this, &FavoritesController::entriesChanged);
+    connect(state.library(), &LibraryLists::listsChanged, this, &FavoritesController::entriesChanged);
     load();
 }
 
 void FavoritesController::load()
 {
+    if (!m_state)
+        return;
     try {
-        m_entries = PlayerDb::instance().getFavorites();
+        m_entries = m_state->services().db().getFavorites();
     } catch (const std::exception &e) {
         logFailure(e);
         return;
@@ -39,26 +45,26 @@ void FavoritesController::addCurrent()
 {
     if (!m_state)
         return;
-    const std::optional<BibleChapter> current = m_state->currentChapter();
+    const std::optional<BibleChapter> current = m_state->playback()->currentChapter();
     if (!current)
         return;
     try {
-        PlayerDb::instance().addFavorite({current->displayName(), current->folderName(), m_state->positionSec()});
+        m_state->services().db().addFavorite(
+            {current->displayName(), current->folderName(), m_state->playback()->positionSec()});
     } catch (const std::exception &e) {
         logFailure(e);
         return;
     }
     load();
-    emit m_state->notice(QStringLiteral("Добавено: ") + current->displayName(), QStringLiteral("#1A1F2E"), 2000,
-                         QString(), QString(), false, false, QString());
+    m_state->notices()->show(QStringLiteral("Добавено: ") + current->displayName(), 2000);
 }
 
 bool FavoritesController::remove(int row)
 {
-    if (row < 0 || row >= m_entries.size())
+    if (!m_state || row < 0 || row >= m_entries.size())
         return false;
     try {
-        PlayerDb::instance().removeFavorite(m_entries.at(row));
+        m_state->services().db().removeFavorite(m_entries.at(row));
     } catch (const std::exception &e) {
         logFailure(e);
         return false;
@@ -74,7 +80,7 @@ void FavoritesController::play(int row)
         return;
     const FavoriteEntry &entry = m_entries.at(row);
     if (const std::optional<BibleChapter> chapter = findChapter(entry.displayName, entry.folderName))
-        m_state->playFavorite(QVariant::fromValue(*chapter), entry.positionSeconds);
+        m_state->playback()->playFavorite(*chapter, entry.positionSeconds);
 }
 
 std::optional<BibleChapter> FavoritesController::findChapter(const QString &displayName,
@@ -82,8 +88,8 @@ std::optional<BibleChapter> FavoritesController::findChapter(const QString &disp
 {
     if (!m_state)
         return std::nullopt;
-    const ChapterList worship = m_state->allWorship();
-    const std::initializer_list<const ChapterList *> lists = {&m_state->bibleList(), &worship};
+    const std::initializer_list<const ChapterList *> lists = {&m_state->library()->bible(),
+                                                              &m_state->library()->allWorship()};
     for (const ChapterList *list : lists) {
         for (const BibleChapter &c : *list) {
             if (c.displayName() == displayName && c.folderName() == folderName)
@@ -101,7 +107,7 @@ std::optional<BibleChapter> FavoritesController::findChapter(const QString &disp
 
 QString FavoritesController::titleOf(const FavoriteEntry &entry) const
 {
-    if (indexOfDisplayName(m_state->bibleList(), entry.displayName) >= 0) {
+    if (indexOfDisplayName(m_state->library()->bible(), entry.displayName) >= 0) {
         if (const std::optional<BibleChapter> found = findChapter(entry.displayName, entry.folderName))
             return QStringLiteral("Книга ") + found->bookNameFormatted() + QStringLiteral(" - Глава ")
                    + found->chapterNumberDisplay();

@@ -16,7 +16,7 @@ namespace lumora {
 // The favourites page's state: the saved positions as the database holds
 // them, with their titles, and the operations on them. A failed database
 // call ends the operation where it failed (logged), with no notice.
-class FavoritesController : public PageController
+class FavoritesController : public lumora::PageController
 {
     Q_OBJECT
     QML_ELEMENT

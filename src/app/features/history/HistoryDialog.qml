@@ -47,7 +47,8 @@ Dialog {
         }
     }
 
-    contentItem: Item {
+    // The one item inside is the dialog's content, sized by it.
+    Item {
         implicitWidth: 320
         implicitHeight: view.selectedDay === "" ? calendar.implicitHeight : dayList.implicitHeight
 

@@ -7,10 +7,10 @@ import Lumora
 // a local folder is in use) or the tracks from pCloud.
 Item {
     id: tab
-    required property var appState
+    required property LumoraAppState appState
     required property LibraryController controller
     property bool isTV: false
-    readonly property var bgm: appState.bgm
+    readonly property BgmPlayer bgm: appState.bgm
     readonly property bool localView: controller.bgmLocalView
 
     ColumnLayout {
@@ -77,11 +77,11 @@ Item {
             }
             LocalFolderButton {
                 kind: "bgm"
-                folder: tab.appState.localBgmFolder
+                folder: tab.appState.backgroundMusic.localFolder
                 controller: tab.controller
                 Layout.fillWidth: true
-                onPickRequested: tab.appState.pickLocalBgmFolder()
-                onClearRequested: tab.appState.clearLocalBgmFolder()
+                onPickRequested: tab.appState.backgroundMusic.pickLocalFolder()
+                onClearRequested: tab.appState.backgroundMusic.clearLocalFolder()
             }
             Label {
                 objectName: "bgmDownloadCount"

@@ -7,10 +7,10 @@ import Lumora
 // one group per book; an open group shows its chapters as tiles.
 Item {
     id: tab
-    required property var appState
+    required property LumoraAppState appState
     required property LibraryController controller
     property bool isTV: false
-    readonly property int chapterCount: appState.bibleModel.count
+    readonly property int chapterCount: appState.library.bibleModel.count
 
     LibraryEmptyView {
         anchors.fill: parent
@@ -103,9 +103,9 @@ Item {
                             objectName: "bibleTile_" + modelData.index
                             label: modelData.label
                             downloaded: modelData.downloaded
-                            current: tab.appState.source === "bible" && tab.appState.currentIndex === modelData.index
+                            current: tab.appState.playback.source === Source.Bible && tab.appState.playback.currentIndex === modelData.index
                             size: tab.isTV ? 60 : 46
-                            onTapped: tab.appState.select(modelData.index, "bible")
+                            onTapped: tab.appState.playback.select(modelData.index, Source.Bible)
                         }
                     }
                 }

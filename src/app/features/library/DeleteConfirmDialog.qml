@@ -43,14 +43,16 @@ Dialog {
         spacing: 4
         Item { Layout.fillWidth: true }
         Button {
+            id: cancelButton
             objectName: "deleteDialogCancel"
             text: "Отказ"
             flat: true
             onClicked: dialog.close()
-            contentItem: Label { text: parent.text; color: Qt.rgba(1, 1, 1, 0.54); font.pixelSize: 14 }
+            contentItem: Label { text: cancelButton.text; color: Qt.rgba(1, 1, 1, 0.54); font.pixelSize: 14 }
             background: Item { implicitWidth: 64; implicitHeight: 40 }
         }
         Button {
+            id: confirmButton
             objectName: "deleteDialogConfirm"
             text: "Изтрий"
             flat: true
@@ -61,7 +63,7 @@ Dialog {
                 dialog.close()
                 dialog.confirmed()
             }
-            contentItem: Label { text: parent.text; color: "#EF5350"; font.pixelSize: 14; font.bold: true }
+            contentItem: Label { text: confirmButton.text; color: "#EF5350"; font.pixelSize: 14; font.bold: true }
             background: Item { implicitWidth: 64; implicitHeight: 40 }
         }
     }

@@ -74,7 +74,6 @@ Rectangle {
                     color: Theme.accent
                 }
                 Rectangle {
-                    id: runner
                     visible: bar.indeterminate
                     width: parent.width * 0.3
                     height: parent.height
@@ -83,7 +82,7 @@ Rectangle {
                     NumberAnimation on x {
                         running: bar.indeterminate && bar.visible
                         loops: Animation.Infinite
-                        from: -runner.width
+                        from: -bar.availableWidth * 0.3
                         to: bar.width
                         duration: 1200
                     }

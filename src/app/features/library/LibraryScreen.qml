@@ -9,7 +9,7 @@ import Lumora
 Item {
     id: screen
     objectName: "libraryScreen"
-    required property var appState
+    required property LumoraAppState appState
     property bool isTV: false
     property alias controller: library
     property alias currentTab: tabs.currentIndex

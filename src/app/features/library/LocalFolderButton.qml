@@ -49,6 +49,7 @@ RowLayout {
     }
 
     ToolButton {
+        id: clearButton
         objectName: root.kind + "FolderClear"
         visible: root.folder !== ""
         implicitWidth: 30
@@ -57,6 +58,6 @@ RowLayout {
         ToolTip.visible: hovered
         ToolTip.text: "Премахни локалната папка"
         contentItem: MaterialIcon { name: "close"; size: 16; color: Qt.rgba(1, 1, 1, 0.7) }
-        background: Rectangle { radius: 15; color: parent.down ? Qt.rgba(1, 1, 1, 0.14) : "transparent" }
+        background: Rectangle { radius: 15; color: clearButton.down ? Qt.rgba(1, 1, 1, 0.14) : "transparent" }
     }
 }

@@ -7,10 +7,10 @@ import Lumora
 // song leaves the list (its file stays on disk).
 Item {
     id: tab
-    required property var appState
+    required property LumoraAppState appState
     required property LibraryController controller
     property bool isTV: false
-    readonly property int songCount: appState.worshipModel.count
+    readonly property int songCount: appState.library.worshipModel.count
 
     LibraryEmptyView {
         anchors.fill: parent
@@ -27,10 +27,10 @@ Item {
         LocalFolderButton {
             Layout.alignment: Qt.AlignHCenter
             kind: "worshipEmpty"
-            folder: tab.appState.localWorshipFolder
+            folder: tab.appState.library.localWorshipFolder
             controller: tab.controller
-            onPickRequested: tab.appState.pickLocalWorshipFolder()
-            onClearRequested: tab.appState.clearLocalWorshipFolder()
+            onPickRequested: tab.appState.library.pickLocalWorshipFolder()
+            onClearRequested: tab.appState.library.clearLocalWorshipFolder()
         }
     }
 
@@ -54,11 +54,11 @@ Item {
             }
             LocalFolderButton {
                 kind: "worship"
-                folder: tab.appState.localWorshipFolder
+                folder: tab.appState.library.localWorshipFolder
                 controller: tab.controller
                 Layout.fillWidth: true
-                onPickRequested: tab.appState.pickLocalWorshipFolder()
-                onClearRequested: tab.appState.clearLocalWorshipFolder()
+                onPickRequested: tab.appState.library.pickLocalWorshipFolder()
+                onClearRequested: tab.appState.library.clearLocalWorshipFolder()
             }
             DownloadedMark { visible: tab.controller.allWorshipDownloaded }
             GoldButton {
@@ -113,9 +113,9 @@ Item {
                         width: group.width
                         title: modelData.label
                         downloaded: modelData.downloaded
-                        current: tab.appState.source === "worship" && tab.appState.currentIndex === modelData.index
+                        current: tab.appState.playback.source === Source.Worship && tab.appState.playback.currentIndex === modelData.index
                         isTV: tab.isTV
-                        onClicked: tab.appState.select(modelData.index, "worship")
+                        onClicked: tab.appState.playback.select(modelData.index, Source.Worship)
                         onSwiped: confirm.ask(songRow, modelData.id, modelData.displayName)
                     }
                 }

@@ -1,18 +1,21 @@
 #include "features/library/library_controller.h"
 
-#include "app_downloads.h"
+#include "app_services.h"
 #include "audio/bgm_player.h"
-#include "database/player_db.h"
 #include "download/download_layout.h"
 #include "download/download_service.h"
 #include "lumora_app_state.h"
-#include "network/pcloud_service.h"
 #include "platform/app_paths.h"
 #include "platform/log.h"
+#include "platform/task_watch.h"
+#include "state/background_music.h"
+#include "state/library_lists.h"
+#include "state/notices.h"
+#include "state/playback_controller.h"
+#include "state/window_state.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <algorithm>
 
 namespace lumora {
@@ -51,37 +54,54 @@ LibraryController::LibraryController(QObject *parent)
     , m_bibleGroups(new LibraryGroupModel(LibraryGroupModel::Kind::bible, this))
     , m_worshipGroups(new LibraryGroupModel(LibraryGroupModel::Kind::worship, this))
 {
-    readDownloadedFromDisk();
-    DownloadService &downloads = AppDownloads::service();
+}
+
+LibraryController::~LibraryController()
+{
+    if (m_downloads)
+        m_downloads->removeProgressListener(m_listenerHandle);
+}
+
+void LibraryController::attach(LumoraAppState &state)
+{
+    connect(state.library(), &LibraryLists::listsChanged, this, &LibraryController::rebuildGroups);
+    // The search changes what the groups show, never what is on disk.
+    connect(state.view(), &WindowState::searchChanged, this, &LibraryController::filterGroups);
+    connect(state.playback(), &PlaybackController::currentChanged, this, &LibraryController::updateCurrent);
+    connect(state.playback(), &PlaybackController::sourceChanged, this, &LibraryController::updateCurrent);
+    connect(state.bgm(), &BgmPlayer::listsChanged, this, [this] {
+        emit bgmChanged();
+        emit downloadedChanged();
+    });
+    // A download outlives the page that started it (the page may be rebuilt
+    // or left), so the runner is the application's; the page listens to it.
+    m_downloads = &state.services().downloads();
     QPointer<LibraryController> self(this);
-    m_listenerHandle = downloads.addProgressListener([self](const QVariantMap &message) {
+    m_listenerHandle = m_downloads->addProgressListener([self](const QVariantMap &message) {
         if (self)
             self->onDownloadData(message);
     });
     // A download started from an earlier page still runs: show its strip
     // until its next message says more.
-    if (downloads.running())
+    if (m_downloads->running()) {
         m_downloading = true;
-}
-
-LibraryController::~LibraryController() { AppDownloads::service().removeProgressListener(m_listenerHandle); }
-
-void LibraryController::attach(LumoraAppState &state)
-{
-    connect(&state, &LumoraAppState::listsChanged, this, &LibraryController::rebuildGroups);
-    // The search changes what the groups show, never what is on disk.
-    connect(&state, &LumoraAppState::searchChanged, this, &LibraryController::filterGroups);
-    connect(&state, &LumoraAppState::currentChanged, this, &LibraryController::updateCurrent);
-    connect(&state, &LumoraAppState::sourceChanged, this, &LibraryController::updateCurrent);
-    connect(&state.bgmPlayer(), &BgmPlayer::listsChanged, this, [this] {
-        emit bgmChanged();
-        emit downloadedChanged();
-    });
+        emit downloadChanged();
+    }
+    readDownloadedFromDisk();
     rebuildGroups();
     emit bgmChanged();
 }
 
-void LibraryController::detach(LumoraAppState &state) { disconnect(&state.bgmPlayer(), nullptr, this, nullptr); }
+void LibraryController::detach(LumoraAppState &state)
+{
+    disconnect(state.library(), nullptr, this, nullptr);
+    disconnect(state.view(), nullptr, this, nullptr);
+    disconnect(state.playback(), nullptr, this, nullptr);
+    disconnect(state.bgm(), nullptr, this, nullptr);
+    if (m_downloads)
+        m_downloads->removeProgressListener(m_listenerHandle);
+    m_downloads = nullptr;
+}
 
 void LibraryController::rebuildGroups()
 {
@@ -93,8 +113,9 @@ void LibraryController::filterGroups()
 {
     if (!m_state)
         return;
-    m_bibleGroups->setContent(m_state->bibleList(), m_state->searchQuery());
-    m_worshipGroups->setContent(m_state->allWorship(), m_state->searchQuery());
+    const QString query = m_state->view()->searchQuery();
+    m_bibleGroups->setContent(m_state->library()->bible(), query);
+    m_worshipGroups->setContent(m_state->library()->allWorship(), query);
     updateCurrent();
 }
 
@@ -102,24 +123,25 @@ void LibraryController::updateCurrent()
 {
     if (!m_state)
         return;
-    const bool bible = m_state->source() == PlaybackSource::bible;
-    const int size = int(bible ? m_state->bibleList().size() : m_state->allWorship().size());
-    const int index = m_state->currentIndex() < size ? m_state->currentIndex() : -1;
+    const PlaybackController &playback = *m_state->playback();
+    const bool bible = playback.source() == PlaybackSource::bible;
+    const int size = int(m_state->library()->forSource(playback.source()).size());
+    const int index = playback.currentIndex() < size ? playback.currentIndex() : -1;
     m_bibleGroups->setCurrentIndex(bible ? index : -1);
     m_worshipGroups->setCurrentIndex(bible ? -1 : index);
     // The group of what plays opens when the item changes (and when the page
     // is first built, so that it shows where the user is).
-    const QString source = m_state->sourceName();
-    if (source != m_lastSource || m_state->currentIndex() != m_lastIndex) {
+    const QString source = playbackSourceName(playback.source());
+    if (source != m_lastSource || playback.currentIndex() != m_lastIndex) {
         m_lastSource = source;
-        m_lastIndex = m_state->currentIndex();
+        m_lastIndex = playback.currentIndex();
         autoExpandActive();
     }
 }
 
 void LibraryController::autoExpandActive()
 {
-    const std::optional<BibleChapter> current = m_state->currentChapter();
+    const std::optional<BibleChapter> current = m_state->playback()->currentChapter();
     if (!current || m_expanded.contains(current->folderName()))
         return;
     m_expanded.insert(current->folderName());
@@ -148,8 +170,9 @@ double LibraryController::progressValue() const { return m_dlTotal < 1 ? -1.0 : 
 
 void LibraryController::startDownload(const QStringList &types)
 {
-    DownloadService &downloads = AppDownloads::service();
-    if (downloads.running()) {
+    if (!m_downloads)
+        return;
+    if (m_downloads->running()) {
         showNotice(QStringLiteral("Свалянето вече е в ход"), 4000);
         return;
     }
@@ -158,12 +181,13 @@ void LibraryController::startDownload(const QStringList &types)
     m_dlTotal = 0;
     m_dlError.clear();
     emit downloadChanged();
-    downloads.startDownload(types);
+    m_downloads->startDownload(types);
 }
 
 void LibraryController::cancelDownload()
 {
-    AppDownloads::service().cancel();
+    if (m_downloads)
+        startWatched(m_downloads->cancel(), QStringLiteral("[DL] cancel"));
     m_downloading = false;
     m_dlName.clear();
     emit downloadChanged();
@@ -207,31 +231,20 @@ QCoro::Task<> LibraryController::onDownloadComplete(QStringList types)
     showNotice(QStringLiteral("Свалянето завърши: ") + names.join(QStringLiteral(", ")), 6000,
                QStringLiteral("check_circle"));
 
-    try {
-        // The listing may outlast the page, so its client is its own. This
-        // code runs on from inside the client's reply signal: the client
-        // goes only once control is back in the event loop.
-        auto *pcloud = new PCloudService(nullptr, PCloudService::kConnectTimeout);
-        auto dropClient = qScopeGuard([pcloud] { pcloud->deleteLater(); });
-        const PCloudLibrary library = co_await pcloud->loadLibrary();
-        if (!self || !m_state)
+    // The lists of the kinds just downloaded are listed again (and cached),
+    // so that their items name the files now on disk.
+    int kinds = 0;
+    if (types.contains(DownloadLayout::kBible))
+        kinds |= int(LibraryLists::Kind::bible);
+    if (types.contains(DownloadLayout::kWorship))
+        kinds |= int(LibraryLists::Kind::worship);
+    if (types.contains(DownloadLayout::kBgm))
+        kinds |= int(LibraryLists::Kind::bgm);
+    if (QPointer<LumoraAppState> state = m_state; state && kinds != 0) {
+        co_await state->library()->refreshFromPCloud(kinds);
+        if (!self)
             co_return;
-        if (types.contains(DownloadLayout::kBible) && !library.bibleChapters.isEmpty()) {
-            PlayerDb::instance().savePlaylist(library.bibleChapters, QStringLiteral("cached_playlist_v1"));
-            m_state->replaceList(library.bibleChapters, PlaybackSource::bible);
-        }
-        if (types.contains(DownloadLayout::kWorship) && !library.worshipSongs.isEmpty()) {
-            PlayerDb::instance().savePlaylist(library.worshipSongs, QStringLiteral("cached_worship_v1"));
-            m_state->replaceList(library.worshipSongs, PlaybackSource::worship);
-        }
-        if (types.contains(DownloadLayout::kBgm) && !library.bgmTracks.isEmpty())
-            m_state->bgmPlayer().setOnlineList(library.bgmTracks);
-    } catch (const std::exception &e) {
-        // The lists stay as they were; the marks below still follow the disk.
-        logLine(QStringLiteral("[DL] ") + QString::fromUtf8(e.what()));
     }
-    if (!self)
-        co_return;
     // The marks are taken from the files on disk, not from the listing, so a
     // file that failed to download is not shown as downloaded.
     readDownloadedFromDisk();
@@ -255,28 +268,28 @@ void LibraryController::pushDownloaded()
 
 bool LibraryController::allBibleDownloaded() const
 {
-    return m_state && allOnDisk(m_state->bibleList(), m_downloadedBible, [](const BibleChapter &c) {
+    return m_state && allOnDisk(m_state->library()->bible(), m_downloadedBible, [](const BibleChapter &c) {
                return LibraryGroupModel::downloadStem(c, LibraryGroupModel::Kind::bible);
            });
 }
 
 bool LibraryController::allWorshipDownloaded() const
 {
-    return m_state && allOnDisk(m_state->allWorship(), m_downloadedWorship, [](const BibleChapter &c) {
+    return m_state && allOnDisk(m_state->library()->allWorship(), m_downloadedWorship, [](const BibleChapter &c) {
                return LibraryGroupModel::downloadStem(c, LibraryGroupModel::Kind::worship);
            });
 }
 
 bool LibraryController::allBgmDownloaded() const
 {
-    return m_state && allOnDisk(m_state->bgmPlayer().pcloudTracks(), m_downloadedBgm, bgmStem);
+    return m_state && allOnDisk(m_state->bgm()->pcloudTracks(), m_downloadedBgm, bgmStem);
 }
 
 // --- background music ---
 
 bool LibraryController::bgmLocalView() const
 {
-    return m_state && !m_state->bgmPlayer().isOnline() && !m_state->bgmPlayer().localTracks().isEmpty();
+    return m_state && !m_state->bgm()->isOnline() && !m_state->bgm()->localTracks().isEmpty();
 }
 
 QString LibraryController::bgmTitle() const
@@ -284,14 +297,14 @@ QString LibraryController::bgmTitle() const
     if (!m_state)
         return {};
     if (bgmLocalView())
-        return QStringLiteral("Локални (%1)").arg(m_state->bgmPlayer().localTracks().size());
-    const qsizetype online = m_state->bgmPlayer().pcloudTracks().size();
+        return QStringLiteral("Локални (%1)").arg(m_state->bgm()->localTracks().size());
+    const qsizetype online = m_state->bgm()->pcloudTracks().size();
     return online > 0 ? QStringLiteral("Инструментали (%1)").arg(online) : QStringLiteral("Инструментали");
 }
 
 bool LibraryController::bgmHasTracks() const
 {
-    return bgmLocalView() || (m_state && !m_state->bgmPlayer().pcloudTracks().isEmpty());
+    return bgmLocalView() || (m_state && !m_state->bgm()->pcloudTracks().isEmpty());
 }
 
 QVariantList LibraryController::bgmRows() const
@@ -300,13 +313,13 @@ QVariantList LibraryController::bgmRows() const
     if (!m_state)
         return rows;
     if (bgmLocalView()) {
-        for (const QString &path : m_state->bgmPlayer().localTracks())
+        for (const QString &path : m_state->bgm()->localTracks())
             rows.append(QVariantMap{{QStringLiteral("title"), trackTitle(path)},
                                     {QStringLiteral("path"), path},
                                     {QStringLiteral("downloaded"), true}});
         return rows;
     }
-    for (const BibleChapter &t : m_state->bgmPlayer().pcloudTracks())
+    for (const BibleChapter &t : m_state->bgm()->pcloudTracks())
         rows.append(QVariantMap{{QStringLiteral("title"), t.displayName()},
                                 {QStringLiteral("path"), QString()},
                                 {QStringLiteral("downloaded"), m_downloadedBgm.contains(bgmStem(t))}});
@@ -316,19 +329,19 @@ QVariantList LibraryController::bgmRows() const
 void LibraryController::setBgmEnabled(bool enabled)
 {
     if (m_state)
-        m_state->bgmPlayer().setEnabled(enabled);
+        m_state->backgroundMusic()->setEnabled(enabled);
 }
 
 void LibraryController::setBgmVolume(double volume)
 {
     if (m_state)
-        m_state->bgmPlayer().setVolume(volume);
+        m_state->backgroundMusic()->setVolume(volume);
 }
 
 void LibraryController::playBgmTrack(int index)
 {
     if (m_state)
-        m_state->bgmPlayer().playTrack(index);
+        m_state->backgroundMusic()->playTrack(index);
 }
 
 void LibraryController::reloadBgm()
@@ -346,7 +359,7 @@ QCoro::Task<> LibraryController::reloadBgmTask()
     m_bgmLoading = true;
     emit bgmLoadingChanged();
     // The refresh catches its own failures.
-    co_await state->loadFromPCloudTask();
+    co_await state->library()->refreshFromPCloud();
     if (!self)
         co_return;
     m_bgmLoading = false;
@@ -359,7 +372,7 @@ void LibraryController::hideWorshipSong(const QString &id, const QString &displa
 {
     if (!m_state)
         return;
-    m_state->hideWorshipTrack(id);
+    m_state->library()->hideWorshipTrack(id);
     showNotice(QStringLiteral("Премахната от списъка: ") + displayName, 3000);
 }
 
@@ -367,7 +380,7 @@ void LibraryController::hideLocalBgm(const QString &path)
 {
     if (!m_state)
         return;
-    m_state->hideBgmTrack(path);
+    m_state->backgroundMusic()->hideLocalTrack(path);
     showNotice(QStringLiteral("Премахнато от списъка: ") + trackTitle(path), 3000);
 }
 
@@ -387,8 +400,13 @@ QString LibraryController::trackTitle(const QString &path)
 
 void LibraryController::showNotice(const QString &text, int durationMs, const QString &icon)
 {
-    if (m_state)
-        emit m_state->notice(text, QString(), durationMs, QString(), QString(), false, false, icon);
+    if (!m_state)
+        return;
+    Notice notice;
+    notice.text = text;
+    notice.durationMs = durationMs;
+    notice.icon = icon;
+    m_state->notices()->post(notice);
 }
 
 } // namespace lumora

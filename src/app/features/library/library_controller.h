@@ -16,11 +16,12 @@
 
 namespace lumora {
 
+class DownloadService;
 // The library page's own state over the window state: the open groups, the
 // download progress strip, which files are on disk, and the groups of the
 // Bible and worship tabs. Playback and list changes go through the window
 // state; downloads through the application's one download runner.
-class LibraryController : public PageController
+class LibraryController : public lumora::PageController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -124,6 +125,7 @@ private:
 
     LibraryGroupModel *m_bibleGroups;
     LibraryGroupModel *m_worshipGroups;
+    QPointer<DownloadService> m_downloads;
     int m_listenerHandle = 0;
 
     bool m_downloading = false;

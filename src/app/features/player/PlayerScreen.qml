@@ -11,13 +11,13 @@ Item {
     id: screen
     objectName: "playerScreen"
 
-    required property QtObject engine
-    required property QtObject bgm
-    property var currentChapter
+    required property PlaybackEngine engine
+    required property BgmPlayer bgm
+    property bibleChapter currentChapter
     property bool hasChapter: false
     property bool isPlaying: false
-    property string loopMode: "none"
-    property string source: "bible"
+    property int loopMode: LoopMode.None
+    property int source: Source.Bible
     property real speed: 1.0
     property int sleepMinutesLeft: 0
     property int sleepChaptersLeft: 0
@@ -42,8 +42,8 @@ Item {
     signal previous()
     signal next()
 
-    readonly property string chapterLabel: PlayerFormat.chapterLabelOf(hasChapter && currentChapter ? currentChapter : undefined, source)
-    readonly property string title: hasChapter && currentChapter ? currentChapter.bookNameFormatted : "Lumora"
+    readonly property string chapterLabel: PlayerFormat.chapterLabelOf(currentChapter, source)
+    readonly property string title: hasChapter ? currentChapter.bookNameFormatted : "Lumora"
 
     Item {
         id: backdrop
@@ -100,7 +100,7 @@ Item {
         }
         Rectangle {
             objectName: "attributionNotice"
-            visible: screen.hasChapter && screen.source !== "worship"
+            visible: screen.hasChapter && screen.source !== Source.Worship
             Layout.fillWidth: true
             implicitHeight: attribution.implicitHeight + 12
             radius: 8
@@ -175,7 +175,7 @@ Item {
                     Text {
                         objectName: "listeningText"
                         Layout.maximumWidth: panelContent.width - 30
-                        text: "Слушаш: " + (screen.hasChapter && screen.currentChapter ? screen.currentChapter.bookNameFormatted : "") + " - " + screen.chapterLabel
+                        text: "Слушаш: " + (screen.hasChapter ? screen.currentChapter.bookNameFormatted : "") + " - " + screen.chapterLabel
                         color: Qt.rgba(1, 1, 1, 0.8)
                         font.pixelSize: 12
                         elide: Text.ElideRight

@@ -5,14 +5,17 @@ import Lumora
 // The loop-mode button: icon and colour by mode, its tooltip on a long press.
 AbstractButton {
     id: control
-    property string loopMode: "none"
-    readonly property var look: ({
-        none: { icon: "repeat", color: Theme.dimmed, tip: "Нормално възпроизвеждане" },
-        chapter: { icon: "repeat_one", color: Theme.accent, tip: "Повтаря главата" },
-        book: { icon: "repeat", color: Theme.accent, tip: "Повтаря книгата" },
-        all: { icon: "repeat", color: "white", tip: "Повтаря цялата библиотека" },
-        shuffle: { icon: "shuffle", color: Theme.accent, tip: "Случайна глава" }
-    })[loopMode] || { icon: "repeat", color: Theme.dimmed, tip: "" }
+    property int loopMode: LoopMode.None
+    readonly property var look: {
+        switch (loopMode) {
+        case LoopMode.None: return { icon: "repeat", color: Theme.dimmed, tip: "Нормално възпроизвеждане" }
+        case LoopMode.Chapter: return { icon: "repeat_one", color: Theme.accent, tip: "Повтаря главата" }
+        case LoopMode.Book: return { icon: "repeat", color: Theme.accent, tip: "Повтаря книгата" }
+        case LoopMode.All: return { icon: "repeat", color: "white", tip: "Повтаря цялата библиотека" }
+        case LoopMode.Shuffle: return { icon: "shuffle", color: Theme.accent, tip: "Случайна глава" }
+        }
+        return { icon: "repeat", color: Theme.dimmed, tip: "" }
+    }
     readonly property string tooltipText: look.tip
     implicitWidth: 44
     implicitHeight: 44

@@ -6,9 +6,9 @@ import Lumora
 // Each ring follows its own progress feed; nothing else repaints with them.
 RowLayout {
     id: rings
-    required property QtObject engine
-    required property QtObject bgm
-    property string source: "bible"
+    required property PlaybackEngine engine
+    required property BgmPlayer bgm
+    property int source: Source.Bible
     property bool isPlaying: false
     property bool alternateEnabled: false
     property real ringSize: 78
@@ -25,8 +25,8 @@ RowLayout {
         label: "Хваление"
         ringColor: Theme.worship
         icon: "music_note"
-        active: rings.source === "worship" && rings.isPlaying
-        progress: rings.source === "worship" ? rings.mainProgress : 0
+        active: rings.source === Source.Worship && rings.isPlaying
+        progress: rings.source === Source.Worship ? rings.mainProgress : 0
         size: rings.ringSize
     }
     ConnectButton {
@@ -45,8 +45,8 @@ RowLayout {
         label: "Библия"
         ringColor: Theme.accent
         icon: "menu_book"
-        active: rings.source === "bible" && rings.isPlaying
-        progress: rings.source === "bible" ? rings.mainProgress : 0
+        active: rings.source === Source.Bible && rings.isPlaying
+        progress: rings.source === Source.Bible ? rings.mainProgress : 0
         size: rings.ringSize
     }
     ConnectButton {

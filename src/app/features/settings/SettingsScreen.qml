@@ -11,7 +11,7 @@ import Lumora
 Item {
     id: screen
     objectName: "settingsScreen"
-    required property var appState
+    required property LumoraAppState appState
     property bool isTV: false
     property alias controller: settings
     signal sleepTimerRequested()

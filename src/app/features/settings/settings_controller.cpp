@@ -4,6 +4,9 @@
 #include "lumora_app_state.h"
 #include "platform/app_paths.h"
 #include "platform/log.h"
+#include "state/notices.h"
+#include "state/sleep_timers.h"
+#include "state/window_state.h"
 
 #include <QDir>
 
@@ -11,7 +14,7 @@ namespace lumora {
 
 QStringList SettingsController::shippedPictures()
 {
-    return {LumoraAppState::kDefaultBackground, QStringLiteral("assets/app_background1-1.jpg"),
+    return {WindowState::kDefaultBackground, QStringLiteral("assets/app_background1-1.jpg"),
             QStringLiteral("assets/app_background1-2.jpg"), QStringLiteral("assets/bg.jpg")};
 }
 
@@ -39,9 +42,9 @@ SettingsController::SettingsController(QObject *parent)
 
 void SettingsController::attach(LumoraAppState &state)
 {
-    connect(&state, &LumoraAppState::sleepChanged, this, &SettingsController::sleepChanged);
+    connect(state.sleep(), &SleepTimers::changed, this, &SettingsController::sleepChanged);
     // Taken once: the page shows its own choice from then on.
-    m_current = state.background();
+    m_current = state.view()->background();
     emit currentChanged();
     emit sleepChanged();
 }
@@ -50,17 +53,16 @@ QVariantList SettingsController::pictures() const
 {
     QVariantList out;
     for (const QString &path : shippedPictures())
-        out.append(
-            QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("url"), LumoraAppState::pictureUrl(path)}});
+        out.append(QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("url"), WindowState::pictureUrl(path)}});
     return out;
 }
 
 QString SettingsController::sleepSubtitle() const
 {
-    return m_state ? sleepText(m_state->sleepMinutesLeft(), m_state->sleepChaptersLeft()) : sleepText(0, 0);
+    return m_state ? sleepText(m_state->sleep()->minutesLeft(), m_state->sleep()->chaptersLeft()) : sleepText(0, 0);
 }
 
-QUrl SettingsController::currentUrl() const { return LumoraAppState::pictureUrl(m_current); }
+QUrl SettingsController::currentUrl() const { return WindowState::pictureUrl(m_current); }
 
 void SettingsController::pick(const QString &path)
 {
@@ -70,7 +72,7 @@ void SettingsController::pick(const QString &path)
     emit currentChanged();
     // The window keeps the choice and stores it under "background".
     if (m_state)
-        m_state->setBackground(path);
+        m_state->view()->setBackground(path);
 }
 
 void SettingsController::pickFile(const QUrl &file)
@@ -90,8 +92,7 @@ bool SettingsController::deleteFolder(const QString &folder, const QString &labe
         return false;
     }
     if (m_state)
-        emit m_state->notice(label + QStringLiteral(" файловете са изтрити"), QString(), 3000, QString(), QString(),
-                             false, false, QString());
+        m_state->notices()->show(label + QStringLiteral(" файловете са изтрити"), 3000);
     return true;
 }
 

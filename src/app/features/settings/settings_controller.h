@@ -13,7 +13,7 @@ namespace lumora {
 
 // The settings page's state: the picture shown as chosen, the shipped
 // pictures, the sleep-timer line and the deleting of downloaded folders.
-class SettingsController : public PageController
+class SettingsController : public lumora::PageController
 {
     Q_OBJECT
     QML_ELEMENT

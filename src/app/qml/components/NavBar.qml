@@ -9,13 +9,13 @@ Rectangle {
     id: nav
     objectName: "navBar"
     required property LumoraAppState appState
-    readonly property int selected: Math.max(0, Math.min(2, appState.tabIndex))
+    readonly property int selected: Math.max(0, Math.min(2, appState.view.tabIndex))
     color: "black"
     implicitHeight: 64
 
     // The state closes the search and the text when their page is left.
     function choosePage(index) {
-        appState.tabIndex = index
+        appState.view.tabIndex = index
     }
 
     RowLayout {
@@ -37,7 +37,7 @@ Rectangle {
                 objectName: modelData.key
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                onClicked: isLike ? nav.appState.saveFavorite() : nav.choosePage(index)
+                onClicked: isLike ? nav.appState.playback.saveFavorite() : nav.choosePage(index)
                 contentItem: ColumnLayout {
                     spacing: 2
                     Rectangle {
@@ -52,7 +52,7 @@ Rectangle {
                             name: item.chosen ? item.modelData.selectedIcon : item.modelData.icon
                             size: 24
                             color: item.chosen ? Theme.accent : Qt.rgba(1, 1, 1, 0.7)
-                            scale: item.isLike && nav.appState.favoriteFlash ? 1.4 : 1.0
+                            scale: item.isLike && nav.appState.view.favoriteFlash ? 1.4 : 1.0
                             Behavior on scale { NumberAnimation { duration: 300 } }
                         }
                     }

@@ -12,12 +12,21 @@ Item {
     property var current: null
     readonly property bool showing: current !== null
 
-    function show(text, color, durationMs, actionLabel, actionKey, persistent, withCloseButton, icon) {
-        current = { text: text, color: color, actionLabel: actionLabel, actionKey: actionKey,
-                    persistent: persistent, withCloseButton: withCloseButton, icon: icon }
+    function colorOf(kind) {
+        switch (kind) {
+        case NoticeKind.Success: return Theme.noticeSuccess
+        case NoticeKind.Online: return Theme.chip
+        case NoticeKind.Error: return Theme.noticeError
+        }
+        return Theme.surface
+    }
+    function show(notice) {
+        current = { text: notice.text, color: colorOf(notice.kind), actionLabel: notice.actionLabel,
+                    actionKey: notice.actionKey, persistent: notice.persistent, withCloseButton: notice.closable,
+                    icon: notice.icon, kind: notice.kind }
         hideTimer.stop()
-        if (!persistent) {
-            hideTimer.interval = durationMs > 0 ? durationMs : 3000
+        if (!notice.persistent) {
+            hideTimer.interval = notice.durationMs > 0 ? notice.durationMs : 3000
             hideTimer.start()
         }
     }
@@ -48,7 +57,7 @@ Item {
             objectName: "noticeBar"
             height: row.implicitHeight + 20
             radius: 10
-            color: host.current && host.current.color ? host.current.color : Theme.surface
+            color: host.current ? host.current.color : Theme.surface
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.12)
 

@@ -15,9 +15,9 @@ RowLayout {
     // The field follows the state: closing the search anywhere clears it, and
     // opening it puts the cursor in it at once.
     function follow() {
-        if (field.text !== appState.searchQuery)
-            field.text = appState.searchQuery
-        if (appState.searchActive && !field.activeFocus)
+        if (field.text !== appState.view.searchQuery)
+            field.text = appState.view.searchQuery
+        if (appState.view.searchActive && !field.activeFocus)
             field.forceActiveFocus()
     }
     Component.onCompleted: follow()
@@ -37,17 +37,17 @@ RowLayout {
             border.width: field.activeFocus ? 1 : 0
             border.color: Theme.accent
         }
-        onTextEdited: row.appState.searchQuery = text
+        onTextEdited: row.appState.view.searchQuery = text
     }
     IconButton {
         objectName: "searchCloseButton"
         iconName: "close"
         onClicked: {
-            row.appState.searchActive = false // clears the query, and the field follows
+            row.appState.view.searchActive = false // clears the query, and the field follows
         }
     }
     Connections {
-        target: row.appState
+        target: row.appState.view
         function onSearchChanged() { row.follow() }
     }
 }

@@ -17,7 +17,7 @@ Rectangle {
         anchors.leftMargin: 12
         anchors.rightMargin: 4
         spacing: 8
-        visible: !bar.appState.searchActive
+        visible: !bar.appState.view.searchActive
 
         MaterialIcon { name: "menu_book"; size: 28; color: Theme.accent }
         Text {
@@ -31,7 +31,7 @@ Rectangle {
             objectName: "searchButton"
             iconName: "search"
             onClicked: {
-                bar.appState.searchActive = true // opens the library too
+                bar.appState.view.searchActive = true // opens the library too
             }
         }
         IconButton {
@@ -45,7 +45,7 @@ Rectangle {
                 id: mainMenu
                 address: "qrc:/Lumora/MainMenu.qml"
                 initialProperties: ({ y: menuButton.height })
-                onLoaded: item.chosen.connect(key => bar.menuChosen(key))
+                onLoaded: (item as MainMenu).chosen.connect(key => bar.menuChosen(key))
             }
         }
     }
@@ -55,14 +55,14 @@ Rectangle {
     LazyLoader {
         id: search
         anchors.fill: parent
-        visible: bar.appState.searchActive
+        visible: bar.appState.view.searchActive
         address: "qrc:/Lumora/SearchRow.qml"
         initialProperties: ({ appState: bar.appState })
     }
     Connections {
-        target: bar.appState
+        target: bar.appState.view
         function onSearchChanged() {
-            if (bar.appState.searchActive)
+            if (bar.appState.view.searchActive)
                 search.make()
         }
     }

@@ -23,8 +23,8 @@ LumoraDialog {
         Switch {
             id: toggle
             objectName: "altSwitch"
-            checked: dialog.appState.altEnabled
-            onToggled: dialog.appState.altEnabled = checked
+            checked: dialog.appState.playback.altEnabled
+            onToggled: dialog.appState.playback.altEnabled = checked
             indicator: Rectangle {
                 implicitWidth: 46
                 implicitHeight: 26
@@ -84,24 +84,24 @@ LumoraDialog {
     }
 
     Counter {
-        visible: dialog.appState.altEnabled
+        visible: dialog.appState.playback.altEnabled
         label: "Библия (глави):"
         key: "Bible"
-        value: dialog.appState.altBibleTarget
-        onChangeBy: delta => dialog.appState.altBibleTarget = value + delta // the state keeps it within 1…50
+        value: dialog.appState.playback.altBibleTarget
+        onChangeBy: delta => dialog.appState.playback.altBibleTarget = value + delta // the state keeps it within 1…50
     }
     Counter {
-        visible: dialog.appState.altEnabled
+        visible: dialog.appState.playback.altEnabled
         label: "Хваление (песни):"
         key: "Worship"
-        value: dialog.appState.altWorshipTarget
-        onChangeBy: delta => dialog.appState.altWorshipTarget = value + delta // the state keeps it within 1…50
+        value: dialog.appState.playback.altWorshipTarget
+        onChangeBy: delta => dialog.appState.playback.altWorshipTarget = value + delta // the state keeps it within 1…50
     }
     Text {
         objectName: "altSummary"
-        visible: dialog.appState.altEnabled
+        visible: dialog.appState.playback.altEnabled
         Layout.fillWidth: true
-        text: PlayerFormat.alternateText(dialog.appState.altBibleTarget, dialog.appState.altWorshipTarget)
+        text: PlayerFormat.alternateText(dialog.appState.playback.altBibleTarget, dialog.appState.playback.altWorshipTarget)
         color: Theme.accent
         font.pixelSize: 12
         wrapMode: Text.Wrap

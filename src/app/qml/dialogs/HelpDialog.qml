@@ -37,47 +37,47 @@ LumoraDialog {
         clip: true
         spacing: 6
         model: dialog.rows
-        delegate: Loader {
+        delegate: Item {
+            id: entry
             required property var modelData
+            readonly property bool isSection: !!modelData.section
             width: ListView.view.width
-            sourceComponent: modelData.section ? sectionRow : featureRow
-            property var row: modelData
-        }
-        ScrollIndicator.vertical: ScrollIndicator {}
-    }
-
-    Component {
-        id: sectionRow
-        Text {
-            text: row.section
-            color: Theme.accent
-            font.pixelSize: 13
-            font.bold: true
-            topPadding: 8
-        }
-    }
-    Component {
-        id: featureRow
-        RowLayout {
-            spacing: 12
-            MaterialIcon {
-                Layout.alignment: Qt.AlignTop
-                name: row.icon
-                size: 20
+            implicitHeight: isSection ? sectionText.implicitHeight : featureRow.implicitHeight
+            Text {
+                id: sectionText
+                visible: entry.isSection
+                width: parent.width
+                text: entry.modelData.section || ""
                 color: Theme.accent
+                font.pixelSize: 13
+                font.bold: true
+                topPadding: 8
             }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 2
-                Text { text: row.title; color: "white"; font.pixelSize: 13; font.bold: true }
-                Text {
+            RowLayout {
+                id: featureRow
+                visible: !entry.isSection
+                width: parent.width
+                spacing: 12
+                MaterialIcon {
+                    Layout.alignment: Qt.AlignTop
+                    name: entry.modelData.icon || ""
+                    size: 20
+                    color: Theme.accent
+                }
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: row.text
-                    color: Theme.dimmed
-                    font.pixelSize: 12
-                    wrapMode: Text.Wrap
+                    spacing: 2
+                    Text { text: entry.modelData.title || ""; color: "white"; font.pixelSize: 13; font.bold: true }
+                    Text {
+                        Layout.fillWidth: true
+                        text: entry.modelData.text || ""
+                        color: Theme.dimmed
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                    }
                 }
             }
         }
+        ScrollIndicator.vertical: ScrollIndicator {}
     }
 }

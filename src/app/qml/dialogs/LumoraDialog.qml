@@ -12,7 +12,7 @@ Dialog {
     property color closeColor: Theme.dimmed
     property bool closeBold: false
     // Children of the dialog go into its body column.
-    default property alias body: column.data
+    default property list<QtObject> body
 
     modal: true
     focus: true
@@ -39,8 +39,8 @@ Dialog {
     }
 
     contentItem: ColumnLayout {
-        id: column
         spacing: 8
+        data: dialog.body
     }
 
     footer: Item {

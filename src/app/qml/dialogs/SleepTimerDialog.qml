@@ -9,7 +9,7 @@ LumoraDialog {
     objectName: "sleepTimerDialog"
     required property LumoraAppState appState
     property bool chaptersTab: false
-    readonly property bool timerRunning: PlayerFormat.isTimerActive(appState.sleepMinutesLeft, appState.sleepChaptersLeft)
+    readonly property bool timerRunning: PlayerFormat.isTimerActive(appState.sleep.minutesLeft, appState.sleep.chaptersLeft)
 
     title: "Таймер"
     onAboutToShow: {
@@ -80,9 +80,9 @@ LumoraDialog {
             onClicked: {
                 dialog.close()
                 if (dialog.chaptersTab)
-                    dialog.appState.setChaptersTimer(amount)
+                    dialog.appState.sleep.setChapters(amount)
                 else
-                    dialog.appState.setSleepTimer(amount)
+                    dialog.appState.sleep.setMinutes(amount)
             }
         }
         ScrollIndicator.vertical: ScrollIndicator {}
@@ -103,7 +103,7 @@ LumoraDialog {
         implicitHeight: 44
         onClicked: {
             dialog.close()
-            dialog.appState.cancelSleepTimers()
+            dialog.appState.sleep.cancel()
         }
         contentItem: RowLayout {
             spacing: 8

@@ -8,19 +8,19 @@ LumoraDialog {
     id: dialog
     objectName: "speedDialog"
     required property LumoraAppState appState
-    property string dialogSource: "bible"
+    property int dialogSource: Source.Bible
     property real value: 1.0
 
     title: PlayerFormat.speedDialogTitle(dialogSource, value)
     closeColor: Theme.accent
     onAboutToShow: {
-        dialogSource = appState.source
-        value = dialogSource === "bible" ? appState.speedBible : appState.speedWorship
+        dialogSource = appState.playback.source
+        value = dialogSource === Source.Bible ? appState.playback.speedBible : appState.playback.speedWorship
     }
 
     function apply(v) {
         value = v
-        appState.setSpeedFor(dialogSource, v)
+        appState.playback.setSpeedFor(dialogSource, v)
     }
 
     Slider {
@@ -66,11 +66,10 @@ LumoraDialog {
                 required property real modelData
                 readonly property bool selected: PlayerFormat.isChipSelected(dialog.value, modelData)
                 objectName: "speedChip_" + PlayerFormat.chipText(modelData)
-                implicitWidth: label.implicitWidth + 24
+                implicitWidth: implicitContentWidth + 24
                 implicitHeight: 34
                 onClicked: dialog.apply(modelData)
                 contentItem: Text {
-                    id: label
                     text: PlayerFormat.chipText(chip.modelData)
                     color: chip.selected ? Theme.textOnAccent : "white"
                     font.bold: chip.selected

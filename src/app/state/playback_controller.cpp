@@ -1,0 +1,474 @@
+#include "playback_controller.h"
+
+#include "audio/audio_handler.h"
+#include "background_music.h"
+#include "database/player_db.h"
+#include "library_lists.h"
+#include "notices.h"
+#include "platform/log.h"
+#include "platform/task_watch.h"
+#include "player_format.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "sleep_timers.h"
+#include "window_state.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+namespace lumora {
+
+PlaybackController::PlaybackController(const Parts &parts, QObject *parent)
+    : QObject(parent)
+    , m_handler(parts.handler)
+    , m_lists(parts.lists)
+    , m_prefs(parts.prefs)
+    , m_db(parts.db)
+    , m_sleep(parts.sleep)
+    , m_view(parts.view)
+    , m_notices(parts.notices)
+    , m_music(parts.music)
+{
+    connect(&m_lists, &LibraryLists::listsChanged, this, &PlaybackController::onListsChanged);
+}
+
+PlaybackController::~PlaybackController()
+{
+    m_handler.onIndexChanged = nullptr;
+    m_handler.onPlaylistEnd = nullptr;
+    m_handler.onBeforeCompletion = nullptr;
+    m_handler.onSleepTimerFired = nullptr;
+}
+
+void PlaybackController::wireHandler()
+{
+    QPointer<PlaybackController> self(this);
+    m_handler.onIndexChanged = [self](int index) {
+        if (self)
+            self->setCurrentIndex(index);
+    };
+    m_handler.onPlaylistEnd = [self] {
+        if (self)
+            self->setIsPlaying(false);
+    };
+    m_handler.onSleepTimerFired = [self] {
+        if (!self)
+            return;
+        self->m_sleep.onFired();
+        self->setIsPlaying(false);
+    };
+    m_handler.onBeforeCompletion = [self] { return self ? self->onBeforeCompletion() : false; };
+    connect(&m_handler, &BibleAudioHandler::sessionStateChanged, this, &PlaybackController::onSessionState);
+    connect(&m_handler, &BibleAudioHandler::currentItemChanged, this, &PlaybackController::updateStreaming);
+    connect(m_handler.engine(), &PlaybackEngine::positionChanged, this, &PlaybackController::onPosition);
+}
+
+void PlaybackController::readSettings()
+{
+    m_altEnabled = m_prefs.boolValue(SettingsKeys::altEnabled);
+    m_altBibleTarget = int(m_prefs.intValue(SettingsKeys::altBibleTarget));
+    m_altWorshipTarget = int(m_prefs.intValue(SettingsKeys::altWorshipTarget));
+    m_lastBibleIndex = int(m_prefs.intValue(SettingsKeys::lastTrackIndexBible));
+    m_lastWorshipIndex = int(m_prefs.intValue(SettingsKeys::lastTrackIndexWorship));
+    m_speedBible = m_prefs.doubleValue(SettingsKeys::speedBible);
+    m_speedWorship = m_prefs.doubleValue(SettingsKeys::speedWorship);
+    m_source
+        = playbackSourceFromName(m_prefs.stringValue(SettingsKeys::playbackSource)).value_or(PlaybackSource::bible);
+    emit alternatingChanged();
+    emit speedChanged();
+    emit sourceChanged();
+    emit currentChanged();
+}
+
+const ChapterList &PlaybackController::activePlaylist() const { return m_lists.forSource(m_source); }
+
+std::optional<BibleChapter> PlaybackController::currentChapter() const
+{
+    const ChapterList &list = activePlaylist();
+    if (m_currentIndex < 0 || m_currentIndex >= list.size())
+        return std::nullopt;
+    return list.at(m_currentIndex);
+}
+
+void PlaybackController::setAltEnabled(bool on)
+{
+    if (m_altEnabled != on) {
+        m_altEnabled = on;
+        emit alternatingChanged();
+    }
+    m_prefs.setBool(SettingsKeys::altEnabled, on);
+}
+
+void PlaybackController::setAltBibleTarget(int n)
+{
+    n = std::clamp(n, 1, 50);
+    if (n == m_altBibleTarget)
+        return;
+    m_altBibleTarget = n;
+    m_prefs.setInt(SettingsKeys::altBibleTarget, n);
+    emit alternatingChanged();
+}
+
+void PlaybackController::setAltWorshipTarget(int n)
+{
+    n = std::clamp(n, 1, 50);
+    if (n == m_altWorshipTarget)
+        return;
+    m_altWorshipTarget = n;
+    m_prefs.setInt(SettingsKeys::altWorshipTarget, n);
+    emit alternatingChanged();
+}
+
+// --- the handler's reports ---
+
+void PlaybackController::onSessionState(bool playing)
+{
+    setIsPlaying(playing);
+    updateStreaming();
+    m_music.followMainPlayer(playing, m_source);
+    if (playing && m_handler.isStreaming() && !m_onlineNoticeShown) {
+        m_onlineNoticeShown = true;
+        Notice n;
+        n.kind = NoticeKind::Online;
+        n.text = onlineNoticeText();
+        n.durationMs = 7000;
+        n.actionLabel = QStringLiteral("Свали");
+        n.actionKey = QStringLiteral("download");
+        n.persistent = true;
+        n.closable = true;
+        n.icon = QStringLiteral("cloud");
+        m_notices.post(n);
+    }
+}
+
+void PlaybackController::onPosition(qint64 ms)
+{
+    m_positionSec = double(ms) / 1000.0;
+    emit positionChanged();
+}
+
+void PlaybackController::onListsChanged()
+{
+    // The handler always holds the active list as the window shows it, so
+    // that whatever it loads next (a skip, the next item at an end) is the
+    // item the window names; it keeps the item it has by its id.
+    handActiveList();
+    emit currentChanged();
+}
+
+void PlaybackController::updateStreaming()
+{
+    const bool streaming = m_handler.isStreaming();
+    if (streaming == m_streaming)
+        return;
+    m_streaming = streaming;
+    emit streamingChanged();
+}
+
+void PlaybackController::setCurrentIndex(int index)
+{
+    m_currentIndex = index;
+    emit currentChanged();
+}
+
+void PlaybackController::setIsPlaying(bool playing)
+{
+    if (playing == m_isPlaying)
+        return;
+    m_isPlaying = playing;
+    emit isPlayingChanged();
+}
+
+void PlaybackController::handActiveList() { m_handler.setPlaylist(activePlaylist(), m_source); }
+
+void PlaybackController::storeSource()
+{
+    m_prefs.setString(SettingsKeys::playbackSource, playbackSourceName(m_source));
+}
+
+void PlaybackController::placeAt(int index)
+{
+    handActiveList();
+    setCurrentIndex(index);
+}
+
+void PlaybackController::rememberIndex(PlaybackSource source, int index)
+{
+    if (source == PlaybackSource::bible)
+        m_lastBibleIndex = index;
+    else
+        m_lastWorshipIndex = index;
+}
+
+// --- picks ---
+
+QCoro::Task<> PlaybackController::switchSourceTo(PlaybackSource source)
+{
+    rememberIndex(m_source, m_currentIndex);
+    m_source = source;
+    emit sourceChanged();
+    emit speedChanged();
+    emit currentChanged();
+    storeSource();
+    handActiveList();
+    co_await m_handler.setSpeed(currentSpeed());
+}
+
+void PlaybackController::select(int index, Source::Value source)
+{
+    startWatched(selectChapter(index, Source::from(source)), QStringLiteral("[Handler] select"));
+}
+
+QCoro::Task<> PlaybackController::selectChapter(int index, PlaybackSource source)
+{
+    QPointer<PlaybackController> self(this);
+    if (source == PlaybackSource::bible)
+        m_altBibleCount = 0;
+    else
+        m_altWorshipCount = 0;
+    if (source != m_source) {
+        co_await switchSourceTo(source);
+        if (!self)
+            co_return;
+    }
+    // The index refers to the list as the window has it now.
+    placeAt(index);
+    co_await m_handler.loadChapter(index);
+    if (!self)
+        co_return;
+    try {
+        co_await m_handler.play();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Handler] play ERROR: ") + QString::fromUtf8(e.what()));
+    }
+    if (!self)
+        co_return;
+    setIsPlaying(true);
+    m_view.setTabIndex(0);
+    m_view.setSearchActive(false);
+}
+
+void PlaybackController::selectBibleChapter(const BibleChapter &chapter)
+{
+    const int index = int(m_lists.bible().indexOf(chapter));
+    if (index >= 0)
+        startWatched(selectChapter(index, PlaybackSource::bible), QStringLiteral("[Handler] selectBibleChapter"));
+}
+
+void PlaybackController::switchSourceAndPlay(int index, PlaybackSource source)
+{
+    const ChapterList &list = m_lists.forSource(source);
+    if (list.isEmpty())
+        return;
+    const int i = std::clamp(index, 0, int(list.size()) - 1);
+    if (m_source != source) {
+        m_source = source;
+        emit sourceChanged();
+        emit speedChanged();
+    }
+    storeSource();
+    startWatched(m_handler.setSpeed(currentSpeed()), QStringLiteral("[Handler] setSpeed"));
+    startWatched(loadThenPlay(i, 0), QStringLiteral("[Handler] switchSourceAndPlay"));
+}
+
+QCoro::Task<> PlaybackController::loadThenPlay(int index, double seekSeconds)
+{
+    QPointer<PlaybackController> self(this);
+    placeAt(index);
+    co_await m_handler.loadChapter(index, seekSeconds);
+    if (!self)
+        co_return;
+    co_await m_handler.play();
+}
+
+void PlaybackController::playFavorite(const BibleChapter &chapter, double seconds)
+{
+    if (!chapter.id().isEmpty())
+        startWatched(playFavoriteTask(chapter, seconds), QStringLiteral("[Handler] playFavorite"));
+}
+
+QCoro::Task<> PlaybackController::playFavoriteTask(BibleChapter chapter, double seconds)
+{
+    QPointer<PlaybackController> self(this);
+    std::optional<PlaybackSource> source;
+    if (m_lists.bible().contains(chapter))
+        source = PlaybackSource::bible;
+    else if (m_lists.allWorship().contains(chapter))
+        source = PlaybackSource::worship;
+    if (!source)
+        co_return;
+    if (*source != m_source) {
+        co_await switchSourceTo(*source);
+        if (!self)
+            co_return;
+    }
+    // Found in the list as it is after the wait.
+    const int index = int(activePlaylist().indexOf(chapter));
+    if (index < 0)
+        co_return;
+    startWatched(loadThenPlay(index, seconds), QStringLiteral("[Handler] playFavorite"));
+    setIsPlaying(true);
+    m_view.setTabIndex(0);
+}
+
+void PlaybackController::playFromHistory(const BibleChapter &chapter, double seconds)
+{
+    if (!chapter.displayName().isEmpty())
+        startWatched(playFromHistoryTask(chapter, seconds), QStringLiteral("[Handler] playFromHistory"));
+}
+
+QCoro::Task<> PlaybackController::playFromHistoryTask(BibleChapter chapter, double seconds)
+{
+    QPointer<PlaybackController> self(this);
+    PlaybackSource source = m_source;
+    if (!chapter.folderName().isEmpty())
+        source = indexOfDisplayName(m_lists.bible(), chapter.displayName()) >= 0 ? PlaybackSource::bible
+                                                                                 : PlaybackSource::worship;
+    const int index = indexOfDisplayName(m_lists.forSource(source), chapter.displayName());
+    if (index < 0)
+        co_return;
+    co_await selectChapter(index, source);
+    if (!self)
+        co_return;
+    co_await m_handler.seek(qint64(std::trunc(seconds)) * 1000);
+}
+
+bool PlaybackController::onBeforeCompletion()
+{
+    if (m_sleep.countItemEnd()) {
+        startWatched(m_handler.pause(), QStringLiteral("[Handler] pause"));
+        setIsPlaying(false);
+        return true;
+    }
+    if (!m_altEnabled)
+        return false;
+    if (m_source == PlaybackSource::bible) {
+        if (++m_altBibleCount >= m_altBibleTarget) {
+            m_altBibleCount = 0;
+            m_lastBibleIndex = m_currentIndex;
+            const ChapterList &worship = m_lists.allWorship();
+            if (!worship.isEmpty()) {
+                switchSourceAndPlay(int((m_lastWorshipIndex + 1) % worship.size()), PlaybackSource::worship);
+                return true;
+            }
+        }
+    } else {
+        if (++m_altWorshipCount >= m_altWorshipTarget) {
+            m_altWorshipCount = 0;
+            m_lastWorshipIndex = m_currentIndex;
+            if (!m_lists.bible().isEmpty()) {
+                switchSourceAndPlay(m_lastBibleIndex + 1, PlaybackSource::bible);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void PlaybackController::toggleShuffle()
+{
+    const ChapterList &list = activePlaylist();
+    if (list.isEmpty())
+        return;
+    const int i = int(QDateTime::currentMSecsSinceEpoch() % list.size());
+    startWatched(selectChapter(i, m_source), QStringLiteral("[Handler] shuffle"));
+    Notice n;
+    n.text = QStringLiteral("Избрана е случайна глава");
+    n.durationMs = 2000;
+    m_notices.post(n);
+}
+
+void PlaybackController::toggleRepeat()
+{
+    m_loopMode = nextLoopMode(m_loopMode);
+    m_handler.setLoopMode(m_loopMode);
+    emit loopModeChanged();
+}
+
+void PlaybackController::toggleAlternate() { setAltEnabled(!m_altEnabled); }
+
+void PlaybackController::setSpeedFor(Source::Value sourceValue, double rate)
+{
+    if (!(rate > 0))
+        return;
+    const PlaybackSource source = Source::from(sourceValue);
+    // The dialog speaks for the source that played when it opened; the
+    // handler takes the rate only while that source is the one playing.
+    if (source == m_source)
+        startWatched(m_handler.setSpeed(rate), QStringLiteral("[Handler] setSpeed"));
+    if (source == PlaybackSource::bible) {
+        m_speedBible = rate;
+        m_prefs.setDouble(SettingsKeys::speedBible, rate);
+    } else {
+        m_speedWorship = rate;
+        m_prefs.setDouble(SettingsKeys::speedWorship, rate);
+    }
+    emit speedChanged();
+}
+
+void PlaybackController::saveFavorite()
+{
+    const std::optional<BibleChapter> chapter = currentChapter();
+    if (!chapter)
+        return;
+    try {
+        FavoriteEntry entry;
+        entry.displayName = chapter->displayName();
+        entry.folderName = chapter->folderName();
+        entry.positionSeconds = m_positionSec;
+        m_db.addFavorite(entry);
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[_saveFavorite] ") + QString::fromUtf8(e.what()));
+    }
+    m_view.flashFavorite();
+    Notice n;
+    n.kind = NoticeKind::Success;
+    n.text = favoriteNoticeText(m_positionSec);
+    n.durationMs = 2000;
+    m_notices.post(n);
+}
+
+// --- transport ---
+
+void PlaybackController::playPause()
+{
+    if (m_handler.isPlaying())
+        pause();
+    else
+        play();
+}
+
+void PlaybackController::play() { startWatched(m_handler.play(), QStringLiteral("[Handler] play")); }
+
+void PlaybackController::pause() { startWatched(m_handler.pause(), QStringLiteral("[Handler] pause")); }
+
+void PlaybackController::seekTo(qint64 positionMs)
+{
+    startWatched(m_handler.seek(positionMs), QStringLiteral("[Handler] seek"));
+}
+
+void PlaybackController::seekRelative(int seconds)
+{
+    startWatched(m_handler.seekRelative(seconds), QStringLiteral("[Handler] seek"));
+}
+
+void PlaybackController::skipNext() { startWatched(m_handler.skipToNext(), QStringLiteral("[Handler] skipToNext")); }
+
+void PlaybackController::skipPrevious()
+{
+    startWatched(m_handler.skipToPrevious(), QStringLiteral("[Handler] skipToPrevious"));
+}
+
+QString PlaybackController::favoriteNoticeText(double positionSeconds)
+{
+    return QStringLiteral("Добавено в Любими на ") + PlayerFormat::minutesSeconds(positionSeconds);
+}
+
+QString PlaybackController::onlineNoticeText()
+{
+    return QStringLiteral("Слушате онлайн. Препоръчваме да свалите файловете за офлайн слушане.");
+}
+
+} // namespace lumora

@@ -1,0 +1,119 @@
+#include "../app/app_fixture.h"
+#include "component_window.h"
+
+#include "features/lyrics/lyrics_editor_controller.h"
+#include "features/projection/projection_controller.h"
+#include "services/lyrics_service.h"
+#include "state/playback_controller.h"
+#include "state/window_state.h"
+
+#include <QQuickItem>
+
+using namespace lumora;
+
+namespace {
+
+const BibleChapter kGenesis1(QStringLiteral("0001_Битие_01"), QStringLiteral("0001"), QStringLiteral("Битие"),
+                             QStringLiteral("Битие 01"), QStringLiteral("Битие"), QStringLiteral("01"),
+                             test::fixture(QStringLiteral("tone_1s.mp3")));
+
+} // namespace
+
+// The lyrics overlay and the projection page in the real window, over a
+// real window state whose players the test drives.
+class TestWindowProjection : public QObject
+{
+    Q_OBJECT
+
+    struct Window
+    {
+        Window()
+            : app(ChapterList{kGenesis1}, test::localSongs(2))
+        {
+            started = app.start() && app.settle();
+            // The introduction of a first start would lie over everything.
+            app.view().finishTutorial();
+            w.engine = std::make_unique<QQmlApplicationEngine>();
+            w.engine->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(app.state.get())}});
+            w.engine->load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
+            if (!w.engine->rootObjects().isEmpty())
+                w.window = qobject_cast<QQuickWindow *>(w.engine->rootObjects().first());
+            shown = w.window && QTest::qWaitForWindowExposed(w.window);
+        }
+        bool ready() const { return started && shown; }
+
+        test::AppFixture app;
+        test::ComponentWindow w;
+        bool started = false;
+        bool shown = false;
+    };
+
+private slots:
+    void theTextTileShowsTheSongsLyricsOverTheWindow()
+    {
+        Window win;
+        QVERIFY(win.ready());
+        const BibleChapter song = test::localSong(1);
+        LyricsService().save(song.id(), QStringLiteral("Алилуя\n\nАмин"));
+        win.app.playback().select(1, Source::Worship);
+        QTRY_COMPARE(win.app.handler().currentItemId(), song.id());
+        QVERIFY(!win.w.find(QStringLiteral("lyricsEditor")));
+
+        win.app.view().setShowText(true);
+        QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsEditor")));
+        QCOMPARE(win.w.text(QStringLiteral("lyricsTitle")), song.chapterNumberFormatted());
+        QCOMPARE(win.w.value(QStringLiteral("lyricsLeading"), "iconName").toString(), QStringLiteral("close"));
+        QTRY_VERIFY(win.w.shows(QStringLiteral("stanzaCard_1")));
+
+        // The next song follows on the overlay.
+        win.app.playback().select(0, Source::Worship);
+        QTRY_COMPARE(win.w.text(QStringLiteral("lyricsTitle")), test::localSong(0).chapterNumberFormatted());
+        QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsPlaceholder")));
+
+        QVERIFY(win.w.click(QStringLiteral("lyricsLeading")));
+        QVERIFY(!win.app.view().showText());
+        QTRY_VERIFY(!win.w.find(QStringLiteral("lyricsEditor")));
+    }
+
+    void projectionFromTheLyricsFollowsThePlayer()
+    {
+        Window win;
+        QVERIFY(win.ready());
+        LyricsService().save(test::localSong(0).id(), QStringLiteral("Първи\n\nВтори"));
+        win.app.playback().select(0, Source::Worship);
+        QTRY_COMPARE(win.app.handler().currentItemId(), test::localSong(0).id());
+        win.app.view().setShowText(true);
+        QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsProject")));
+        QVERIFY(win.w.click(QStringLiteral("lyricsProject")));
+        QTRY_VERIFY(win.w.shows(QStringLiteral("projectionPage")));
+        auto *controller = qvariant_cast<ProjectionController *>(
+            win.w.value(QStringLiteral("projectionPage"), "controller"));
+        QVERIFY(controller);
+        // One screen here: the window goes full-screen with the stanza.
+        QTRY_COMPARE(win.w.window->visibility(), QWindow::FullScreen);
+        QTRY_COMPARE(controller->stanzaText(), QStringLiteral("Първи"));
+
+        // The player moves on to a Bible chapter: the verse follows.
+        win.app.playback().select(0, Source::Bible);
+        QTRY_COMPARE(win.app.handler().currentItemId(), kGenesis1.id());
+        QVERIFY(win.app.settle());
+        win.app.mainEngine->reportDuration(310000);
+        win.app.mainEngine->reportPosition(25000);
+        QTRY_COMPARE(controller->reference(), QStringLiteral("Битие 1:3"));
+
+        // What the screen asks for reaches the real player.
+        const int before = win.app.mainEngine->plays + win.app.mainEngine->pauses;
+        QMetaObject::invokeMethod(win.w.find<QObject>(QStringLiteral("projectionPage")), "playPause");
+        QTRY_VERIFY(win.app.mainEngine->plays + win.app.mainEngine->pauses > before);
+        win.w.key(Qt::Key_PageDown);
+        QTRY_VERIFY(!win.app.mainEngine->seeks.isEmpty());
+        QCOMPARE(win.app.mainEngine->seeks.last(), qint64(30000));
+
+        win.w.key(Qt::Key_Escape);
+        QTRY_VERIFY(!win.w.find(QStringLiteral("projectionPage")));
+        QTRY_VERIFY(win.w.window->visibility() != QWindow::FullScreen);
+    }
+};
+
+QTEST_MAIN(TestWindowProjection)
+#include "test_window_projection.moc"

@@ -8,7 +8,7 @@
 //                             beside a bare Text bound to the same position
 // Folders and assets come from the LUMORA_* variables, as in the program.
 
-#include "audio/audio_handler.h"
+#include "app_services.h"
 #include "chapter_list_model.h"
 #include "features/bible_text/bible_text_controller.h"
 #include "font_warmup.h"
@@ -149,9 +149,9 @@ const char *kPlain = "import QtQuick\n"
 int open(bool screen)
 {
     warmFontConfiguration();
-    SettingsStore().setBool(SettingsKeys::tutorialShown, true);
-    BibleAudioHandler handler;
-    LumoraAppState state(handler);
+    AppServices services;
+    services.prefs().setBool(SettingsKeys::tutorialShown, true);
+    LumoraAppState state(services);
     state.initState();
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});

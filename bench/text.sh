@@ -14,17 +14,25 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-# Opening: one process per sample, ours and the peer taking turns.
+# Opening: one process per sample, over the program's own window, ours and
+# the peer taking turns. Beside the wall time, the GUI thread's own time.
+# pCloud is a closed loopback port: no figure depends on the network.
+export LUMORA_PCLOUD_API="http://127.0.0.1:9" LUMORA_PCLOUD_CODE=""
 "$bin" open-screen >/dev/null 2>&1 # warm the file cache for both alike
 "$bin" open-plain >/dev/null 2>&1
-ours_samples=() peer_samples=()
+: >"$work/ours.txt"
+: >"$work/peer.txt"
 for _ in $(seq 11); do
-  ours_samples+=("$("$bin" open-screen 2>/dev/null | sed -n 's/^open_us=//p')")
-  peer_samples+=("$("$bin" open-plain 2>/dev/null | sed -n 's/^open_us=//p')")
+  "$bin" open-screen 2>/dev/null >>"$work/ours.txt"
+  "$bin" open-plain 2>/dev/null >>"$work/peer.txt"
 done
-ours=$(printf '%s\n' "${ours_samples[@]}" | median)
-peer=$(printf '%s\n' "${peer_samples[@]}" | median)
+field() { sed -n "s/^$1=//p" "$2" | median; }
+ours=$(field open_us "$work/ours.txt")
+peer=$(field open_us "$work/peer.txt")
 awk -v o="$ours" -v p="$peer" 'BEGIN {printf "figure: text_open_psalm119 ours=%.1fms peer=plain-qml-listview:%.1fms ratio=%.2f (ours/peer)\n", o/1000, p/1000, o/p}'
+ours=$(field cpu_us "$work/ours.txt")
+peer=$(field cpu_us "$work/peer.txt")
+awk -v o="$ours" -v p="$peer" 'BEGIN {printf "figure: text_open_psalm119_gui_thread ours=%.1fms peer=plain-qml-listview:%.1fms ratio=%.2f (ours/peer)\n", o/1000, p/1000, o/p}'
 
 # Whole-Bible search: seven runs each, in turns, in one process. The
 # offscreen platform has no display to pace frames, so the progress

@@ -88,7 +88,10 @@ public:
         return true;
     }
 
-    void key(Qt::Key key) const { QTest::keyClick(window, key, Qt::NoModifier); }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(window, key, modifiers);
+    }
     // Types ASCII text into whatever has the focus.
     void typeText(const QString &text) const
     {

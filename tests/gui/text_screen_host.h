@@ -8,9 +8,11 @@
 // executable.
 
 #include "chapter_list_model.h"
+#include "component_window.h"
 #include "features/bible_text/bible_text_controller.h"
-#include "screen_host.h"
 #include "verse_timings_fixture.h"
+
+#include <QSignalSpy>
 
 namespace lumora::test {
 
@@ -23,30 +25,17 @@ public:
         chapters.setChapters(bible);
     }
 
-    ~TextScreenHost() { engine.reset(); }
-
-    bool show(int width = 420, int height = 820)
+    bool show(QSize size = {420, 820})
     {
-        engine = std::make_unique<QQmlApplicationEngine>();
-        const QString qml = QStringLiteral(
-                                "import QtQuick\nimport QtQuick.Controls.Basic\nimport Lumora\n"
-                                "ApplicationWindow {\n"
-                                "  width: %1; height: %2; visible: true; color: Theme.pageBackground\n"
-                                "  BibleTextScreen { objectName: 'screen'; anchors.fill: parent; isTV: %3 }\n"
-                                "}\n")
-                                .arg(width)
-                                .arg(height)
-                                .arg(m_tv ? QStringLiteral("true") : QStringLiteral("false"));
-        engine->loadData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/Lumora/TextScreenHostWindow.qml")));
-        if (engine->rootObjects().isEmpty())
+        const QString body = QStringLiteral("  property ChapterListModel chapters\n"
+                                            "  BibleTextScreen { objectName: 'screen'; anchors.fill: parent;"
+                                            " chapters: win.chapters; isTV: %1 }\n")
+                                 .arg(m_tv ? QStringLiteral("true") : QStringLiteral("false"));
+        if (!w.show(body, {{QStringLiteral("chapters"), QVariant::fromValue(&chapters)}}, size))
             return false;
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        screen = find<QObject>(QStringLiteral("screen"));
-        if (!window || !screen)
-            return false;
-        screen->setProperty("chapters", QVariant::fromValue(&chapters));
-        window->show();
-        return QTest::qWaitForWindowExposed(window);
+        window = w.window;
+        screen = w.find<QObject>(QStringLiteral("screen"));
+        return screen != nullptr;
     }
 
     BibleTextController *controller() const
@@ -65,81 +54,21 @@ public:
     void setDuration(qint64 durationMs) { screen->setProperty("durationMs", double(durationMs)); }
     void setPlaying(bool playing) { screen->setProperty("playing", playing); }
 
-    template <typename T = QQuickItem> T *find(const QString &objectName) const
-    {
-        if (!window)
-            return nullptr;
-        QObject *found = ScreenHost::findIn(window, objectName);
-        if (!found) {
-            // Popups live under the window's overlay, outside the object tree.
-            QQuickItem *top = window->contentItem();
-            while (top->parentItem())
-                top = top->parentItem();
-            found = ScreenHost::findIn(top, objectName);
-        }
-        return qobject_cast<T *>(found);
-    }
-
-    // There, visible, and every ancestor too.
-    bool shows(const QString &objectName) const
-    {
-        QQuickItem *item = find(objectName);
-        return item && item->isVisible() && item->opacity() > 0;
-    }
-    // A property of an item; invalid while there is no such item (rows and
-    // cells are made when they are laid out).
-    QVariant value(const QString &objectName, const char *property) const
-    {
-        QObject *item = find<QObject>(objectName);
-        return item ? item->property(property) : QVariant();
-    }
+    template <typename T = QQuickItem> T *find(const QString &objectName) const { return w.find<T>(objectName); }
+    bool shows(const QString &objectName) const { return w.shows(objectName); }
+    QVariant value(const QString &objectName, const char *property) const { return w.value(objectName, property); }
+    QString text(const QString &objectName) const { return w.text(objectName); }
+    bool click(const QString &objectName) const { return w.click(objectName); }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const { w.key(key, modifiers); }
+    void type(const QString &text) const { w.typeText(text); }
 
     // A sheet (made when first opened) is up, or gone.
-    bool isOpen(const QString &objectName) const
-    {
-        QObject *sheet = find<QObject>(objectName);
-        return sheet && sheet->property("opened").toBool();
-    }
-    bool isClosed(const QString &objectName) const
-    {
-        QObject *sheet = find<QObject>(objectName);
-        return !sheet || !sheet->property("visible").toBool();
-    }
-    QString text(const QString &objectName) const
-    {
-        QObject *item = find<QObject>(objectName);
-        return item ? item->property("text").toString() : QString();
-    }
-    // Clicks the centre of a visible item, once the layouts around it have
-    // placed it (an item just shown is placed on the next frame otherwise).
-    bool click(const QString &objectName) const
-    {
-        QQuickItem *item = find(objectName);
-        if (!item || !item->isVisible())
-            return false;
-        QList<QQuickItem *> chain;
-        for (QQuickItem *up = item; up; up = up->parentItem())
-            chain.prepend(up);
-        for (QQuickItem *up : std::as_const(chain))
-            up->ensurePolished();
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        return true;
-    }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
-        QTest::keyClick(window, key, modifiers);
-    }
-    // One key press per character, into whatever has the focus.
-    void type(const QString &text) const
-    {
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
+    bool isOpen(const QString &objectName) const { return value(objectName, "opened").toBool(); }
+    bool isClosed(const QString &objectName) const { return !value(objectName, "visible").toBool(); }
 
     TestEnv env; // first: the folders exist before anything reads a file
-    ChapterListModel chapters;
-    std::unique_ptr<QQmlApplicationEngine> engine;
+    ChapterListModel chapters; // before the window, which binds it
+    ComponentWindow w;
     QQuickWindow *window = nullptr;
     QObject *screen = nullptr;
 

@@ -147,7 +147,7 @@ void tour()
 void televisionTour()
 {
     TextScreenHost host(bible(), true);
-    check(host.show(1280, 720), "television screen shown");
+    check(host.show({1280, 720}), "television screen shown");
     host.setDuration(250000);
     check(host.setChapter(host.chapters.chapters().at(50 + 40 + 22)), "Psalm 23 read");
     host.report(120000);

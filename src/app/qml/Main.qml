@@ -171,9 +171,8 @@ ApplicationWindow {
                 }
             }
 
-            // The Bible text overlay and the lyrics view come with their own
-            // work; this is where the window lays them over the pages while
-            // `showText` is set. It holds nothing yet.
+            // Which text lies over the pages while `showText` is set: the
+            // Bible text for a Bible chapter, the lyrics for a song.
             Item {
                 id: textOverlaySlot
                 objectName: "textOverlaySlot"
@@ -181,6 +180,35 @@ ApplicationWindow {
                 readonly property bool wanted: window.appState.view.showText && window.appState.playback.hasCurrentChapter
                 readonly property string kind: !wanted ? "" : window.appState.playback.source === Source.Bible ? "bibleText" : "lyrics"
                 visible: false
+            }
+
+            // The text of the current Bible chapter over the whole window,
+            // following the main player; it stays open as the chapter
+            // changes. Closing it switches the text view off.
+            Loader {
+                id: bibleTextOverlay
+                objectName: "bibleTextOverlay"
+                anchors.fill: parent
+                active: textOverlaySlot.kind === "bibleText"
+                sourceComponent: BibleTextScreen {
+                    chapter: window.appState.playback.currentChapter
+                    chapters: window.appState.library.bibleModel
+                    positionMs: window.appState.engine.position
+                    durationMs: window.appState.engine.duration
+                    playing: window.appState.engine.playing
+                    isTV: window.isTV
+                    onClose: window.appState.view.showText = false
+                    onChapterSelected: chapter => window.appState.playback.selectBibleChapter(chapter)
+                    onSeek: ms => window.appState.playback.seekTo(ms)
+                    onPlayFrom: ms => {
+                        window.appState.playback.seekTo(ms)
+                        window.appState.playback.play()
+                    }
+                    onPlayPause: window.appState.playback.playPause()
+                    onPrevious: window.appState.playback.skipPrevious()
+                    onNext: window.appState.playback.skipNext()
+                    onProjectionRequested: window.openProjection()
+                }
             }
 
             // The lyrics of the current song over the pages, while the text

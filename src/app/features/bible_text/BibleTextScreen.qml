@@ -12,7 +12,8 @@ FocusScope {
     id: screen
     objectName: "bibleTextScreen"
 
-    property var chapter
+    // An empty chapter (no id) shows nothing.
+    property bibleChapter chapter
     property ChapterListModel chapters
     property real positionMs: 0
     property real durationMs: 0
@@ -216,7 +217,7 @@ FocusScope {
         initialProperties: ({ chapters: screen.chapters, baseSize: screen.baseSize })
         onLoaded: {
             item.baseSize = Qt.binding(() => screen.baseSize)
-            item.currentId = Qt.binding(() => screen.chapter ? screen.chapter.id : "")
+            item.currentId = Qt.binding(() => screen.chapter.id)
             item.chapters = Qt.binding(() => screen.chapters)
             item.chapterChosen.connect(chapter => screen.chapterSelected(chapter))
             item.closed.connect(() => {

@@ -13,7 +13,7 @@ Item {
     property real lineHeight: 1.3
     property int fadeMs: 350
     // The layer in front and its body's scale, for tests.
-    readonly property Item front: a.shown ? a : b
+    readonly property Layer front: a.shown ? a : b
     readonly property real bodyScale: front.bodyScale
 
     // Each change of content goes to the layer behind, which then fades in.

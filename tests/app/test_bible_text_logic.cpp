@@ -272,6 +272,34 @@ private slots:
         QCOMPARE(moved.count(), 1);
     }
 
+    // The player keeps the chapter before's position until the new one is
+    // open: it marks nothing in the new chapter, and nothing plays from it.
+    void theChapterBeforesPositionMarksNothing()
+    {
+        test::TestEnv env;
+        QVERIFY(test::writeVerseTimings(QStringLiteral("GEN"), 2, {{1, 0}, {2, 10}, {3, 20}, {4, 30}}));
+        BibleTextController c;
+        QVERIFY(loadChapter(c, genesis(1)));
+        c.setDurationMs(310000);
+        c.setPositionMs(155000);
+        QCOMPARE(c.currentVerse(), 15);
+        QVERIFY(c.positionKnown());
+
+        QVERIFY(loadChapter(c, genesis(2)));
+        QVERIFY(c.timed());
+        QVERIFY(!c.positionKnown());
+        QCOMPARE(c.currentVerse(), -1);
+        QCOMPARE(c.verseSheet(2).value(QStringLiteral("offered")).toBool(), false);
+
+        // The new chapter is open and reports its start, then its third verse.
+        c.setPositionMs(0);
+        QVERIFY(c.positionKnown());
+        QCOMPARE(c.currentVerse(), 0);
+        c.setPositionMs(21000);
+        QCOMPARE(c.currentVerse(), 2);
+        QCOMPARE(c.verseSheet(2).value(QStringLiteral("offered")).toBool(), true);
+    }
+
     void aLateChapterIsDropped()
     {
         test::TestEnv env;

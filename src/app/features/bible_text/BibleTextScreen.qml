@@ -56,7 +56,13 @@ FocusScope {
 
     Component.onCompleted: forceActiveFocus()
 
-
+    // The window's own shortcuts would take these keys first (its Ctrl+F
+    // searches the library); over the text they are the screen's.
+    Keys.onShortcutOverride: event => {
+        if ((event.key === Qt.Key_F && (event.modifiers & Qt.ControlModifier))
+                || (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier))
+            event.accepted = true
+    }
     Keys.onPressed: event => {
         if (event.key === Qt.Key_F && (event.modifiers & Qt.ControlModifier)) {
             openSearch()
@@ -184,8 +190,9 @@ FocusScope {
 
         MiniPlayer {
             Layout.fillWidth: true
-            positionMs: screen.positionMs
-            durationMs: screen.durationMs
+            // Nothing of the item before while a new chapter opens.
+            positionMs: textController.positionKnown ? screen.positionMs : 0
+            durationMs: textController.positionKnown ? screen.durationMs : 0
             playing: screen.playing
             sizeFactor: screen.sizeFactor
             onSeek: ms => screen.seek(ms)

@@ -41,6 +41,9 @@ class BibleTextController : public QObject
     Q_PROPERTY(lumora::VerseListModel *verses READ verses CONSTANT)
     // An index into the whole chapter; -1 before the rule has marked one.
     Q_PROPERTY(int currentVerse READ currentVerse NOTIFY currentVerseChanged)
+    // False from a change of chapter until the player reports a position
+    // again: until then the position and duration are the item before's.
+    Q_PROPERTY(bool positionKnown READ positionKnown NOTIFY positionKnownChanged)
 
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
     Q_PROPERTY(bool wholeBible READ wholeBible NOTIFY wholeBibleChanged)
@@ -65,6 +68,7 @@ public:
     bool timed() const { return !m_timings.isEmpty(); }
     VerseListModel *verses() const { return m_verses; }
     int currentVerse() const { return m_verses->currentVerse(); }
+    bool positionKnown() const { return m_positionKnown; }
     QString query() const { return m_query; }
     bool wholeBible() const { return m_wholeBible; }
     WholeBibleSearch *search() const { return m_search; }
@@ -97,6 +101,7 @@ signals:
     // A chapter's verses are in (or it has none).
     void versesChanged();
     void currentVerseChanged();
+    void positionKnownChanged();
     void queryChanged();
     void wholeBibleChanged();
 
@@ -104,6 +109,7 @@ private:
     static QCoro::Task<> loadVerses(QPointer<BibleTextController> self, BibleChapter chapter);
     void showVerses(const QList<BibleVerse> &verses, const VerseTimings &timings);
     void setLoading(bool loading);
+    void setPositionKnown(bool known);
     void updateCurrentVerse();
     QString reference(int verseIndex) const;
 
@@ -116,6 +122,7 @@ private:
     bool m_loading = false;
     qint64 m_positionMs = 0;
     qint64 m_durationMs = 0;
+    bool m_positionKnown = true;
     QString m_query;
     bool m_wholeBible = false;
 };

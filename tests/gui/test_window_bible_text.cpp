@@ -255,6 +255,37 @@ private slots:
         QVERIFY(win.w.shows(QStringLiteral("bibleTextScreen")));
     }
 
+    // A hit of the whole-Bible search plays its chapter; the screen stays in
+    // whole-Bible mode over it.
+    void aWholeBibleHitPlaysItsChapter()
+    {
+        Window win;
+        QVERIFY(win.ready());
+        QVERIFY(win.openText());
+        QVERIFY(win.w.click(QStringLiteral("textSearchButton")));
+        win.w.typeText(QStringLiteral("eden"));
+        QVERIFY(win.w.click(QStringLiteral("modeChip")));
+        QTRY_VERIFY_WITH_TIMEOUT(win.w.shows(QStringLiteral("globalSummary")), 30000);
+        QString hit;
+        for (int i = 0; i < 8 && hit.isEmpty(); ++i) {
+            const QString name = QStringLiteral("globalResult_%1").arg(i);
+            if (win.w.value(name, "reference").toString().startsWith(QStringLiteral("Битие 3:")))
+                hit = name;
+        }
+        QVERIFY(!hit.isEmpty());
+        QVERIFY(win.w.click(hit));
+        QTRY_COMPARE(win.app.handler().currentItemId(), Window::id(2));
+        QTRY_COMPARE(win.shownId(), Window::id(2));
+        QCOMPARE(win.app.playback().source(), PlaybackSource::bible);
+        QVERIFY(win.app.view().showText());
+        QCOMPARE(win.w.text(QStringLiteral("modeChip")), QStringLiteral("Библия"));
+        QVERIFY(win.w.shows(QStringLiteral("globalSummary")));
+        QCOMPARE(win.w.value(QStringLiteral("textSearchField"), "text").toString(), QStringLiteral("eden"));
+        // Back in the chapter, its own verses with Eden.
+        QVERIFY(win.w.click(QStringLiteral("modeChip")));
+        QTRY_COMPARE(win.w.text(QStringLiteral("chapterSummary")), QStringLiteral("2 стиха съдържат \"eden\""));
+    }
+
     // Over the text, Ctrl+F searches the chapter, not the library.
     void ctrlFSearchesTheText()
     {

@@ -48,9 +48,14 @@ Popup {
         }
     }
 
-    contentItem: Item {
-        implicitHeight: sheet.handleHeight + (body.children.length > 0 ? body.children[0].implicitHeight : 0)
+    // With two items inside, the popup takes no size from them by itself.
+    implicitHeight: topPadding + bottomPadding + handleHeight
+                    + (body.children.length > 0 ? body.children[0].implicitHeight : 0)
 
+    // The handle and the content go into the popup's own content item: an
+    // item of a contentItem of ours could not carry the id the content's
+    // alias needs.
+    contentData: [
         MouseArea {
             objectName: sheet.objectName + "DragArea"
             anchors.left: parent.left
@@ -81,7 +86,7 @@ Popup {
                 color: Qt.rgba(1, 1, 1, 0.3)
                 visible: sheet.resizable
             }
-        }
+        },
         Item {
             id: body
             anchors.fill: parent
@@ -91,7 +96,7 @@ Popup {
                     children[i].anchors.fill = body
             }
         }
-    }
+    ]
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
 
     enter: Transition {

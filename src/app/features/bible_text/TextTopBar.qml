@@ -25,15 +25,17 @@ Rectangle {
 
     function focusField() {
         fieldSlot.active = true
-        fieldSlot.item.forceActiveFocus()
-        fieldSlot.item.selectAll()
+        const field = fieldSlot.item as TextField
+        field.forceActiveFocus()
+        field.selectAll()
     }
     // Cleared, and no longer where the keys go.
     function clearField() {
-        if (!fieldSlot.item)
+        const field = fieldSlot.item as TextField
+        if (!field)
             return
-        fieldSlot.item.clear()
-        fieldSlot.item.focus = false
+        field.clear()
+        field.focus = false
     }
 
     RowLayout {
@@ -89,9 +91,8 @@ Rectangle {
             leftPadding: 12
             rightPadding: 12
             implicitHeight: Math.round(30 * bar.sizeFactor)
-            implicitWidth: label.implicitWidth + leftPadding + rightPadding
+            implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
             contentItem: Text {
-                id: label
                 text: chip.text
                 color: chip.whole ? Theme.accent : Qt.rgba(1, 1, 1, 0.6)
                 font.pixelSize: bar.baseSize - 3

@@ -34,12 +34,12 @@ ListView {
     }
     // The scroll bar shows only once the list is scrolled, so it is made
     // after the first frame of the verses instead of before it.
-    ScrollBar.vertical: scrollBar.item
+    ScrollBar.vertical: scrollBar.item as ScrollBar
     Loader {
         id: scrollBar
         active: false
         source: "qrc:/Lumora/VerseScrollBar.qml"
-        onLoaded: item.grabbed.connect(() => {
+        onLoaded: (item as VerseScrollBar).grabbed.connect(() => {
             scroller.stop()
             list.follow = false
         })

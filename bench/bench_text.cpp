@@ -13,6 +13,7 @@
 #include "features/bible_text/bible_text_controller.h"
 #include "font_warmup.h"
 #include "lumora_app_state.h"
+#include "main_window.h"
 #include "platform/app_paths.h"
 #include "scripture/bible_search.h"
 #include "scripture/fallback_library.h"
@@ -152,11 +153,8 @@ int open(bool screen)
     AppServices services;
     services.prefs().setBool(SettingsKeys::tutorialShown, true);
     LumoraAppState state(services);
-    state.initState();
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
-    engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    QQuickWindow *window = loadMainWindow(engine, state);
     if (!window)
         return 1;
     // The window is up, and what it loads after its first frame is in,
@@ -229,19 +227,31 @@ qint64 coreSearchUs(const QString &query)
     return t.nsecsElapsed() / 1000;
 }
 
+// The screen alone on Psalm 119 over the whole Bible list, once its verses
+// are in: its controller, or null.
+BibleTextController *openPsalm119(QQmlApplicationEngine &engine, ChapterListModel &chapters, QQuickWindow **window,
+                                  QObject **screen)
+{
+    chapters.setChapters(buildFallbackBibleLibrarySync());
+    *window = load(engine, kScreenWindow,
+                   {{QStringLiteral("chapter"), QVariant::fromValue(psalm119())},
+                    {QStringLiteral("chapters"), QVariant::fromValue(&chapters)}});
+    *screen = *window ? (*window)->findChild<QObject *>(QStringLiteral("screen")) : nullptr;
+    auto *controller = *screen ? qvariant_cast<BibleTextController *>((*screen)->property("controller")) : nullptr;
+    if (controller)
+        waitUntil([&] { return controller->verseCount() == 176; });
+    return controller;
+}
+
 int search(int runs)
 {
     ChapterListModel chapters;
-    chapters.setChapters(buildFallbackBibleLibrarySync());
     QQmlApplicationEngine engine;
-    QQuickWindow *window = load(engine, kScreenWindow,
-                                {{QStringLiteral("chapter"), QVariant::fromValue(psalm119())},
-                                 {QStringLiteral("chapters"), QVariant::fromValue(&chapters)}});
-    auto *screen = window ? window->findChild<QObject *>(QStringLiteral("screen")) : nullptr;
-    auto *controller = screen ? qvariant_cast<BibleTextController *>(screen->property("controller")) : nullptr;
+    QQuickWindow *window = nullptr;
+    QObject *screen = nullptr;
+    BibleTextController *controller = openPsalm119(engine, chapters, &window, &screen);
     if (!controller)
         return 1;
-    waitUntil([&] { return controller->verseCount() > 0; });
     QMetaObject::invokeMethod(screen, "openSearch");
 
     // Every swapped frame, on the GUI thread's clock.
@@ -332,18 +342,14 @@ int follow()
     const qint64 durationMs = 176 * 5000;
 
     ChapterListModel chapters;
-    chapters.setChapters(buildFallbackBibleLibrarySync());
     double ours = 0;
     {
         QQmlApplicationEngine engine;
-        QQuickWindow *window = load(engine, kScreenWindow,
-                                    {{QStringLiteral("chapter"), QVariant::fromValue(psalm119())},
-                                     {QStringLiteral("chapters"), QVariant::fromValue(&chapters)}});
-        auto *screen = window ? window->findChild<QObject *>(QStringLiteral("screen")) : nullptr;
-        auto *controller = screen ? qvariant_cast<BibleTextController *>(screen->property("controller")) : nullptr;
+        QQuickWindow *window = nullptr;
+        QObject *screen = nullptr;
+        BibleTextController *controller = openPsalm119(engine, chapters, &window, &screen);
         if (!controller)
             return 1;
-        waitUntil([&] { return controller->verseCount() == 176; });
         int moves = 0;
         QObject::connect(controller, &BibleTextController::currentVerseChanged, [&] { ++moves; });
         ours = perReportUs(window, window->findChild<QQuickItem *>(QStringLiteral("verseList")), durationMs);

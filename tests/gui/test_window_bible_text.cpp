@@ -46,12 +46,7 @@ class TestWindowBibleText : public QObject
             app.playback().select(0, Source::Bible);
             started = started && QTest::qWaitFor([this] { return app.handler().currentItemId() == id(0); })
                       && app.settle();
-            w.engine = std::make_unique<QQmlApplicationEngine>();
-            w.engine->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(app.state.get())}});
-            w.engine->load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
-            if (!w.engine->rootObjects().isEmpty())
-                w.window = qobject_cast<QQuickWindow *>(w.engine->rootObjects().first());
-            shown = w.window && QTest::qWaitForWindowExposed(w.window);
+            shown = w.showMain(app.state.get());
         }
         bool ready() const { return started && shown; }
         static QString id(int i) { return test::localChapter(i).id(); }
@@ -319,6 +314,9 @@ private slots:
         win.w.key(Qt::Key_Escape);
         QTRY_VERIFY(!win.w.find(QStringLiteral("projectionPage")));
         QTRY_VERIFY(win.w.shows(QStringLiteral("bibleTextScreen")));
+        // Back on the text, its keys are the screen's again.
+        win.w.key(Qt::Key_Escape);
+        QTRY_VERIFY(!win.app.view().showText());
     }
 };
 

@@ -82,7 +82,9 @@ ApplicationWindow {
 
     Component {
         id: mainPage
-        Item {
+        // A focus scope: an overlay that had the keys (the Bible text) has
+        // them again when a page pushed over it (the projection) is popped.
+        FocusScope {
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
@@ -173,17 +175,23 @@ ApplicationWindow {
                 }
 
                 NavBar {
+                    id: navBar
                     Layout.fillWidth: true
                     appState: window.appState
                 }
             }
 
             // Which text lies over the pages while `showText` is set: the
-            // Bible text for a Bible chapter, the lyrics for a song.
+            // Bible text for a Bible chapter, the lyrics for a song. It
+            // covers the top bar and the page; the navigation stays within
+            // reach, and another page closes the text.
             Item {
                 id: textOverlaySlot
                 objectName: "textOverlaySlot"
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: parent.height - navBar.height
                 readonly property bool wanted: window.appState.view.showText && window.appState.playback.hasCurrentChapter
                 readonly property string kind: !wanted ? "" : window.appState.playback.source === Source.Bible ? "bibleText" : "lyrics"
                 visible: false
@@ -195,8 +203,15 @@ ApplicationWindow {
             Loader {
                 id: bibleTextOverlay
                 objectName: "bibleTextOverlay"
-                anchors.fill: parent
+                anchors.fill: textOverlaySlot
                 active: textOverlaySlot.kind === "bibleText"
+                // The text has the keys; made under a page pushed over the
+                // window (the projection), it has them once that page goes.
+                onLoaded: {
+                    focus = true
+                    if (stack.depth === 1)
+                        item.forceActiveFocus()
+                }
                 sourceComponent: BibleTextScreen {
                     chapter: window.appState.playback.currentChapter
                     chapters: window.appState.library.bibleModel
@@ -224,7 +239,7 @@ ApplicationWindow {
             Loader {
                 id: lyricsOverlay
                 objectName: "lyricsOverlay"
-                anchors.fill: parent
+                anchors.fill: textOverlaySlot
                 active: textOverlaySlot.kind === "lyrics"
                 sourceComponent: LyricsEditorScreen {
                     overlay: true

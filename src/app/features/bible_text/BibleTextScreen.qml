@@ -54,7 +54,9 @@ FocusScope {
         sheet.open()
     }
 
-    Component.onCompleted: forceActiveFocus()
+    // The keys are its own once its host's focus reaches it; it does not
+    // take them itself, since a host may make it under a page that has them.
+    focus: true
 
     // The window's own shortcuts would take these keys first (its Ctrl+F
     // searches the library); over the text they are the screen's.

@@ -168,17 +168,33 @@ private slots:
         QCOMPARE(fx.prefs().stringValue(SettingsKeys::playbackSource), QStringLiteral("worship"));
     }
 
+    // The notice names what was picked: a chapter, or a song.
+    void randomPickOnListOfOne_data()
+    {
+        QTest::addColumn<bool>("songs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Bible") << false << QStringLiteral("Избрана е случайна глава");
+        QTest::newRow("worship") << true << QStringLiteral("Избрана е случайна песен");
+    }
+
     void randomPickOnListOfOne()
     {
-        AppFixture fx(localChapters(1));
+        QFETCH(bool, songs);
+        QFETCH(QString, text);
+        AppFixture fx(localChapters(1), localSongs(1));
         QVERIFY(fx.start());
+        if (songs) {
+            wait(fx.playback().selectChapter(0, PlaybackSource::worship));
+            fx.playback().pause();
+            QTRY_VERIFY(!fx.playback().isPlaying());
+        }
         QSignalSpy notices(fx.state->notices(), &Notices::posted);
         fx.playback().toggleShuffle();
         QTRY_VERIFY(fx.playback().isPlaying());
         QCOMPARE(fx.playback().currentIndex(), 0);
         QCOMPARE(notices.count(), 1);
         const Notice notice = notices.first().at(0).value<Notice>();
-        QCOMPARE(notice.text, QStringLiteral("Избрана е случайна глава"));
+        QCOMPARE(notice.text, text);
         QCOMPARE(notice.durationMs, 2000);
     }
 

@@ -174,8 +174,25 @@ private slots:
         QCOMPARE(PlayerFormat::chaptersEntry(1), QStringLiteral("1 глава"));
         QCOMPARE(PlayerFormat::chaptersEntry(2), QStringLiteral("2 глави"));
         QCOMPARE(PlayerFormat::chaptersEntry(20), QStringLiteral("20 глави"));
-        QCOMPARE(PlayerFormat::alternateSummary(3, 1),
-                 QStringLiteral("След 3 глави Библия, ще прозвучат 1 песни Хваление."));
+    }
+
+    void alternateSummary_data()
+    {
+        QTest::addColumn<int>("bible");
+        QTest::addColumn<int>("songs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one song") << 3 << 1 << "След 3 глави Библия, ще прозвучи 1 песен Хваление.";
+        QTest::newRow("one chapter") << 1 << 2 << "След 1 глава Библия, ще прозвучат 2 песни Хваление.";
+        QTest::newRow("one of each") << 1 << 1 << "След 1 глава Библия, ще прозвучи 1 песен Хваление.";
+        QTest::newRow("eleven, not one") << 11 << 21 << "След 11 глави Библия, ще прозвучат 21 песни Хваление.";
+    }
+
+    void alternateSummary()
+    {
+        QFETCH(int, bible);
+        QFETCH(int, songs);
+        QFETCH(QString, text);
+        QCOMPARE(PlayerFormat::alternateSummary(bible, songs), text);
     }
 
     void ringArc_data()

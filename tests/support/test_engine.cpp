@@ -71,6 +71,8 @@ void TestEngine::complete(const Pending &pending, bool newest)
         return;
     }
     if (const auto it = failures.constFind(pending.address); it != failures.constEnd()) {
+        // The item it replaced is gone too, as with libmpv.
+        m_current.clear();
         setState(EngineProcessingState::idle);
         fail(*pending.promise, QStringLiteral("cannot open the item: ") + *it);
         return;
@@ -105,9 +107,19 @@ void TestEngine::finish()
     setState(EngineProcessingState::completed);
 }
 
+void TestEngine::stopWithError(const QString &reason)
+{
+    m_current.clear();
+    setPlaying(false);
+    setState(EngineProcessingState::idle);
+    emit errorOccurred(reason);
+}
+
 QCoro::Task<> TestEngine::play()
 {
     ++plays;
+    if (m_current.isEmpty())
+        throw EngineError("nothing is open");
     setPlaying(true);
     co_return;
 }

@@ -7,6 +7,7 @@
 #include "notices.h"
 #include "platform/log.h"
 #include "platform/task_watch.h"
+#include "playback_failure.h"
 #include "player_format.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
@@ -63,6 +64,14 @@ void PlaybackController::wireHandler()
     connect(&m_handler, &BibleAudioHandler::sessionStateChanged, this, &PlaybackController::onSessionState);
     connect(&m_handler, &BibleAudioHandler::currentItemChanged, this, &PlaybackController::updateStreaming);
     connect(m_handler.engine(), &PlaybackEngine::positionChanged, this, &PlaybackController::onPosition);
+    connect(&m_handler, &BibleAudioHandler::loadFailed, this, &PlaybackController::onFailure);
+    // The handler knows whether the item streams only once its load has
+    // started, after it announced the item; the engine's open follows that.
+    connect(m_handler.engine(), &PlaybackEngine::processingStateChanged, this, &PlaybackController::updateStreaming);
+    connect(m_handler.engine(), &PlaybackEngine::errorOccurred, this, [this](const QString &reason) {
+        logLine(QStringLiteral("[Handler] playback ERROR: ") + reason);
+        onFailure(m_handler.currentItemId(), reason);
+    });
 }
 
 void PlaybackController::readSettings()
@@ -141,6 +150,38 @@ void PlaybackController::onSessionState(bool playing)
         n.icon = QStringLiteral("cloud");
         m_notices.post(n);
     }
+}
+
+void PlaybackController::onFailure(const QString &itemId, const QString &reason)
+{
+    setIsPlaying(false);
+    m_music.followMainPlayer(false, m_source);
+    // A load that failed is followed by a play that cannot start: one notice.
+    const int load = m_handler.generation();
+    if (load == m_failureToldFor)
+        return;
+    m_failureToldFor = load;
+    const ChapterList &list = activePlaylist();
+    const auto it
+        = std::find_if(list.cbegin(), list.cend(), [&itemId](const BibleChapter &c) { return c.id() == itemId; });
+    const BibleChapter item = it != list.cend() ? *it : currentChapterValue();
+    m_notices.showError(PlaybackFailure::noticeText(reason, item, m_source));
+}
+
+QCoro::Task<bool> PlaybackController::playOrSay()
+{
+    QPointer<PlaybackController> self(this);
+    QString failure;
+    try {
+        co_await m_handler.play();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || failure.isEmpty())
+        co_return failure.isEmpty();
+    logLine(QStringLiteral("[Handler] play ERROR: ") + failure);
+    onFailure(m_handler.currentItemId(), failure);
+    co_return false;
 }
 
 void PlaybackController::onPosition(qint64 ms)
@@ -238,14 +279,11 @@ QCoro::Task<> PlaybackController::selectChapter(int index, PlaybackSource source
     co_await m_handler.loadChapter(index);
     if (!self)
         co_return;
-    try {
-        co_await m_handler.play();
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Handler] play ERROR: ") + QString::fromUtf8(e.what()));
-    }
+    const bool started = co_await playOrSay();
     if (!self)
         co_return;
-    setIsPlaying(true);
+    if (started)
+        setIsPlaying(true);
     m_view.setTabIndex(0);
     m_view.setSearchActive(false);
 }
@@ -280,7 +318,7 @@ QCoro::Task<> PlaybackController::loadThenPlay(int index, double seekSeconds)
     co_await m_handler.loadChapter(index, seekSeconds);
     if (!self)
         co_return;
-    co_await m_handler.play();
+    co_await playOrSay();
 }
 
 void PlaybackController::playFavorite(const BibleChapter &chapter, double seconds)
@@ -375,7 +413,8 @@ void PlaybackController::toggleShuffle()
     const int i = int(QDateTime::currentMSecsSinceEpoch() % list.size());
     startWatched(selectChapter(i, m_source), QStringLiteral("[Handler] shuffle"));
     Notice n;
-    n.text = QStringLiteral("Избрана е случайна глава");
+    n.text = m_source == PlaybackSource::worship ? QStringLiteral("Избрана е случайна песен")
+                                                 : QStringLiteral("Избрана е случайна глава");
     n.durationMs = 2000;
     m_notices.post(n);
 }
@@ -440,7 +479,12 @@ void PlaybackController::playPause()
         play();
 }
 
-void PlaybackController::play() { startWatched(m_handler.play(), QStringLiteral("[Handler] play")); }
+void PlaybackController::play()
+{
+    // A play the user asks for again is answered again.
+    m_failureToldFor = -1;
+    startWatched(playOrSay(), QStringLiteral("[Handler] play"));
+}
 
 void PlaybackController::pause() { startWatched(m_handler.pause(), QStringLiteral("[Handler] pause")); }
 

@@ -118,15 +118,20 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         } else if (chapter.hasPCloudFile()) {
             auto path = streamingPath(chapter, gen, seekSeconds);
             co_await std::move(path);
+        } else {
+            // Nowhere to come from; the engine keeps what it had.
+            emit loadFailed(chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
         }
-        // Otherwise the item has nowhere to come from; the engine keeps what it had.
     } catch (...) {
         failure = std::current_exception();
     }
     // A load overtaken by a newer one fails when its open is replaced; only
     // failures of the load that still counts are worth a line.
-    if (failure && self && self->isCurrent(gen))
-        logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + errorText(failure));
+    if (failure && self && self->isCurrent(gen)) {
+        const QString reason = errorText(failure);
+        logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + reason);
+        emit self->loadFailed(chapter.id(), reason);
+    }
 }
 
 std::optional<QString> BibleAudioHandler::downloadedCopy(const BibleChapter &chapter) const
@@ -179,6 +184,7 @@ QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, do
     QPointer<StreamSource> source = m_streamSource;
     if (!source) {
         logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
+        emit loadFailed(chapter.id(), QStringLiteral("no stream source for ") + chapter.displayName());
         co_return;
     }
 
@@ -204,6 +210,7 @@ QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, do
             co_return;
         if (link.isEmpty()) {
             logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
+            emit loadFailed(chapter.id(), QStringLiteral("no stream link for ") + chapter.displayName());
             co_return;
         }
         // A prefetch may have stored this file while we waited; it keeps its
@@ -333,6 +340,11 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
     try {
         co_await m_engine->play();
     } catch (...) {
+        const QString reason = errorText(std::current_exception());
+        if (self && isCurrent(generationBefore + 1)) {
+            logLine(QStringLiteral("[Handler] play ERROR: ") + reason);
+            emit loadFailed(currentItemId(), reason);
+        }
     }
 }
 

@@ -101,6 +101,11 @@ signals:
     // Published at every report of the engine, also when nothing changed.
     void sessionStateChanged(bool playing);
     void currentItemChanged();
+    // The newest load found nothing to play for the item (it cannot be
+    // opened, its link could not be had, it has no recording), or the play
+    // that followed it at the end of an item could not start. The reason is
+    // the log's, not the user's words.
+    void loadFailed(const QString &itemId, const QString &reason);
 
 private:
     void publishSessionState();

@@ -30,7 +30,8 @@ for entry in $books; do
 done
 mkdir -p "$root/Хитове/Нови" "$root/Инструментали"
 for ((i = 1; i < 200; i++)); do printf 'x' > "$root/Хитове/Нови/Песен $i.mp3"; done
-head -c 5242880 /dev/urandom > "$root/Хитове/Нови/Голяма.mp3"
+# Random bytes behind an ID3 mark: the client keeps only bodies that start like audio.
+{ printf 'ID3'; head -c 5242877 /dev/urandom; } > "$root/Хитове/Нови/Голяма.mp3"
 for ((i = 1; i <= 50; i++)); do printf 'x' > "$root/Инструментали/Пад $i.mp3"; done
 
 "$build/tools/fake_pcloud/fake_pcloud" --root "$root" --port 0 > "$work/server.txt" &
@@ -69,5 +70,5 @@ ours_dl="$(ours BM_DownloadAndStore)"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
 printf 'figure: online_listing_1439_files ours=%.2fms peer=curl:%sms ratio=%s (ours/peer; peer only fetches the JSON)\n' \
   "$ours_list" "$peer_list" "$(ratio "$ours_list" "$peer_list")"
-printf 'figure: online_download_store_5MB ours=%.2fms peer=curl:%sms ratio=%s (ours/peer; goal <= 2)\n' \
+printf 'figure: online_download_store_5MB ours=%.2fms peer=curl:%sms ratio=%s (ours/peer; goal <= 1.2)\n' \
   "$ours_dl" "$peer_dl" "$(ratio "$ours_dl" "$peer_dl")"

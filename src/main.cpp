@@ -1,4 +1,10 @@
 #include "app_services.h"
+#include "download/leftover_files.h"
+#include "features/desktop/desktop_bus.h"
+#include "features/desktop/desktop_start.h"
+#include "features/desktop/download_notifier.h"
+#include "features/desktop/mpris_service.h"
+#include "features/desktop/stock_dialog_look.h"
 #include "font_warmup.h"
 #include "importer/bible_import.h"
 #include "lumora_app_state.h"
@@ -10,6 +16,7 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
@@ -71,6 +78,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     describeApplication();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumora"));
+    prepareDesktopStart(app);
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(app);
@@ -82,6 +90,9 @@ int main(int argc, char *argv[])
 
     // libmpv parses numbers with the C library and refuses to start otherwise.
     std::setlocale(LC_NUMERIC, "C");
+
+    // Before anything reads the folders: what an interrupted run left behind.
+    LeftoverFiles::cleanAtStart();
 
     // The process-wide services (database, settings, pCloud client, download
     // runner, the one playback handler and both engines) live as long as main.
@@ -105,5 +116,14 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr
+                                                  : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    StockDialogLook::attach(window);
+
+    // The desktop's side, once the window is there: the media session (media
+    // keys, the shell's controls) and the download's notification.
+    const QDBusConnection bus = desktopSessionBus();
+    MprisService mediaSession(state, window, bus);
+    DownloadNotifier downloadNotifier(services.downloads(), bus);
     return app.exec();
 }

@@ -48,6 +48,14 @@ LumoraAppState::LumoraAppState(AppServices &services, QObject *parent)
             emit libraryRefreshed();
     });
     connect(m_session.get(), &SessionKeeper::startFinished, this, &LumoraAppState::startFinished);
+
+    // A stored copy that failed is already set aside and the item plays
+    // online; the user learns why it now needs the network.
+    const auto copyFailed = [this](const QString &, const QString &name, const QString &reason) {
+        m_notices->showError(QStringLiteral("„%1“: %2").arg(name, reason));
+    };
+    connect(&services.handler(), &BibleAudioHandler::localCopyFailed, this, copyFailed);
+    connect(&m_music->player(), &BgmPlayer::localCopyFailed, this, copyFailed);
 }
 
 LumoraAppState::~LumoraAppState()
@@ -63,6 +71,11 @@ void LumoraAppState::initState()
     // The callbacks are in place before anything can load: the start below
     // runs synchronously up to its first wait only.
     m_playback->wireHandler();
+    // The history and favourites are not where the user left them, or will
+    // not be kept: said once, before anything else.
+    const PlayerDbStatus &db = m_services.db().status();
+    if (db.needsNotice())
+        m_notices->showError(db.message());
     startWatched(m_session->start(), QStringLiteral("[_init]"));
 }
 

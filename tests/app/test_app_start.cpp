@@ -6,6 +6,7 @@
 #include "services/local_worship_service.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "state/notices.h"
 #include "wait.h"
 
 #include <QDir>
@@ -339,6 +340,84 @@ private slots:
         QCOMPARE(notices.count(), 1);
         fx.view().noticeAction(notice.actionKey);
         QCOMPARE(fx.view().tabIndex(), 1);
+    }
+
+    // What opening player.db had to do is said once at start, and the
+    // session starts all the same.
+    void databaseStateSaidAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("intact") << QByteArray() << QString();
+        QTest::newRow("garbage") << QByteArray("garbage") << QStringLiteral("player-damaged-");
+        QTest::newRow("a folder in its place") << QByteArray("folder") << QStringLiteral("няма да се запазят");
+    }
+    void databaseStateSaidAtStart()
+    {
+        QFETCH(QByteArray, damage);
+        QFETCH(QString, said);
+        AppFixture fx;
+        const QString file = fx.db().filePath();
+        if (damage == "folder") {
+            QVERIFY(QDir().mkpath(file));
+        } else if (!damage.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        QSignalSpy notices(fx.state->notices(), &Notices::posted);
+        QVERIFY(fx.start());
+        QCOMPARE(fx.lists().bible().size(), 1189);
+        QList<Notice> errors;
+        for (const QList<QVariant> &args : notices) {
+            const Notice n = args.at(0).value<Notice>();
+            if (n.kind == NoticeKind::Error)
+                errors << n;
+        }
+        if (said.isEmpty()) {
+            QVERIFY(errors.isEmpty());
+            return;
+        }
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().text.contains(said), qPrintable(errors.first().text));
+        // Whatever the file's state, the run has a database that works.
+        PlaylistCache cache(fx.db());
+        cache.store(CachedList::worship, {listedChapter(1, 901)});
+        QCOMPARE(cache.load(CachedList::worship).size(), 1);
+    }
+
+    // A stream copy that no longer opens is set aside, the chapter plays by
+    // its link, and the user is told why it now needs the network.
+    void brokenStreamCopyIsSaidAndStreamed()
+    {
+        AppSetup setup;
+        setup.bible = {listedChapter(1, 901), listedChapter(2, 902)};
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        const QString link = test::fixture(QStringLiteral("tone_20s.mp3"));
+        fx.mainMedia->anyLink = link;
+        const QString copy = fx.env.dataDir() + QStringLiteral("/pcld_901.mp3");
+        {
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(2048, '\0'));
+        }
+        fx.mainMedia->streamCopies.insert(setup.bible.first().id(), copy);
+        fx.mainEngine->failures.insert(copy, QStringLiteral("cannot open the item: unrecognized file format"));
+        QSignalSpy notices(fx.state->notices(), &Notices::posted);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.handler().currentItemId(), setup.bible.first().id());
+        QTRY_VERIFY(fx.mainEngine->opened.size() >= 2);
+        // The copy is tried once and set aside; the link is what plays.
+        QCOMPARE(fx.mainEngine->opened.count(copy), 1);
+        QCOMPARE(fx.mainEngine->opened.first(), copy);
+        QCOMPARE(fx.mainEngine->opened.last(), link);
+        QTRY_VERIFY(!notices.isEmpty());
+        const Notice notice = fx.state->notices()->last();
+        QCOMPARE(notice.kind, NoticeKind::Error);
+        QVERIFY2(notice.text.contains(setup.bible.first().displayName()), qPrintable(notice.text));
+        QVERIFY2(notice.text.contains(QStringLiteral("онлайн")), qPrintable(notice.text));
     }
 
     void memoryPressureEmptiesLinkCache()

@@ -9,6 +9,8 @@
 #include "database/player_db.h"
 #include "download/download_service.h"
 #include "fake_pcloud_server.h"
+#include "features/desktop/desktop_start.h"
+#include "features/desktop/stock_dialog_look.h"
 #include "features/library/library_controller.h"
 #include "features/projection/projection_controller.h"
 #include "features/projection/projection_window.h"
@@ -205,6 +207,10 @@ void settingsTour()
         host.state->sleep()->setChapters(3);
         host.controller<SettingsController>()->pickFile(QUrl::fromLocalFile(own));
         shot(host, QStringLiteral("settings_own_picture"));
+        // Qt's own picture picker, in Bulgarian and the window's colours.
+        StockDialogLook::attach(host.window);
+        host.click(QStringLiteral("pickFromGallery"));
+        shot(host, QStringLiteral("settings_picture_picker"));
     }
     {
         ScreenSetup setup;
@@ -327,6 +333,8 @@ void projectionTour()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    // As the program sets itself up (Qt's texts in Bulgarian).
+    prepareDesktopStart(app);
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(g_out);
     libraryTour();

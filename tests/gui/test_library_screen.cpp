@@ -248,6 +248,33 @@ private slots:
         QCOMPARE(QDir(host->env.dataDir() + QStringLiteral("/bible_audio")).entryList(QDir::Files).size(), 1);
     }
 
+    void pauseAndStopFromOutsideThePageShowOnItsStrip()
+    {
+        test::TestEnv libraryDir;
+        auto server = std::make_unique<fake::FakePCloudServer>(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
+        QVERIFY(server->listen());
+        ScreenSetup setup;
+        setup.api = server->apiUrl();
+        setup.code = server->code();
+        auto host = std::make_unique<ScreenHost>(setup);
+        QVERIFY(host->show(QStringLiteral("LibraryScreen")));
+        // The second chapter's file never arrives, so the download stays running.
+        server->failNext(fileLink(*server, QStringLiteral("Аудио Библия/Битие/0002_Битие_02.mp3")),
+                         fake::Fault::stall());
+        QVERIFY(host->click(QStringLiteral("downloadAllBible")));
+        QTRY_COMPARE(host->text(QStringLiteral("downloadProgressText")), QStringLiteral("Сваляне 1 / 5  (20%)"));
+
+        // As the notification's buttons do: pause, then stop.
+        DownloadService &downloads = host->services->downloads();
+        downloads.setPaused(true);
+        QTRY_COMPARE(host->text(QStringLiteral("downloadProgressText")),
+                     QStringLiteral("На пауза · Сваляне 1 / 5  (20%)"));
+        downloads.cancel();
+        server.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!downloads.running(), 20000);
+        QTRY_VERIFY(!host->shows(QStringLiteral("downloadStrip")));
+    }
+
     void downloadOverTheStandInMarksWhatIsOnDisk()
     {
         test::TestEnv libraryDir;

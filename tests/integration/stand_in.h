@@ -3,6 +3,7 @@
 // The stand-in pCloud for the online tests: a temporary library folder served
 // on 127.0.0.1, with the program pointed at it, and the log captured.
 
+#include "download/download_queue.h"
 #include "fake_pcloud_server.h"
 #include "log_capture.h"
 #include "network/expected_chapters.h"
@@ -48,6 +49,19 @@ inline QString errorOf(QCoro::Task<void> task)
     } catch (const std::exception &e) {
         const QString error = QString::fromUtf8(e.what());
         return error.isEmpty() ? QStringLiteral("(an error without text)") : error;
+    }
+    return {};
+}
+
+// Runs the download queue for the kinds to its end; the text of the error
+// that ended it as a whole, or "".
+inline QString runQueueToEnd(const QStringList &types)
+{
+    try {
+        wait(runDownloadQueue([] { return false; }, [] { return false; }, [](const QVariantMap &) {},
+                              [](const QString &, const QString &) {}, types));
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
     }
     return {};
 }

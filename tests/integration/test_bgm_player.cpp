@@ -3,6 +3,7 @@
 #include "fake_stream_source.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "test_engine.h"
 #include "test_env.h"
 #include "wait.h"
 
@@ -36,6 +37,31 @@ struct SwitchedOn
     test::TestEnv env;
     SettingsStore prefs;
     BgmPlayer player;
+};
+
+// A background player on the test engine, with track "a" (file id 1) whose
+// link takes the given time, and track "b" (2) whose link comes at once.
+// The list is set before the source, so that no link is fetched ahead.
+struct SlowLink
+{
+    explicit SlowLink(int delayMs, bool switchedOn = true)
+        : engine(new test::TestEngine)
+        , player(std::unique_ptr<PlaybackEngine>(engine))
+    {
+        wait(player.init(&prefs));
+        if (switchedOn)
+            wait(player.setEnabled(true));
+        source.links.insert(1, QStringLiteral("http://a"));
+        source.links.insert(2, QStringLiteral("http://b"));
+        source.delayMs.insert(1, delayMs);
+        player.setOnlineList({track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2)});
+        player.setStreamSource(&source);
+    }
+    test::TestEnv env;
+    SettingsStore prefs;
+    test::TestEngine *engine;
+    BgmPlayer player;
+    FakeStreamSource source;
 };
 
 } // namespace
@@ -206,6 +232,68 @@ private slots:
         p.setLocalUris({});
         QVERIFY(!p.isOnline());
         QCOMPARE(p.currentIndex(), -1);
+    }
+
+    // The user picks track A, whose link is slow, then track B: B stays.
+    void secondPickWhileTheFirstLinkIsSlowPlaysTheSecond()
+    {
+        SlowLink slow(300, false);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
+
+        auto first = p.playTrack(0);
+        wait(p.playTrack(1));
+        wait(std::move(first));
+        QCOMPARE(p.currentIndex(), 1);
+        QCOMPARE(engine->current(), QStringLiteral("http://b"));
+        QCOMPARE(engine->opened, QStringList{QStringLiteral("http://b")});
+        QCOMPARE(engine->plays, 1);
+        QCOMPARE(source.copiesStarted, QList<QString>{QStringLiteral("http://b")});
+        // The load that lost gave up after its wait, link and all.
+        QCOMPARE(p.urlCacheSize(), 1);
+    }
+
+    // While a link is slow, every position report of the main player asks
+    // the background player to follow: one load, one link, one open.
+    void mainPlayerReportsWhileTheLinkIsSlowStartOneLoad()
+    {
+        SlowLink slow(300);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
+
+        for (int i = 0; i < 12; ++i)
+            p.syncWithMainPlayer(true, PlaybackSource::bible);
+        QVERIFY(p.isLoading());
+        QTRY_VERIFY(engine->playing());
+        QCOMPARE(source.asked, QList<qint64>{1});
+        QCOMPARE(engine->opened, QStringList{QStringLiteral("http://a")});
+        QCOMPARE(engine->plays, 1);
+        QVERIFY(!p.isLoading());
+    }
+
+    // The Bible pauses while the background link is still on its way: the
+    // track opens, but stays silent.
+    void mainPausedWhileTheLinkIsSlowStaysSilent()
+    {
+        SlowLink slow(200);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
+
+        auto following = p.syncWithMainPlayer(true, PlaybackSource::bible);
+        wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
+        wait(std::move(following));
+        QCOMPARE(engine->current(), QStringLiteral("http://a"));
+        QCOMPARE(source.asked, QList<qint64>{1});
+        QCOMPARE(engine->plays, 0);
+        QVERIFY(!p.isCurrentlyPlaying());
+
+        // It follows again when the Bible plays again, without a new load.
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QVERIFY(p.isCurrentlyPlaying());
+        QCOMPARE(engine->opened.size(), 1);
     }
 
     void playTrackWithWorshipOnlyChooses()

@@ -1,5 +1,7 @@
 #include "importer/bible_import.h"
+#include "log_capture.h"
 #include "platform/app_paths.h"
+#include "scripture/bible_search.h"
 #include "scripture/book_table.h"
 #include "scripture/fallback_library.h"
 #include "scripture/usx_parser.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +46,27 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+QString userBook(const QString &code)
+{
+    return AppPaths::userAssetsDir() + QStringLiteral("/bible/") + code + QStringLiteral(".usx");
+}
+
+// The project's converter, as a user runs it: exit code and what it said.
+QPair<int, QString> runConverter(const QString &source, const QString &outDir)
+{
+    QProcess p;
+    p.start(QStringLiteral(LUMORA_BINARY_DIR "/tools/usx_convert/usx_convert"), {QStringLiteral("-o"), outDir, source});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return {-1, QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+const char *const kOsisHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<osis xmlns=\"http://www.bibletechnologies.net/2003/OSIS/namespace\">"
+                              "<osisText osisIDWork=\"t\"><div type=\"book\" osisID=\"Matt\">"
+                              "<chapter osisID=\"Matt.1\"><verse osisID=\"Matt.1.1\">";
+const char *const kOsisTail = "</verse></chapter></div></osisText></osis>\n";
 
 } // namespace
 
@@ -91,6 +115,125 @@ private slots:
                               QStringLiteral("4|Last.")}));
     }
 
+    // A heading between verses is a paragraph of its own style: neither the
+    // verse before it nor a search hit. Verse text that goes on after a
+    // heading stays text of its verse.
+    void usfmHeadingsStandBetweenVerses()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("matthew.usfm"));
+        writeFile(source, "\\id MAT\n\\c 1\n\\p\n\\v 3 Ред едно\n\\q ред две\n\\ms Голям раздел\n"
+                          "\\mr (Матей 1-2)\n\\s1 Раздел\n\\r (Лука 3)\n\\p\n\\v 4 Четири \\bd удебелено\n"
+                          "\\s2 Среден раздел\n\\p продължение\\bd* край.\n\\v 5 Пет.\n\\s Последен\n"
+                          "\\c 2\n\\s Начало\n\\v 1 Втора.\n");
+        const BibleImportResult r = convertBible(source, dir.filePath(QStringLiteral("out")));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.verses, 4);
+        const QByteArray usx = readAll(dir.filePath(QStringLiteral("out/MAT.usx")));
+        QCOMPARE(flatten(parseUsxChapterXml(usx, 1)),
+                 (QStringList{QStringLiteral("3|Ред едно ред две"), QStringLiteral("4|Четири удебелено"),
+                              QStringLiteral("4|продължение край."), QStringLiteral("5|Пет.")}));
+        QCOMPARE(flatten(parseUsxChapterXml(usx, 2)), QStringList{QStringLiteral("1|Втора.")});
+        for (const char *heading : {"<para style=\"ms\">Голям раздел\n</para>", "<para style=\"s1\">Раздел\n</para>",
+                                    "<para style=\"r\">(Лука 3)\n</para>", "<para style=\"mr\">(Матей 1-2)\n</para>"})
+            QVERIFY2(usx.contains(heading), heading);
+        for (const char *query : {"раздел", "(лука", "(матей", "последен", "начало"})
+            QVERIFY2(searchBookXml(QStringLiteral("MAT"), usx, QString::fromUtf8(query)).isEmpty(), query);
+        QCOMPARE(searchBookXml(QStringLiteral("MAT"), usx, QStringLiteral("ред две")).size(), 1);
+    }
+
+    // One file is told apart by its content, whatever its name.
+    void importsOneFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("book"); // empty: the import fails
+        QTest::newRow("USFM") << QStringLiteral("41MAT.usfm") << fixtureBytes("MAT.usfm") << QStringLiteral("MAT");
+        QTest::newRow("USFM with a BOM, no suffix")
+            << QStringLiteral("matthew") << "\xEF\xBB\xBF" + fixtureBytes("MAT.usfm") << QStringLiteral("MAT");
+        QTest::newRow("USFM in Windows-1251")
+            << QStringLiteral("mat.sfm")
+            << QByteArray("\\id MAT\n\\c 2\n\\p\n\\v 1 \xC2\xF2\xEE\xF0\xE0 \xE3\xEB\xE0\xE2\xE0.\n")
+            << QStringLiteral("MAT");
+        QTest::newRow("OSIS named like USFM")
+            << QStringLiteral("bible.usfm") << fixtureBytes("sample.osis") << QStringLiteral("PSA");
+        QTest::newRow("OSIS with a BOM") << QStringLiteral("bible.xml") << "\xEF\xBB\xBF" + fixtureBytes("sample.osis")
+                                         << QStringLiteral("PSA");
+        QTest::newRow("neither") << QStringLiteral("notes.txt") << QByteArray("Просто текст.\n") << QString();
+        QTest::newRow("USFM of a book outside the 66")
+            << QStringLiteral("tob.usfm") << QByteArray("\\id TOB\n\\c 1\n\\p\n\\v 1 Товит.\n") << QString();
+        QTest::newRow("empty") << QStringLiteral("empty.usfm") << QByteArray() << QString();
+    }
+
+    void importsOneFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, book);
+        test::TestEnv env;
+        QTemporaryDir src;
+        writeFile(src.filePath(name), content);
+        test::startCapture();
+        const int exitCode = runBibleImport(src.filePath(name));
+        test::stopCapture();
+        if (book.isEmpty()) {
+            QCOMPARE(exitCode, 1);
+            QVERIFY(test::capturedLog().join(QLatin1Char('\n')).contains(QLatin1String("[Import] failed: ")));
+            QVERIFY(!QFileInfo::exists(AppPaths::userAssetsDir() + QStringLiteral("/bible")));
+            return;
+        }
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QDir(AppPaths::userAssetsDir() + QStringLiteral("/bible")).entryList(QDir::Files),
+                 QStringList{book + QStringLiteral(".usx")});
+        if (name == QLatin1String("mat.sfm"))
+            QCOMPARE(flatten(QCoro::waitFor(parseUsxChapter(QStringLiteral("MAT"), 2))),
+                     QStringList{QStringLiteral("1|Втора глава.")});
+    }
+
+    // Nesting no Bible text has ends the import with a clear error and a
+    // non-zero exit; the text imported before stays.
+    void hostileNestingFailsWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("source");
+        const QByteArray usfm = "\\id MAT\n\\c 1\n\\p\n\\v 1 ";
+        QTest::newRow("400,000 nested styles")
+            << QStringLiteral("bd.usfm") << usfm + QByteArray("\\bd x").repeated(400000) + "\\bd*\n";
+        QTest::newRow("100,000 nested notes")
+            << QStringLiteral("f.usfm") << usfm + QByteArray("\\f + \\ft a").repeated(100000) + "\\f*\n";
+        QByteArray perVerse = usfm;
+        for (int v = 2; v < 3000; ++v)
+            perVerse += "\\bd x\n\\v " + QByteArray::number(v) + " ";
+        QTest::newRow("a style left open in every verse") << QStringLiteral("open.usfm") << perVerse + "\\bd*\n";
+        QTest::newRow("1,000,000 nested OSIS hi") << QStringLiteral("bible.osis")
+                                                  << kOsisHead + QByteArray("<hi type=\"bold\">").repeated(1000000)
+                                                         + "x" + QByteArray("</hi>").repeated(1000000) + kOsisTail;
+    }
+
+    void hostileNestingFailsWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, source);
+        test::TestEnv env;
+        QTemporaryDir good;
+        writeFile(good.filePath(QStringLiteral("MAT.usfm")), fixtureBytes("MAT.usfm"));
+        QCOMPARE(runBibleImport(good.path()), 0);
+        const QByteArray before = readAll(userBook(QStringLiteral("MAT")));
+
+        QTemporaryDir bad;
+        writeFile(bad.filePath(name), source);
+        test::startCapture();
+        QCOMPARE(runBibleImport(bad.filePath(name)), 1);
+        test::stopCapture();
+        const QString log = test::capturedLog().join(QLatin1Char('\n'));
+        QVERIFY2(log.contains(QLatin1String("nested deeper than 16 levels")), qPrintable(log));
+        QCOMPARE(readAll(userBook(QStringLiteral("MAT"))), before);
+
+        const auto [exitCode, said] = runConverter(bad.filePath(name), bad.filePath(QStringLiteral("out")));
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(said.contains(QLatin1String("nested deeper than 16 levels")), qPrintable(said));
+    }
+
     void importTakesPrecedence()
     {
         test::TestEnv env;
@@ -103,6 +246,13 @@ private slots:
         // A failed import keeps the text that was there.
         QCOMPARE(runBibleImport(src.filePath(QStringLiteral("missing"))), 1);
         QVERIFY(QFile::exists(AppPaths::userAssetsDir() + QStringLiteral("/bible/MAT.usx")));
+        // So does one that follows an import stopped between swapping the
+        // old text out and the new one in.
+        QVERIFY(QDir().rename(AppPaths::userAssetsDir() + QStringLiteral("/bible"),
+                              AppPaths::userAssetsDir() + QStringLiteral("/bible.old")));
+        QCOMPARE(runBibleImport(src.filePath(QStringLiteral("missing"))), 1);
+        QVERIFY(QFile::exists(AppPaths::userAssetsDir() + QStringLiteral("/bible/MAT.usx")));
+        QVERIFY(!QFileInfo::exists(AppPaths::userAssetsDir() + QStringLiteral("/bible.old")));
     }
 
     void shippedText()
@@ -145,6 +295,27 @@ private slots:
         QCOMPARE(psalms.at(0), QStringLiteral("01"));
         QCOMPARE(psalms.at(98), QStringLiteral("99"));
         QCOMPARE(psalms.at(149), QStringLiteral("150"));
+    }
+
+    // A chapter number no book reaches would make the list endless.
+    void chaptersBeyondAnyBookAreSkipped()
+    {
+        test::TestEnv env;
+        QDir().mkpath(AppPaths::userAssetsDir() + QStringLiteral("/bible"));
+        writeFile(userBook(QStringLiteral("JUD")),
+                  "<usx><chapter number=\"1\"/><chapter number=\"2000000000\"/><chapter number=\"151\"/>"
+                  "<chapter number=\"99999999999\"/><chapter number=\"3\"/></usx>");
+        test::startCapture();
+        QCOMPARE(countChaptersSync(QStringLiteral("JUD")), 3);
+        test::stopCapture();
+        QCOMPARE(test::capturedLog().size(), 3);
+        for (const QString &line : test::capturedLog())
+            QVERIFY2(line.startsWith(QLatin1String("[Bible] JUD: chapter "))
+                         && line.endsWith(QLatin1String("is beyond any book's length; skipped")),
+                     qPrintable(line));
+        const QList<BibleChapter> all = buildFallbackBibleLibrarySync();
+        QCOMPARE(all.size(), 1189 - 1 + 3);
+        QCOMPARE(all.last().id(), QStringLiteral("REV_22"));
     }
 
     void fallbackWithoutABook()

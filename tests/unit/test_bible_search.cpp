@@ -20,6 +20,19 @@ const char *kBook = R"(<usx version="3.0"><book code="TST" style="id"/>
 <chapter eid="TST 2"/>
 </usx>)";
 
+// A verse whose words sit under `depth` nested character styles, followed by
+// a footnote nested as deep: a hostile file, not a Bible text.
+QByteArray deeplyNested(int depth)
+{
+    QByteArray xml = "<usx version=\"3.0\"><chapter number=\"1\" style=\"c\"/><para style=\"p\">"
+                     "<verse number=\"1\" style=\"v\" sid=\"TST 1:1\"/>";
+    xml += QByteArray("<char style=\"bd\">").repeated(depth) + "deep" + QByteArray("</char>").repeated(depth);
+    xml += QByteArray("<note caller=\"+\" style=\"f\">").repeated(depth) + "hidden"
+           + QByteArray("</note>").repeated(depth);
+    xml += " word<verse eid=\"TST 1:1\"/></para></usx>";
+    return xml;
+}
+
 QStringList refs(const QList<BibleVerseRef> &hits)
 {
     QStringList out;
@@ -46,6 +59,14 @@ class TestBibleSearch : public QObject
     Q_OBJECT
 
 private slots:
+    void deepNestingCostsNoStack()
+    {
+        const QByteArray xml = deeplyNested(200000);
+        QCOMPARE(refs(searchBookXml(QStringLiteral("TST"), xml, QStringLiteral("deep word"))),
+                 QStringList{QStringLiteral("TST 1:1")});
+        QVERIFY(searchBookXml(QStringLiteral("TST"), xml, QStringLiteral("hidden")).isEmpty());
+    }
+
     void book_data()
     {
         QTest::addColumn<QString>("query");

@@ -189,6 +189,56 @@ private slots:
         QCOMPARE(entries(AppPaths::tempDir()), QStringList{name});
     }
 
+    // What the download queue asks before it counts a stored file as done.
+    void looksWholeTellsCutZeroedAndForeignFiles_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("whole");
+        const QByteArray key = AppConfig::storageKey();
+        const QByteArray plain(5000, 'a');
+        const QByteArray good = DecryptUtil::encrypt(plain, key);
+        QTest::newRow("whole") << good << true;
+        QTest::newRow("whole, empty audio") << DecryptUtil::encrypt({}, key) << true;
+        QTest::newRow("whole, one block") << DecryptUtil::encrypt(QByteArray(7, 'a'), key) << true;
+        QTest::newRow("cut inside a block") << good.chopped(5) << false;
+        QTest::newRow("cut at a block boundary") << good.chopped(16) << false;
+        QTest::newRow("zeroed") << QByteArray(good.size(), '\0') << false;
+        QTest::newRow("another key") << DecryptUtil::encrypt(plain, QByteArray(32, 'k')) << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+    }
+
+    void looksWholeTellsCutZeroedAndForeignFiles()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, whole);
+        test::TestEnv env;
+        const QString path = env.dataDir() + QStringLiteral("/stored.mp3");
+        writeRaw(path, stored);
+        QCOMPARE(DecryptUtil::looksWhole(path), whole);
+    }
+
+    // A file of several read pieces decrypts to the same bytes as in one go,
+    // and a bad padding at its very end leaves nothing behind.
+    void decryptsPieceByPiece()
+    {
+        test::TestEnv env;
+        QByteArray plain(3 * 1024 * 1024 + 777, Qt::Uninitialized);
+        for (qsizetype i = 0; i < plain.size(); ++i)
+            plain[i] = char((i * 131) % 251);
+        const QString source = env.dataDir() + QStringLiteral("/big.enc");
+        writeRaw(source, DecryptUtil::encrypt(plain, AppConfig::storageKey()));
+        const QString target = env.dataDir() + QStringLiteral("/out/big.mp3");
+        QCOMPARE(wait(DecryptUtil::decryptToFile(source, target)), target);
+        QFile out(target);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), plain);
+
+        writeRaw(source, DecryptUtil::encrypt(plain, QByteArray(32, 'k')));
+        QFile::remove(target);
+        QVERIFY_THROWS_EXCEPTION(CryptoError, wait(DecryptUtil::decryptToFile(source, target)));
+        QCOMPARE(QDir(env.dataDir() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+
     void tempNameCannotLeaveTempFolder_data()
     {
         QTest::addColumn<QString>("name");

@@ -42,6 +42,11 @@ private slots:
         QTest::newRow("tags, blanks, no number, not anchored")
             << QStringLiteral("[ti:Genesis 1]\n\n[00:02.0] text\n x[00:03.0]5 y\n[00:04.]6 z\n[0:10]9 ok")
             << QList<int>{9} << QList<double>{10.0};
+        QTest::newRow("minutes whose seconds pass the range of an int")
+            << QStringLiteral("[99999999:00]1 a\n[35791395:00.5]2 b\n") << QList<int>{1, 2}
+            << QList<double>{5999999940.0, 2147483700.5};
+        QTest::newRow("minutes beyond an int are skipped")
+            << QStringLiteral("[99999999999:00]1 a\n[00:01]2 b\n") << QList<int>{2} << QList<double>{1.0};
     }
 
     void parse()

@@ -1,8 +1,6 @@
-#include "database/database_error.h"
 #include "database/player_db.h"
 #include "test_env.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <sqlite3.h>
@@ -195,44 +193,6 @@ private slots:
                  QList<HistoryEntry>{history(QStringLiteral("Йоан 03"), QStringLiteral("Йоан"), 16, 316)});
         QCOMPARE(db.getFavorites().size(), 1);
         QCOMPARE(ids(db.loadPlaylist(QStringLiteral("cached_bgm_v1"))), QStringList{QStringLiteral("x")});
-    }
-
-    void failedOpenLeavesNoConnection_data()
-    {
-        QTest::addColumn<QString>("obstacle");
-        QTest::newRow("folder in the way") << QStringLiteral("folder");
-        QTest::newRow("not a database") << QStringLiteral("garbage");
-        QTest::newRow("newer schema") << QStringLiteral("newer");
-    }
-
-    void failedOpenLeavesNoConnection()
-    {
-        QFETCH(QString, obstacle);
-        test::TestEnv env;
-        const QString path = env.dataDir() + QStringLiteral("/player.db");
-        if (obstacle == QLatin1String("folder")) {
-            QVERIFY(QDir().mkpath(path));
-        } else if (obstacle == QLatin1String("garbage")) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(4096, 'x'));
-        } else {
-            sqlite3 *h = nullptr;
-            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &h), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(h, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(h);
-        }
-
-        PlayerDb db;
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.getFavorites());
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.addHistory(history(QStringLiteral("a"), QStringLiteral("b"), 1, 1)));
-        if (obstacle == QLatin1String("newer")) // refused, and left as it was
-            QCOMPARE(rawQuery(path, "SELECT COUNT(*) FROM sqlite_master"), QStringList{QStringLiteral("0")});
-
-        // Once the obstacle is gone the same object opens on the next call.
-        QVERIFY(obstacle == QLatin1String("folder") ? QDir(path).removeRecursively() : QFile::remove(path));
-        db.addHistory(history(QStringLiteral("a"), QStringLiteral("b"), 1, 1));
-        QCOMPARE(db.getHistory().size(), 1);
     }
 
     void entryMapForms_data()

@@ -162,6 +162,47 @@ private slots:
         QCOMPARE(store.doubleValue(K::speedWorship), worship);
     }
 
+    // Speeds the dialog cannot set (and a volume beyond full) read as the
+    // default; the Bible speed then falls back to the earlier single speed.
+    void valuesOutOfRangeReadAsDefault_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<double>("bible");
+        QTest::addColumn<double>("worship");
+        QTest::addColumn<double>("volume");
+        QTest::newRow("negative") << QByteArray("speed_bible=-5\nspeed_worship=-5\nbgm_volume=-1") << 1.0 << 1.0
+                                  << 0.15;
+        QTest::newRow("zero") << QByteArray("speed_bible=0\nspeed_worship=0\nbgm_volume=0") << 1.0 << 1.0 << 0.0;
+        QTest::newRow("huge") << QByteArray("speed_bible=1e308\nspeed_worship=1e308\nbgm_volume=1e308") << 1.0 << 1.0
+                              << 0.15;
+        QTest::newRow("just outside") << QByteArray("speed_bible=0.49\nspeed_worship=2.51\nbgm_volume=1.01") << 1.0
+                                      << 1.0 << 0.15;
+        QTest::newRow("the ends") << QByteArray("speed_bible=0.5\nspeed_worship=2.5\nbgm_volume=1") << 0.5 << 2.5
+                                  << 1.0;
+        QTest::newRow("bad, the old speed good") << QByteArray("speed_bible=0\nspeed=1.75") << 1.75 << 1.0 << 0.15;
+        QTest::newRow("both bad") << QByteArray("speed_bible=9\nspeed=-1") << 1.0 << 1.0 << 0.15;
+    }
+
+    void valuesOutOfRangeReadAsDefault()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(double, bible);
+        QFETCH(double, worship);
+        QFETCH(double, volume);
+        test::TestEnv env;
+        writeFile(SettingsStore::defaultFilePath(), "[General]\n" + ini + "\n");
+        SettingsStore store;
+        QCOMPARE(store.doubleValue(K::speedBible), bible);
+        QCOMPARE(store.doubleValue(K::speedWorship), worship);
+        QCOMPARE(store.doubleValue(K::bgmVolume), volume);
+        // Nor can the program store one.
+        QVERIFY(!store.setDouble(K::speedWorship, 3.0));
+        QVERIFY(!store.setDouble(K::bgmVolume, 1.5));
+        QCOMPARE(store.doubleValue(K::speedWorship), worship);
+        QVERIFY(store.setDouble(K::speedWorship, 0.75));
+        QCOMPARE(store.doubleValue(K::speedWorship), 0.75);
+    }
+
     // Hand-edited or foreign values read as absent: the default is used.
     void badValuesReadAsAbsent_data()
     {

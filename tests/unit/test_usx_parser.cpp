@@ -42,6 +42,19 @@ QStringList flatten(const QList<BibleVerse> &verses)
     return out;
 }
 
+// A verse whose words sit under `depth` nested character styles, followed by
+// a footnote nested as deep: a hostile file, not a Bible text.
+QByteArray deeplyNested(int depth)
+{
+    QByteArray xml = "<usx version=\"3.0\"><chapter number=\"1\" style=\"c\"/><para style=\"p\">"
+                     "<verse number=\"1\" style=\"v\" sid=\"TST 1:1\"/>";
+    xml += QByteArray("<char style=\"bd\">").repeated(depth) + "deep" + QByteArray("</char>").repeated(depth);
+    xml += QByteArray("<note caller=\"+\" style=\"f\">").repeated(depth) + "hidden"
+           + QByteArray("</note>").repeated(depth);
+    xml += " word<verse eid=\"TST 1:1\"/></para></usx>";
+    return xml;
+}
+
 void writeUserBook(const QString &code, const QByteArray &xml)
 {
     const QString dir = QStringLiteral("%1/assets/bible").arg(qEnvironmentVariable("LUMORA_DATA_DIR"));
@@ -82,6 +95,11 @@ private slots:
         QFETCH(int, chapter);
         QFETCH(QStringList, expected);
         QCOMPARE(flatten(parseUsxChapterXml(xml, chapter)), expected);
+    }
+
+    void deepNestingCostsNoStack()
+    {
+        QCOMPARE(flatten(parseUsxChapterXml(deeplyNested(200000), 1)), QStringList{QStringLiteral("1|deep word")});
     }
 
     // The asynchronous reader goes through the asset folders: the user's

@@ -5,10 +5,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <sys/socket.h>
 
 namespace lumora::fake {
@@ -30,6 +33,28 @@ Fault Fault::httpStatus(int status)
 {
     Fault f(Kind::HttpStatus);
     f.status = status;
+    return f;
+}
+
+Fault Fault::stallAfterHeaders(qint64 bodyBytes)
+{
+    Fault f(Kind::StallAfterHeaders);
+    f.bytes = bodyBytes;
+    return f;
+}
+
+Fault Fault::withBody(QByteArray body)
+{
+    Fault f(Kind::Body);
+    f.body = std::move(body);
+    return f;
+}
+
+Fault Fault::trickle(qint64 pieceBytes, int intervalMs)
+{
+    Fault f(Kind::Trickle);
+    f.bytes = pieceBytes;
+    f.intervalMs = intervalMs;
     return f;
 }
 
@@ -88,7 +113,7 @@ bool FakePCloudServer::takeFault(const QString &path, Fault *fault)
     for (qsizetype i = 0; i < m_faults.size(); ++i) {
         const QString &key = m_faults[i].first;
         if (path == key || path.startsWith(key + QLatin1Char('/'))) {
-            *fault = m_faults.takeAt(i).second;
+            *fault = m_faultsStay ? m_faults[i].second : m_faults.takeAt(i).second;
             return true;
         }
     }
@@ -168,6 +193,10 @@ void FakePCloudServer::handle(QTcpSocket *socket, const Request &request)
         sendJson(socket, errorObject(fault.result, fault.error));
         return;
     }
+    if (faulty && fault.kind == Fault::Kind::Body) {
+        sendRaw(socket, 200, "audio/mpeg", fault.body);
+        return;
+    }
 
     if (request.path.startsWith(filePath() + QLatin1Char('/'))) {
         serveFile(socket, request.path, faulty ? &fault : nullptr);
@@ -187,9 +216,13 @@ void FakePCloudServer::handle(QTcpSocket *socket, const Request &request)
         QJsonObject metadata = listFolder(QString());
         if (m_listingEdit)
             m_listingEdit(metadata);
-        sendJson(socket, QJsonObject{{QStringLiteral("result"), 0},
-                                     {QStringLiteral("code"), m_code},
-                                     {QStringLiteral("metadata"), metadata}});
+        QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("result"), 0},
+                                                    {QStringLiteral("code"), m_code},
+                                                    {QStringLiteral("metadata"), metadata}})
+                              .toJson(QJsonDocument::Compact);
+        if (m_listingBytesEdit)
+            m_listingBytesEdit(body);
+        sendRaw(socket, 200, "application/json; charset=utf-8", body, faulty ? &fault : nullptr);
         return;
     }
     bool ok = false;
@@ -198,7 +231,9 @@ void FakePCloudServer::handle(QTcpSocket *socket, const Request &request)
         sendJson(socket, errorObject(2009, QStringLiteral("File not found.")));
         return;
     }
-    sendJson(socket, linkReply(fileId, faulty ? &fault : nullptr));
+    sendRaw(socket, 200, "application/json; charset=utf-8",
+            QJsonDocument(linkReply(fileId, faulty ? &fault : nullptr)).toJson(QJsonDocument::Compact),
+            faulty && fault.kind != Fault::Kind::DoubleMp3 ? &fault : nullptr);
 }
 
 QJsonObject FakePCloudServer::listFolder(const QString &relative)
@@ -290,14 +325,25 @@ void FakePCloudServer::sendJson(QTcpSocket *socket, const QJsonObject &object)
 void FakePCloudServer::sendRaw(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body,
                                const Fault *fault)
 {
+    const Fault::Kind kind = fault ? fault->kind : Fault::Kind::ErrorResult;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
     head += "Content-Type: " + contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!(fault && kind == Fault::Kind::NoLength))
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    const bool half = fault && (fault->kind == Fault::Kind::CutShort || fault->kind == Fault::Kind::ResetMidway);
     socket->write(head);
+    if (fault && kind == Fault::Kind::StallAfterHeaders) {
+        // The connection stays open and silent after these bytes.
+        socket->write(body.left(fault->bytes));
+        return;
+    }
+    if (fault && kind == Fault::Kind::Trickle) {
+        trickle(socket, body, std::max<qint64>(1, fault->bytes), fault->intervalMs);
+        return;
+    }
+    const bool half = fault && (kind == Fault::Kind::CutShort || kind == Fault::Kind::ResetMidway);
     socket->write(half ? body.left(body.size() / 2) : body);
-    if (fault && fault->kind == Fault::Kind::ResetMidway) {
+    if (fault && kind == Fault::Kind::ResetMidway) {
         // Let the first half reach the client, then reset instead of closing.
         connect(socket, &QTcpSocket::bytesWritten, this, [socket] {
             if (socket->bytesToWrite() == 0)
@@ -306,6 +352,21 @@ void FakePCloudServer::sendRaw(QTcpSocket *socket, int status, const QByteArray 
         return;
     }
     socket->disconnectFromHost();
+}
+
+void FakePCloudServer::trickle(QTcpSocket *socket, QByteArray rest, qint64 piece, int intervalMs)
+{
+    QPointer<QTcpSocket> s(socket);
+    socket->write(rest.left(piece));
+    rest.remove(0, piece);
+    if (rest.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QTimer::singleShot(intervalMs, this, [this, s, rest, piece, intervalMs] {
+        if (s && s->state() == QAbstractSocket::ConnectedState)
+            trickle(s, rest, piece, intervalMs);
+    });
 }
 
 void FakePCloudServer::resetConnection(QTcpSocket *socket)

@@ -24,6 +24,10 @@ struct Fault
         CutShort, // announce the whole length, send half, close cleanly
         ResetMidway, // send half, then reset the connection
         DoubleMp3, // a link whose path ends in ".mp3.mp3"
+        StallAfterHeaders, // send the head and the first `bytes` of the body, then nothing
+        Body, // status 200 with `body` instead of the real one
+        NoLength, // the real body without a Content-Length, closed at its end
+        Trickle, // the real body in pieces of `bytes`, one every `intervalMs`
     };
     Fault() = default;
     explicit Fault(Kind k)
@@ -35,6 +39,9 @@ struct Fault
     int result = 0;
     QString error;
     int status = 503;
+    QByteArray body;
+    qint64 bytes = 0;
+    int intervalMs = 0;
 
     static Fault errorResult(int code); // 7001, 2009, 5002 get pCloud's texts
     static Fault malformedJson() { return Fault(Kind::MalformedJson); }
@@ -43,6 +50,10 @@ struct Fault
     static Fault cutShort() { return Fault(Kind::CutShort); }
     static Fault resetMidway() { return Fault(Kind::ResetMidway); }
     static Fault doubleMp3() { return Fault(Kind::DoubleMp3); }
+    static Fault stallAfterHeaders(qint64 bodyBytes = 0);
+    static Fault withBody(QByteArray body);
+    static Fault noLength() { return Fault(Kind::NoLength); }
+    static Fault trickle(qint64 pieceBytes, int intervalMs);
 };
 
 // A stand-in for pCloud's public-folder API on 127.0.0.1: /showpublink,
@@ -80,6 +91,10 @@ public:
     // Lets a test bend the listing (drop a fileid, add odd entries) before it
     // is sent. Receives the root folder object.
     void setListingEdit(std::function<void(QJsonObject &)> edit) { m_listingEdit = std::move(edit); }
+    // Bends the listing's bytes as sent (a name that is not UTF-8).
+    void setListingBytesEdit(std::function<void(QByteArray &)> edit) { m_listingBytesEdit = std::move(edit); }
+    // Every fault applies to every request of its path, not only the next.
+    void setFaultsStay(bool stay) { m_faultsStay = stay; }
 
     // The file id of a file below the root ("Хитове/Нови/Песен.mp3"); -1 when
     // it was never listed. Listing assigns ids.
@@ -114,6 +129,7 @@ private:
     void sendJson(QTcpSocket *socket, const QJsonObject &object);
     void sendRaw(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body,
                  const Fault *fault = nullptr);
+    void trickle(QTcpSocket *socket, QByteArray rest, qint64 piece, int intervalMs);
     static void resetConnection(QTcpSocket *socket);
 
     QTcpServer m_server;
@@ -121,6 +137,8 @@ private:
     QString m_code;
     QList<QPair<QString, Fault>> m_faults;
     std::function<void(QJsonObject &)> m_listingEdit;
+    std::function<void(QByteArray &)> m_listingBytesEdit;
+    bool m_faultsStay = false;
     QHash<QString, qint64> m_idByPath;
     QHash<qint64, QString> m_pathById;
     qint64 m_nextId = 9000000001LL;

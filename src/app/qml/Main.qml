@@ -59,6 +59,13 @@ ApplicationWindow {
             openInfoDialog()
     }
 
+    // The window's keys; on a television set the arrows move between controls.
+    WindowKeys {
+        objectName: "windowKeys"
+        appState: window.appState
+        enabled: !window.isTV
+    }
+
     StackView {
         id: stack
         objectName: "windowStack"

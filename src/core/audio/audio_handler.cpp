@@ -1,5 +1,6 @@
 #include "audio/audio_handler.h"
 
+#include "audio/open_rule.h"
 #include "audio/stream_source.h"
 #include "platform/log.h"
 #include "platform/time_scale.h"
@@ -22,17 +23,6 @@ qint64 seekMillis(double seekSeconds)
 }
 
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace
 
@@ -106,131 +96,87 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
                 .arg(chapter.pCloudFileId())
                 .arg(chapter.displayName()));
 
+    // Otherwise the item has nowhere to come from; the engine keeps what it had.
+    if (!chapter.isLocal() && !chapter.hasPCloudFile()) {
+        emit loadFailed(chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
+        co_return;
+    }
+    m_isStreaming = !chapter.isLocal();
+
     QPointer<BibleAudioHandler> self(this);
     std::exception_ptr failure;
+    OpenedFrom from = OpenedFrom::nothing;
     try {
-        // Each path is started in its own statement: GCC 12 can destroy the
-        // temporaries of a co_await's operand twice.
-        if (chapter.isLocal()) {
-            std::optional<QString> downloaded = downloadedCopy(chapter);
-            auto path = localPath(chapter, std::move(downloaded), gen, seekSeconds);
-            co_await std::move(path);
-        } else if (chapter.hasPCloudFile()) {
-            auto path = streamingPath(chapter, gen, seekSeconds);
-            co_await std::move(path);
-        } else {
-            // Nowhere to come from; the engine keeps what it had.
-            emit loadFailed(chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
-        }
+        // Started in its own statement: GCC 12 can destroy the temporaries
+        // of a co_await's operand twice.
+        auto opening = OpenRule::open(openRequest(chapter, gen, seekSeconds));
+        from = co_await std::move(opening);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self || !self->isCurrent(gen))
+        co_return;
     // A load overtaken by a newer one fails when its open is replaced; only
     // failures of the load that still counts are worth a line.
-    if (failure && self && self->isCurrent(gen)) {
-        const QString reason = errorText(failure);
+    if (failure) {
+        const QString reason = OpenRule::errorText(failure);
         logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + reason);
-        emit self->loadFailed(chapter.id(), reason);
-    }
-}
-
-std::optional<QString> BibleAudioHandler::downloadedCopy(const BibleChapter &chapter) const
-{
-    if (!m_streamSource)
-        return std::nullopt;
-    return m_streamSource->downloadedCopy(chapter, m_source);
-}
-
-// Only the newest load may touch the engine: a stale one stops after its
-// next wait.
-QCoro::Task<> BibleAudioHandler::openFile(QString path, int gen, double seekSeconds)
-{
-    QPointer<BibleAudioHandler> self(this);
-    auto opening = m_engine->setFilePath(path);
-    co_await std::move(opening);
-    if (!self || !isCurrent(gen))
-        co_return;
-    if (const qint64 ms = seekMillis(seekSeconds); ms > 0)
-        co_await m_engine->seek(ms);
-}
-
-// Plain local files, and pCloud items that were downloaded. The caller has
-// just found the downloaded copy in the current stream source, which is
-// therefore still set when the copy is decrypted.
-QCoro::Task<> BibleAudioHandler::localPath(BibleChapter chapter, std::optional<QString> downloaded, int gen,
-                                           double seekSeconds)
-{
-    m_isStreaming = false;
-    QString toOpen;
-    if (downloaded) {
-        QPointer<BibleAudioHandler> self(this);
-        auto decrypting = m_streamSource->decryptedCopy(*downloaded, chapter, m_source);
-        toOpen = co_await std::move(decrypting);
-        if (!self || !isCurrent(gen))
-            co_return;
-    }
-    if (toOpen.isEmpty())
-        toOpen = chapter.audioUriStr();
-    if (toOpen.isEmpty())
-        co_return;
-    auto opening = openFile(toOpen, gen, seekSeconds);
-    co_await std::move(opening);
-}
-
-QCoro::Task<> BibleAudioHandler::streamingPath(BibleChapter chapter, int gen, double seekSeconds)
-{
-    QPointer<BibleAudioHandler> self(this);
-    // The source this load started with, even if another is set meanwhile.
-    QPointer<StreamSource> source = m_streamSource;
-    if (!source) {
-        logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
-        emit loadFailed(chapter.id(), QStringLiteral("no stream source for ") + chapter.displayName());
+        emit loadFailed(chapter.id(), reason);
         co_return;
     }
-
-    if (std::optional<QString> downloaded = downloadedCopy(chapter)) {
-        auto path = localPath(chapter, std::move(downloaded), gen, seekSeconds);
-        co_await std::move(path);
-        co_return;
-    }
-
-    m_isStreaming = true;
-    const QString streamCopy = source->streamCopyPath(chapter);
-    if (!streamCopy.isEmpty() && QFileInfo::exists(streamCopy)) {
-        auto opening = openFile(streamCopy, gen, seekSeconds);
-        co_await std::move(opening);
-        co_return;
-    }
-
-    const qint64 fileId = chapter.pCloudFileId();
-    QString link = cachedUrl(fileId);
-    if (link.isEmpty()) {
-        link = co_await source->getStreamUrl(fileId);
-        if (!self || !isCurrent(gen) || !source)
-            co_return;
-        if (link.isEmpty()) {
+    if (from == OpenedFrom::downloadedCopy || from == OpenedFrom::localFile) {
+        m_isStreaming = false;
+    } else if (from == OpenedFrom::nothing) {
+        if (chapter.isLocal()) {
+            emit loadFailed(chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
+        } else {
             logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
             emit loadFailed(chapter.id(), QStringLiteral("no stream link for ") + chapter.displayName());
-            co_return;
-        }
-        // A prefetch may have stored this file while we waited; it keeps its
-        // place in the order.
-        const auto known = std::find_if(m_urlCache.begin(), m_urlCache.end(),
-                                        [fileId](const auto &entry) { return entry.first == fileId; });
-        if (known != m_urlCache.end()) {
-            known->second = link;
-        } else {
-            if (m_urlCache.size() >= 60)
-                m_urlCache.removeFirst();
-            m_urlCache.append({fileId, link});
         }
     }
+}
 
-    auto opening = m_engine->setUrl(link, seekMillis(seekSeconds));
-    co_await std::move(opening);
-    if (!self || !isCurrent(gen) || !source)
-        co_return;
-    source->startStreamCopy(link, chapter);
+OpenRequest BibleAudioHandler::openRequest(const BibleChapter &chapter, int gen, double seekSeconds)
+{
+    OpenRequest r;
+    r.owner = this;
+    r.engine = m_engine.get();
+    r.source = m_streamSource;
+    r.item = chapter;
+    r.kind = m_source;
+    r.seekMs = seekMillis(seekSeconds);
+    if (chapter.isLocal())
+        r.localFile = chapter.audioUriStr();
+    r.online = !chapter.isLocal() && chapter.hasPCloudFile();
+    QPointer<BibleAudioHandler> self(this);
+    r.isCurrent = [self, gen] { return self && self->isCurrent(gen); };
+    r.cachedLink = [self](qint64 fileId) { return self ? self->cachedUrl(fileId) : QString(); };
+    r.rememberLink = [self](qint64 fileId, const QString &link) {
+        if (self)
+            self->rememberUrl(fileId, link);
+    };
+    r.onLocalCopyFailed = [self](const LocalCopyFailure &failure) {
+        if (!self)
+            return;
+        logLine(QStringLiteral("[Handler] local copy failed: %1: %2").arg(failure.item.displayName(), failure.detail));
+        emit self->localCopyFailed(failure.item.id(), failure.item.displayName(), failure.reason);
+    };
+    return r;
+}
+
+void BibleAudioHandler::rememberUrl(qint64 fileId, const QString &link)
+{
+    // A prefetch may have stored this file meanwhile; it keeps its place in
+    // the order.
+    const auto known = std::find_if(m_urlCache.begin(), m_urlCache.end(),
+                                    [fileId](const auto &entry) { return entry.first == fileId; });
+    if (known != m_urlCache.end()) {
+        known->second = link;
+        return;
+    }
+    if (m_urlCache.size() >= 60)
+        m_urlCache.removeFirst();
+    m_urlCache.append({fileId, link});
 }
 
 QCoro::Task<> BibleAudioHandler::prefetchUrl(int index)
@@ -340,7 +286,7 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
     try {
         co_await m_engine->play();
     } catch (...) {
-        const QString reason = errorText(std::current_exception());
+        const QString reason = OpenRule::errorText(std::current_exception());
         if (self && isCurrent(generationBefore + 1)) {
             logLine(QStringLiteral("[Handler] play ERROR: ") + reason);
             emit loadFailed(currentItemId(), reason);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/open_rule.h"
 #include "audio/playback_engine.h"
 #include "audio/stream_source.h"
 #include "models/bible_chapter.h"
@@ -101,6 +102,10 @@ signals:
     // Published at every report of the engine, also when nothing changed.
     void sessionStateChanged(bool playing);
     void currentItemChanged();
+    // A stored copy of the item (download, decrypted or stream copy) failed
+    // to open and was set aside or skipped; the item was tried the next way
+    // at once. The reason is in plain words, for a notice.
+    void localCopyFailed(const QString &itemId, const QString &itemName, const QString &reason);
     // The newest load found nothing to play for the item (it cannot be
     // opened, its link could not be had, it has no recording), or the play
     // that followed it at the end of an item could not start. The reason is
@@ -113,10 +118,8 @@ private:
     void handleCompletion();
     void loadAndPlay(int index, int generationBefore);
     QCoro::Task<> loadAndPlayTask(int index, int generationBefore);
-    std::optional<QString> downloadedCopy(const BibleChapter &chapter) const;
-    QCoro::Task<> openFile(QString path, int gen, double seekSeconds);
-    QCoro::Task<> localPath(BibleChapter chapter, std::optional<QString> downloaded, int gen, double seekSeconds);
-    QCoro::Task<> streamingPath(BibleChapter chapter, int gen, double seekSeconds);
+    OpenRequest openRequest(const BibleChapter &chapter, int gen, double seekSeconds);
+    void rememberUrl(qint64 fileId, const QString &link);
     bool isCurrent(int gen) const { return gen == m_generation; }
     // The cached stream link of the file; empty when there is none (the
     // cache never holds an empty link).

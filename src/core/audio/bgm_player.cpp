@@ -1,5 +1,6 @@
 #include "audio/bgm_player.h"
 
+#include "audio/open_rule.h"
 #include "audio/stream_source.h"
 #include "platform/log.h"
 #include "settings/settings_keys.h"
@@ -139,23 +140,38 @@ QCoro::Task<> BgmPlayer::setVolume(double volume)
 
 bool BgmPlayer::needsLoad() const
 {
+    // A load in flight counts as loading: the main player's reports keep
+    // coming while a link is slow, and each must not start another load.
+    if (m_loading)
+        return false;
     const EngineProcessingState s = m_engine->processingState();
     return s == EngineProcessingState::idle || s == EngineProcessingState::completed;
+}
+
+bool BgmPlayer::wantedBehindBible() const
+{
+    return m_enabled && !m_userPaused && m_mainPlaying && m_mainSource == PlaybackSource::bible;
 }
 
 QCoro::Task<> BgmPlayer::syncWithMainPlayer(bool mainPlaying, PlaybackSource source)
 {
     m_mainSource = source;
+    m_mainPlaying = mainPlaying;
     if (!m_enabled || m_currentIndex < 0)
         co_return;
     QPointer<BgmPlayer> self(this);
     try {
         if (mainPlaying && source == PlaybackSource::bible) {
-            if (!m_engine->playing() && !m_userPaused) {
-                if (needsLoad())
-                    co_await loadCurrent();
-                if (self)
-                    co_await m_engine->play();
+            // A load in flight plays its track when it is done, if the
+            // Bible still plays then.
+            if (!m_engine->playing() && !m_userPaused && !m_loading) {
+                if (needsLoad()) {
+                    auto loading = loadCurrent();
+                    const bool opened = co_await std::move(loading);
+                    if (!self || !opened || !wantedBehindBible())
+                        co_return;
+                }
+                co_await m_engine->play();
             }
         } else if (m_engine->playing()) {
             co_await m_engine->pause();
@@ -178,10 +194,15 @@ QCoro::Task<> BgmPlayer::togglePause()
         } else if (m_currentIndex >= 0) {
             m_userPaused = false;
             emit stateChanged();
-            if (needsLoad())
-                co_await loadCurrent();
-            if (self)
-                co_await m_engine->play();
+            if (m_loading)
+                co_return; // the load in flight plays when it is done
+            if (needsLoad()) {
+                auto loading = loadCurrent();
+                const bool opened = co_await std::move(loading);
+                if (!self || !opened || m_userPaused)
+                    co_return;
+            }
+            co_await m_engine->play();
         }
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[BGM] togglePause error: ") + what(e));
@@ -212,8 +233,10 @@ QCoro::Task<> BgmPlayer::playNext()
 QCoro::Task<> BgmPlayer::loadCurrentAndPlay()
 {
     QPointer<BgmPlayer> self(this);
-    co_await loadCurrent();
-    if (!self)
+    auto loading = loadCurrent();
+    const bool opened = co_await std::move(loading);
+    // Only the newest load plays: a pick made meanwhile has its own.
+    if (!self || !opened)
         co_return;
     try {
         co_await m_engine->play();
@@ -222,48 +245,56 @@ QCoro::Task<> BgmPlayer::loadCurrentAndPlay()
     }
 }
 
-QCoro::Task<> BgmPlayer::loadCurrent()
+OpenRequest BgmPlayer::openRequest(int gen)
 {
+    OpenRequest r;
+    r.owner = this;
+    r.engine = m_engine.get();
     QPointer<BgmPlayer> self(this);
-    try {
-        if (m_isOnline && m_currentIndex >= 0 && m_currentIndex < m_onlineTracks.size()) {
-            const BibleChapter track = m_onlineTracks.at(m_currentIndex);
-            QPointer<StreamSource> source = m_source;
-            if (!source)
-                co_return;
-            if (auto copy = source->downloadedCopy(track, PlaybackSource::bible)) {
-                auto decrypting = source->decryptedCopy(*copy, track, PlaybackSource::bible);
-                const QString plain = co_await std::move(decrypting);
-                if (self) {
-                    auto opening = m_engine->setFilePath(plain);
-                    co_await std::move(opening);
-                }
-                co_return;
-            }
-            const QString cached = source->streamCopyPath(track);
-            if (!cached.isEmpty() && QFileInfo::exists(cached)) {
-                auto opening = m_engine->setFilePath(cached);
-                co_await std::move(opening);
-                co_return;
-            }
-            QString link = m_urlCache.value(track.pCloudFileId());
-            if (link.isEmpty()) {
-                link = co_await source->getStreamUrl(track.pCloudFileId());
-                if (!self || !source || link.isEmpty())
-                    co_return;
-                m_urlCache.insert(track.pCloudFileId(), link);
-            }
-            auto opening = m_engine->setUrl(link);
-            co_await std::move(opening);
-            if (self && source)
-                source->startStreamCopy(link, track);
-        } else if (!m_isOnline && m_currentIndex >= 0 && m_currentIndex < m_localTracks.size()) {
-            auto opening = m_engine->setFilePath(m_localTracks.at(m_currentIndex));
-            co_await std::move(opening);
-        }
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[BGM] _loadCurrent error: ") + what(e));
+    r.isCurrent = [self, gen] { return self && self->m_loadGeneration == gen; };
+    if (m_isOnline) {
+        r.item = m_onlineTracks.at(m_currentIndex);
+        r.source = m_source;
+        r.online = r.item.hasPCloudFile();
+    } else {
+        r.localFile = m_localTracks.at(m_currentIndex);
     }
+    r.cachedLink = [self](qint64 fileId) { return self ? self->m_urlCache.value(fileId) : QString(); };
+    r.rememberLink = [self](qint64 fileId, const QString &link) {
+        if (self)
+            self->m_urlCache.insert(fileId, link);
+    };
+    r.onLocalCopyFailed = [self](const LocalCopyFailure &failure) {
+        if (!self)
+            return;
+        logLine(QStringLiteral("[BGM] local copy failed: %1: %2").arg(failure.item.displayName(), failure.detail));
+        emit self->localCopyFailed(failure.item.id(), failure.item.displayName(), failure.reason);
+    };
+    return r;
+}
+
+QCoro::Task<bool> BgmPlayer::loadCurrent()
+{
+    const bool online = m_isOnline && m_currentIndex >= 0 && m_currentIndex < m_onlineTracks.size();
+    const bool local = !m_isOnline && m_currentIndex >= 0 && m_currentIndex < m_localTracks.size();
+    if (!online && !local)
+        co_return false;
+    // Only the newest load may touch the engine, as in the main player.
+    const int gen = ++m_loadGeneration;
+    m_loading = true;
+    QPointer<BgmPlayer> self(this);
+    OpenedFrom from = OpenedFrom::nothing;
+    try {
+        auto opening = OpenRule::open(openRequest(gen));
+        from = co_await std::move(opening);
+    } catch (const std::exception &e) {
+        if (self && m_loadGeneration == gen)
+            logLine(QStringLiteral("[BGM] _loadCurrent error: ") + what(e));
+    }
+    if (!self || m_loadGeneration != gen)
+        co_return false;
+    m_loading = false;
+    co_return from != OpenedFrom::nothing &&from != OpenedFrom::stale;
 }
 
 void BgmPlayer::dispose()

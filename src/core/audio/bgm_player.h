@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/open_rule.h"
 #include "audio/playback_engine.h"
 #include "models/bible_chapter.h"
 #include "models/enums.h"
@@ -67,20 +68,29 @@ public:
     int currentIndex() const { return m_currentIndex; }
     bool userPaused() const { return m_userPaused; }
     int urlCacheSize() const { return int(m_urlCache.size()); }
+    // A load of a track is in flight.
+    bool isLoading() const { return m_loading; }
 
 signals:
     void listsChanged();
     void stateChanged();
     void playingChanged(bool playing);
     void positionChanged(qint64 positionMs);
+    // A stored copy of the track (download, decrypted or stream copy) failed
+    // to open and was set aside or skipped; the track was tried the next way
+    // at once. The reason is in plain words, for a notice.
+    void localCopyFailed(const QString &itemId, const QString &itemName, const QString &reason);
 
 private:
     int activeLength() const;
     QCoro::Task<> prefetchUrls();
-    QCoro::Task<> loadCurrent();
+    // True when this load opened its track and is still the newest.
+    QCoro::Task<bool> loadCurrent();
     QCoro::Task<> loadCurrentAndPlay();
     QCoro::Task<> playNext();
     bool needsLoad() const;
+    bool wantedBehindBible() const;
+    OpenRequest openRequest(int gen);
 
     std::unique_ptr<PlaybackEngine> m_engine;
     QPointer<StreamSource> m_source;
@@ -95,6 +105,9 @@ private:
     bool m_userPaused = false;
     double m_volume = 0.15;
     PlaybackSource m_mainSource = PlaybackSource::bible;
+    bool m_mainPlaying = false;
+    int m_loadGeneration = 0;
+    bool m_loading = false; // the newest load is still in flight
 };
 
 } // namespace lumora

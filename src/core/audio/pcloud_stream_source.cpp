@@ -4,8 +4,11 @@
 #include "download/download_layout.h"
 #include "network/http_client.h"
 #include "network/pcloud_service.h"
+#include "platform/app_paths.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 namespace lumora {
@@ -53,15 +56,30 @@ void PCloudStreamSource::startStreamCopy(QString url, BibleChapter chapter)
     copyStream(std::move(url), streamCopyPath(chapter));
 }
 
+void PCloudStreamSource::discardDecryptedCopy(const BibleChapter &chapter, PlaybackSource source)
+{
+    QFile::remove(AppPaths::tempDir() + QLatin1Char('/') + DownloadLayout::decryptedTempName(chapter, typeFor(source)));
+}
+
 QCoro::Task<> PCloudStreamSource::copyStream(QString url, QString path)
 {
-    // The client writes a .part file and renames it only when complete, so
-    // a copy that exists is always whole. A failed copy is simply not there.
+    // The client writes a .part file and renames it only when complete, so a
+    // copy that exists is always whole; and it keeps only a body of the
+    // announced length that starts like audio, since the players prefer this
+    // copy to the network. A failed copy is simply not there.
+    FileFetchOptions options;
+    options.requireAnnouncedLength = true;
+    options.requireAudio = true;
+    QPointer<PCloudStreamSource> self(this);
+    bool kept = true;
     try {
-        auto copying = m_downloadClient->downloadToFile(QUrl(url), path);
+        auto copying = m_downloadClient->fetchToFile(QUrl(url), path, std::move(options));
         co_await std::move(copying);
     } catch (...) {
+        kept = false;
     }
+    if (self)
+        emit streamCopyFinished(path, kept);
 }
 
 } // namespace lumora

@@ -29,6 +29,11 @@ public:
     QCoro::Task<QString> decryptedCopy(QString encryptedPath, BibleChapter chapter, PlaybackSource source) override;
     QString streamCopyPath(const BibleChapter &chapter) const override;
     void startStreamCopy(QString url, BibleChapter chapter) override;
+    void discardDecryptedCopy(const BibleChapter &chapter, PlaybackSource source) override;
+
+signals:
+    // A copy of a stream ended: kept as path, or given up (nothing there).
+    void streamCopyFinished(const QString &path, bool kept);
 
 private:
     QString typeFor(PlaybackSource source) const;

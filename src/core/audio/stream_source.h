@@ -31,6 +31,14 @@ public:
     virtual QString streamCopyPath(const BibleChapter &chapter) const = 0;
     // Starts copying the stream into streamCopyPath without waiting; failures are ignored.
     virtual void startStreamCopy(QString url, BibleChapter chapter) = 0;
+
+    // A decrypted copy that did not open goes, so the next decryption makes it anew.
+    virtual void discardDecryptedCopy(const BibleChapter &chapter, PlaybackSource source);
+    // A downloaded copy that failed is moved aside (kept, never deleted), so
+    // it no longer counts as downloaded and the next queue run fetches it again.
+    virtual void setAsideDownloadedCopy(const QString &encryptedPath);
+    // A stream copy that did not open goes; it is only a cache.
+    virtual void discardStreamCopy(const BibleChapter &chapter);
 };
 
 } // namespace lumora

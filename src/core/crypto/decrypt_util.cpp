@@ -1,9 +1,11 @@
 #include "crypto/decrypt_util.h"
 
+#include "crypto/stream_cipher.h"
 #include "platform/app_config.h"
 #include "platform/app_paths.h"
 #include "platform/atomic_file.h"
 #include "platform/file_error.h"
+#include "platform/part_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,12 +126,78 @@ void encryptToFileSync(const QByteArray &data, const QString &targetPath, const 
 
 void decryptToFileSync(const QString &sourcePath, const QString &targetPath, const QByteArray &key)
 {
-    const QByteArray plain = decrypt(AtomicFile::read(sourcePath), key);
+    // Piece by piece: a long recording is never held whole in memory.
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileError("cannot open " + sourcePath.toStdString() + ": " + source.errorString().toStdString());
+    const qint64 size = source.size();
+    if (size <= 0 || size % kBlock != 0)
+        throw CryptoError("encrypted data length " + std::to_string(size) + " is not a positive multiple of 16");
+    StreamCipher cipher(key, StreamCipher::Mode::decrypt);
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder))
         throw FileError("cannot create folder " + folder.toStdString());
-    AtomicFile::write(targetPath, plain);
+    PartFile target(targetPath, true);
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = source.read(buffer.data(), kChunk);
+        if (n < 0)
+            throw FileError("cannot read " + sourcePath.toStdString() + ": " + source.errorString().toStdString());
+        if (n == 0)
+            break;
+        target.write(cipher.update(QByteArrayView(buffer.constData(), n)));
+    }
+    target.write(cipher.finish());
+    target.commit();
 }
+
+bool looksWhole(const QString &storedPath, const QByteArray &key)
+{
+    QFile file(storedPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size <= 0 || size % kBlock != 0 || key.size() != kKeyLength)
+        return false;
+    // In CBC the last block decrypts with the block before it as the vector;
+    // its padding tells a whole file from a cut, zeroed or foreign one
+    // (a false "whole" is left to the player, which tries the file).
+    QByteArray iv(kBlock, '\0');
+    if (size >= 2 * kBlock) {
+        file.seek(size - 2 * kBlock);
+        iv = file.read(kBlock);
+    }
+    const QByteArray last = file.read(kBlock);
+    if (iv.size() != kBlock || last.size() != kBlock)
+        return false;
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx)
+        return false;
+    const auto *k = reinterpret_cast<const unsigned char *>(key.constData());
+    const auto *v = reinterpret_cast<const unsigned char *>(iv.constData());
+    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k, v) != 1)
+        return false;
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    unsigned char plain[2 * kBlock];
+    int len = 0;
+    if (EVP_DecryptUpdate(ctx.get(), plain, &len, reinterpret_cast<const unsigned char *>(last.constData()), kBlock)
+            != 1
+        || len != kBlock) {
+        ERR_clear_error();
+        return false;
+    }
+    const int pad = plain[kBlock - 1];
+    if (pad < 1 || pad > kBlock)
+        return false;
+    for (int i = kBlock - pad; i < kBlock; ++i) {
+        if (plain[i] != pad)
+            return false;
+    }
+    return true;
+}
+
+bool looksWhole(const QString &storedPath) { return looksWhole(storedPath, AppConfig::storageKey()); }
 
 QCoro::Task<void> encryptToFile(QByteArray data, QString targetPath)
 {

@@ -43,6 +43,12 @@ QCoro::Task<QString> decryptToTemp(QString sourcePath, QString fileName);
 void encryptToFileSync(const QByteArray &data, const QString &targetPath, const QByteArray &key);
 void decryptToFileSync(const QString &sourcePath, const QString &targetPath, const QByteArray &key);
 
+// Whether a stored file can be a whole one: its length is a positive
+// multiple of 16 and its last block carries a valid padding under the key.
+// Reads 32 bytes; catches cut, zeroed and foreign files without decrypting.
+bool looksWhole(const QString &storedPath, const QByteArray &key);
+bool looksWhole(const QString &storedPath); // with the build's key
+
 // The cipher itself, over whole byte strings.
 QByteArray encrypt(const QByteArray &plain, const QByteArray &key);
 QByteArray decrypt(const QByteArray &cipher, const QByteArray &key);

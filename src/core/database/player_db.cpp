@@ -1,67 +1,18 @@
 #include "database/player_db.h"
 
-#include "database/database_error.h"
+#include "database/player_db_opener.h"
 #include "database/sqlite_statement.h"
+#include "database/sqlite_transaction.h"
 #include "platform/app_paths.h"
+#include "platform/log.h"
 
 #include <sqlite3.h>
 
 namespace lumora {
 
-namespace {
-
-// Kept character for character: sqlite_master stores these texts, and every
-// player.db, whichever build made it, carries the same ones.
-const char *const kCreateStatements[] = {
-    "CREATE TABLE history(\n"
-    "        id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-    "        displayName TEXT, folderName TEXT,\n"
-    "        positionSeconds REAL, timestamp INTEGER\n"
-    "      )",
-    "CREATE TABLE favorites(\n"
-    "        id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-    "        displayName TEXT, folderName TEXT, positionSeconds REAL,\n"
-    "        UNIQUE(displayName, folderName)\n"
-    "      )",
-    "CREATE TABLE playlist(\n"
-    "        id TEXT PRIMARY KEY,\n"
-    "        serialNumber TEXT, folderName TEXT, displayName TEXT,\n"
-    "        bookNameFormatted TEXT, chapterNumberFormatted TEXT,\n"
-    "        audioUriStr TEXT, pCloudFileId INTEGER,\n"
-    "        playlistKey TEXT\n"
-    "      )",
-};
-
-// Runs a group of statements as one transaction: committed by commit(),
-// rolled back when left by an exception.
-class Transaction
-{
-public:
-    explicit Transaction(sqlite3 *db)
-        : m_db(db)
-    {
-        SqliteStatement::execute(m_db, "BEGIN IMMEDIATE");
-    }
-    ~Transaction()
-    {
-        if (!m_done)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void commit()
-    {
-        SqliteStatement::execute(m_db, "COMMIT");
-        m_done = true;
-    }
-
-private:
-    sqlite3 *m_db;
-    bool m_done = false;
-};
-
-} // namespace
-
-PlayerDb::PlayerDb(QString filePath)
+PlayerDb::PlayerDb(QString filePath, int busyTimeoutMs)
     : m_path(std::move(filePath))
+    , m_busyTimeoutMs(busyTimeoutMs)
 {
 }
 
@@ -79,48 +30,25 @@ sqlite3 *PlayerDb::db()
     return m_db;
 }
 
-void PlayerDb::open()
+const PlayerDbStatus &PlayerDb::status()
 {
-    const QString path = filePath();
-    sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
-    // The handle is kept only once the schema is known good: any failure
-    // below closes it and leaves no connection, so the next call opens again.
-    m_db = handle;
-    try {
-        if (rc != SQLITE_OK)
-            SqliteStatement::fail(handle, "cannot open database");
-        sqlite3_busy_timeout(handle, 5000);
-        SqliteStatement version(handle, "PRAGMA user_version");
-        const qint64 current = version.step() ? version.value(0).toLongLong() : 0;
-        if (current > kSchemaVersion)
-            throw DatabaseError("player.db has schema version " + std::to_string(current)
-                                + ", newer than this program knows (" + std::to_string(kSchemaVersion) + ")");
-        if (current == 0)
-            createSchema();
-    } catch (...) {
-        sqlite3_close_v2(handle);
-        m_db = nullptr;
-        throw;
-    }
+    db();
+    return m_status;
 }
 
-void PlayerDb::createSchema()
+void PlayerDb::open()
 {
-    Transaction tx(m_db);
-    for (const char *sql : kCreateStatements)
-        SqliteStatement::execute(m_db, sql);
-    // A pragma takes no bound parameter; the value is our own constant.
-    const std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
-    SqliteStatement::execute(m_db, setVersion.c_str());
-    tx.commit();
+    PlayerDbOpener::Opened opened = PlayerDbOpener::open(filePath(), m_busyTimeoutMs);
+    m_db = opened.handle;
+    m_status = std::move(opened.status);
+    if (m_status.needsNotice())
+        logLine(m_status.logText());
 }
 
 void PlayerDb::savePlaylist(const ChapterList &items, const QString &key)
 {
     sqlite3 *h = db();
-    Transaction tx(h);
+    SqliteTransaction tx(h);
     SqliteStatement(h, "DELETE FROM playlist WHERE playlistKey=?").bind(1, key).exec();
     SqliteStatement insert(h, "INSERT OR REPLACE INTO playlist (id, serialNumber, folderName, displayName, "
                               "bookNameFormatted, chapterNumberFormatted, audioUriStr, pCloudFileId, playlistKey) "
@@ -148,8 +76,14 @@ ChapterList PlayerDb::loadPlaylist(const QString &key)
                                 "WHERE playlistKey=? ORDER BY serialNumber");
     query.bind(1, key);
     ChapterList items;
-    while (query.step())
-        items.append(BibleChapter::fromMap(query.row()));
+    while (query.step()) {
+        // One unreadable row of a cache must not cost the whole list.
+        try {
+            items.append(BibleChapter::fromMap(query.row()));
+        } catch (const ChapterFormatError &e) {
+            logLine(QStringLiteral("[PlayerDb] skipped a row of %1: %2").arg(key, QString::fromUtf8(e.what())));
+        }
+    }
     return items;
 }
 
@@ -157,7 +91,7 @@ void PlayerDb::addHistory(const HistoryEntry &entry)
 {
     sqlite3 *h = db();
     // One item keeps one row even if two saves race in two processes.
-    Transaction tx(h);
+    SqliteTransaction tx(h);
     SqliteStatement find(h, "SELECT id FROM history WHERE displayName=? AND folderName=? LIMIT 1");
     find.bind(1, entry.displayName).bind(2, entry.folderName);
     if (find.step()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/player_db_status.h"
 #include "models/bible_chapter.h"
 #include "models/favorite_entry.h"
 #include "models/history_entry.h"
@@ -17,18 +18,22 @@ namespace lumora {
 // SQLite file, player.db in the data folder.
 //
 // The process has one, made by the entry point and handed to whoever needs
-// it. The calls are synchronous: each is a few milliseconds of SQLite work on the
-// loop's thread, and a coroutine simply calls them. None catches errors:
+// it. The calls are synchronous: each is a few milliseconds of SQLite work on
+// the loop's thread, and a coroutine simply calls them. None catches errors:
 // a failure throws DatabaseError to the caller. The connection opens on the
-// first call; a failed open leaves none, so the next call tries again.
+// first call, whatever state the file is in (see PlayerDbOpener): a damaged
+// file is set aside for a fresh one, and where no file can be used a
+// database in memory serves the run; status() tells which.
 class PlayerDb
 {
 public:
     static constexpr int kSchemaVersion = 1;
     static constexpr int kHistoryLimit = 150;
+    // How long a call waits for another program's lock on the file.
+    static constexpr int kBusyTimeoutMs = 5000;
 
     // A database on the given file; empty means player.db in the data folder.
-    explicit PlayerDb(QString filePath = {});
+    explicit PlayerDb(QString filePath = {}, int busyTimeoutMs = kBusyTimeoutMs);
     ~PlayerDb();
     PlayerDb(const PlayerDb &) = delete;
     PlayerDb &operator=(const PlayerDb &) = delete;
@@ -37,11 +42,15 @@ public:
     sqlite3 *db();
     // The file in use, or the one the next open will use.
     QString filePath() const;
+    // What opening the file had to do (opening it first): for the window's
+    // notice when the file was set aside or cannot be used.
+    const PlayerDbStatus &status();
 
     // Replaces the list stored under the key, in one transaction. An item
     // whose id is stored under another key moves to this one.
     void savePlaylist(const ChapterList &items, const QString &key);
     // The list stored under the key, ordered by serialNumber; empty if none.
+    // A row that is not a chapter (a NULL where a text belongs) is left out.
     ChapterList loadPlaylist(const QString &key);
 
     // Updates the item's row, or adds one, then keeps the newest kHistoryLimit rows.
@@ -58,10 +67,11 @@ public:
 
 private:
     void open();
-    void createSchema();
 
     QString m_path;
+    int m_busyTimeoutMs;
     sqlite3 *m_db = nullptr;
+    PlayerDbStatus m_status;
 };
 
 } // namespace lumora

@@ -8,7 +8,8 @@ namespace lumora {
 
 void SqliteStatement::fail(sqlite3 *db, const char *what)
 {
-    throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+    throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"),
+                        db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN);
 }
 
 SqliteStatement::SqliteStatement(sqlite3 *db, const char *sql)
@@ -105,7 +106,7 @@ void SqliteStatement::execute(sqlite3 *db, const char *sql)
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string text = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        throw DatabaseError(std::string("cannot run ") + sql + ": " + text);
+        throw DatabaseError(std::string("cannot run ") + sql + ": " + text, sqlite3_extended_errcode(db));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/bible_chapter.h"
 
+#include <QSet>
 #include <QString>
 
 namespace lumora {
@@ -24,6 +25,13 @@ namespace lumora {
 // "temp_worship_" or "temp_bgm_"; worship songs and background tracks are
 // named by displayName, the name of their downloaded file, since their serial
 // numbers need not be unique.
+//
+// Songs and tracks of one name in two folders would share one file, so that
+// one of them played the other's audio offline. Their names are noted in
+// "<documents>/<folder>/.notes/same_names" (one file name a line, written by
+// the download queue from the listing), and every item whose file name is
+// noted there is stored as "<displayName> [<pCloudFileId>].mp3" instead, both
+// by the queue and by every lookup. Names that are unique keep the layout.
 namespace DownloadLayout {
 
 inline const QString kBible = QStringLiteral("bible");
@@ -38,16 +46,33 @@ QString safeName(const QString &name);
 QString folderFor(const QString &type);
 
 // The downloaded file's name and full path; the path is empty for an
-// unknown kind.
+// unknown kind. Without a documents folder, AppPaths::dataDir() is meant.
 QString downloadedFileName(const BibleChapter &chapter, const QString &type);
+QString downloadedFileName(const QString &documentsDir, const BibleChapter &chapter, const QString &type);
 QString downloadedPath(const QString &documentsDir, const BibleChapter &chapter, const QString &type);
 QString downloadedPath(const BibleChapter &chapter, const QString &type); // in AppPaths::dataDir()
+
+// The file name an item has when its name is shared, and when it is not.
+QString plainFileName(const BibleChapter &chapter, const QString &type);
+QString sharedFileName(const BibleChapter &chapter);
+
+// The plain file names of a list of one kind that two or more different
+// files would share.
+QSet<QString> findSharedNames(const ChapterList &items, const QString &type);
+// The note of shared names of a kind (empty when there is none) and its
+// replacement (written whole, beside and renamed; an empty set removes it).
+QSet<QString> sharedNames(const QString &documentsDir, const QString &type);
+void writeSharedNames(const QString &documentsDir, const QString &type, const QSet<QString> &names);
 
 // The name of the decrypted copy in the temporary folder (for decryptToTemp).
 QString decryptedTempName(const BibleChapter &chapter, const QString &type);
 
 // The plain stream copy in the temporary folder.
 QString streamCopyPath(const BibleChapter &chapter, bool backgroundTrack);
+
+// A stored file that failed is moved here, beside it, so that it no longer
+// counts as downloaded and the next queue run fetches the item again.
+QString setAsidePath(const QString &storedPath);
 
 } // namespace DownloadLayout
 } // namespace lumora

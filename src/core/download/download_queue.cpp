@@ -1,8 +1,10 @@
 #include "download/download_queue.h"
 
+#include "crypto/decrypt_util.h"
 #include "download/download_layout.h"
 #include "platform/app_paths.h"
 #include "platform/log.h"
+#include "platform/part_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +34,52 @@ QList<DownloadJob> buildJobs(const PCloudLibrary &library, const QStringList &ty
     return jobs;
 }
 
+// Keeps the note of names that two songs (or tracks) in different folders
+// share in step with the listing. A file stored under a name that has just
+// become shared belongs to one of them, and nobody can tell which: it goes.
+// A name that is unique again takes back its plain file.
+void noteSharedNames(const QString &documents, const QString &type, const ChapterList &items)
+{
+    if (items.isEmpty())
+        return; // no listing: the note stays as it was
+    const QSet<QString> shared = DownloadLayout::findSharedNames(items, type);
+    const QSet<QString> before = DownloadLayout::sharedNames(documents, type);
+    if (shared == before)
+        return;
+    const QString folder = documents + QLatin1Char('/') + DownloadLayout::folderFor(type) + QLatin1Char('/');
+    for (const QString &name : shared) {
+        if (before.contains(name))
+            continue;
+        logLine(QStringLiteral("[DL] Едно име в няколко папки, всяка се пази отделно: ") + name);
+        QFile::remove(folder + name);
+    }
+    for (const BibleChapter &c : items) {
+        const QString plain = DownloadLayout::plainFileName(c, type);
+        if (!before.contains(plain) || shared.contains(plain))
+            continue;
+        const QString renamed = folder + DownloadLayout::sharedFileName(c);
+        if (!QFileInfo::exists(folder + plain) && QFileInfo::exists(renamed))
+            QFile::rename(renamed, folder + plain);
+    }
+    DownloadLayout::writeSharedNames(documents, type, shared);
+}
+
+// A stored file that cannot be whole (cut, zeroed, another key) is moved
+// aside, so that it is fetched again instead of counting as downloaded.
+bool keepStoredFile(const QString &target, const QString &name)
+{
+    if (!QFileInfo::exists(target))
+        return false;
+    if (DecryptUtil::looksWhole(target))
+        return true;
+    logLine(QStringLiteral("[DL] Повреден файл, сваля се отново: ") + name);
+    const QString aside = DownloadLayout::setAsidePath(target);
+    QFile::remove(aside);
+    if (!QFile::rename(target, aside))
+        QFile::remove(target);
+    return false;
+}
+
 } // namespace
 
 QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaused, DownloadDataCallback onData,
@@ -52,6 +100,9 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
     if (documents.isEmpty() || !QFileInfo(documents).isDir())
         throw std::runtime_error("Няма папка за документи");
 
+    noteSharedNames(documents, DownloadLayout::kWorship, library.worshipSongs);
+    noteSharedNames(documents, DownloadLayout::kBgm, library.bgmTracks);
+
     const QList<DownloadJob> jobs = buildJobs(library, types);
     const int total = int(jobs.size());
     onData({{QStringLiteral("current"), 0}, {QStringLiteral("total"), total}});
@@ -67,13 +118,22 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
         if (!QDir().mkpath(folder))
             throw std::runtime_error((QStringLiteral("Неуспешно създаване на папка ") + folder).toStdString());
         const QString target = DownloadLayout::downloadedPath(documents, job.chapter, job.type);
-        // Only complete files ever carry the final name, so an existing file
-        // is a finished download whatever its size.
-        if (!QFileInfo::exists(target)) {
+        // Only complete files ever carry the final name (written beside it
+        // and renamed), so an existing file that looks whole is a finished
+        // download whatever its size.
+        if (!keepStoredFile(target, job.chapter.displayName())) {
             try {
-                QCoro::Task<void> download = pcloud.downloadChapter(job.chapter, target);
+                QCoro::Task<void> download = pcloud.downloadChapter(job.chapter, target, isCancelled);
                 co_await download;
+            } catch (const DiskFullError &e) {
+                logLine(QStringLiteral("[DL] Пропуснат %1: %2")
+                            .arg(job.chapter.displayName(), QString::fromUtf8(e.what())));
+                // Every file after it would fail the same way.
+                throw std::runtime_error("Няма място на диска");
             } catch (const std::exception &e) {
+                // A file given up because of a cancel is not a failure.
+                if (isCancelled())
+                    break;
                 logLine(QStringLiteral("[DL] Пропуснат %1: %2")
                             .arg(job.chapter.displayName(), QString::fromUtf8(e.what())));
                 continue;

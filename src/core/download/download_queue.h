@@ -30,8 +30,11 @@ using DownloadNotifyCallback = std::function<void(const QString &title, const QS
 //   item  {current: files finished, total: N, name: displayName}
 //   done  {done: true, types: the requested kinds}   (unless cancelled)
 // and to onNotify as a title and a text. Cancelling takes effect between
-// files. Fails only when the documents folder or a download folder cannot be
-// had; a single file that fails is logged and skipped.
+// files, except that a file which has gone silent is given up at once. A
+// stored file that cannot be whole is fetched again. Fails when the documents
+// folder or a download folder cannot be had, and with "Няма място на диска"
+// when the disk is full; any other single file that fails is logged and
+// skipped.
 QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaused, DownloadDataCallback onData,
                                    DownloadNotifyCallback onNotify, QStringList types,
                                    std::chrono::milliseconds connectTimeout = PCloudService::kConnectTimeout);

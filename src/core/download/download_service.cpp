@@ -15,6 +15,7 @@ DownloadService::DownloadService(QObject *parent)
 void DownloadService::startDownload(const QStringList &types)
 {
     _desktopCancelled = false;
+    setPaused(false);
     setRunning(true);
     // Not awaited: the task runs on by itself and checks this object after
     // every wait.
@@ -26,7 +27,19 @@ QCoro::Task<bool> DownloadService::isRunning() const { co_return _desktopRunning
 QCoro::Task<void> DownloadService::cancel()
 {
     _desktopCancelled = true;
+    setPaused(false);
     co_return;
+}
+
+void DownloadService::setPaused(bool paused)
+{
+    // Only a running queue can be held; a pause left over would hold the
+    // next start.
+    paused = paused && _desktopRunning && !_desktopCancelled;
+    if (_desktopPaused == paused)
+        return;
+    _desktopPaused = paused;
+    emit pausedChanged();
 }
 
 int DownloadService::addProgressListener(Listener listener)
@@ -55,6 +68,8 @@ void DownloadService::setRunning(bool running)
     if (_desktopRunning == running)
         return;
     _desktopRunning = running;
+    if (!running)
+        setPaused(false);
     emit runningChanged();
 }
 
@@ -65,12 +80,16 @@ QCoro::Task<void> DownloadService::_runDesktopDownload(QStringList types)
         // Started in a statement of its own: GCC 12 destroys temporaries of a
         // co_await expression twice.
         QCoro::Task<void> queue = runDownloadQueue([self] { return !self || self->_desktopCancelled; },
-                                                   [] { return false; },
+                                                   [self] { return self && self->_desktopPaused; },
                                                    [self](const QVariantMap &message) {
                                                        if (self)
                                                            self->deliver(message);
                                                    },
-                                                   [](const QString &, const QString &) {}, types, m_connectTimeout);
+                                                   [self](const QString &title, const QString &text) {
+                                                       if (self)
+                                                           emit self->notificationChanged(title, text);
+                                                   },
+                                                   types, m_connectTimeout);
         co_await queue;
     } catch (const std::exception &e) {
         if (self)

@@ -1,5 +1,6 @@
 #include "importer/bible_import.h"
 
+#include "importer/import_error.h"
 #include "importer/osis_reader.h"
 #include "importer/usfm_reader.h"
 #include "importer/usx_builder.h"
@@ -10,6 +11,7 @@
 #include "scripture/book_table.h"
 #include "scripture/usx_text.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,9 +35,8 @@ bool writeBook(UsxBuilder &book, const QString &outDir, BibleImportResult &resul
     return true;
 }
 
-QString readText(const QString &path)
+QString decodeText(const QByteArray &bytes)
 {
-    const QByteArray bytes = UsxText::readFile(path);
     // USFM is UTF-8 by the standard; an older file in Windows-1251 is still
     // common for Bulgarian texts.
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -48,6 +49,24 @@ QString readText(const QString &path)
     return text;
 }
 
+// One book of USFM; false when the conversion has to stop.
+bool convertUsfmBook(const QString &text, const QString &name, const QString &outDir, BibleImportResult &result)
+{
+    const QString code = UsfmReader::bookCode(text);
+    if (code.isEmpty() || !isCanonicalBookCode(code) || result.written.contains(code)) {
+        result.skipped.append(code.isEmpty() ? name : code);
+        return true;
+    }
+    UsxBuilder book(code);
+    try {
+        UsfmReader::read(text, book);
+    } catch (const ImportError &e) {
+        result.error = QStringLiteral("%1: %2").arg(name, QString::fromUtf8(e.what()));
+        return false;
+    }
+    return writeBook(book, outDir, result);
+}
+
 void convertUsfmFolder(const QString &folder, const QString &outDir, BibleImportResult &result)
 {
     const QStringList files = QDir(folder).entryList(
@@ -58,41 +77,62 @@ void convertUsfmFolder(const QString &folder, const QString &outDir, BibleImport
         return;
     }
     for (const QString &name : files) {
-        const QString text = readText(folder + QLatin1Char('/') + name);
-        const QString code = UsfmReader::bookCode(text);
-        if (code.isEmpty() || !isCanonicalBookCode(code) || result.written.contains(code)) {
-            result.skipped.append(code.isEmpty() ? name : code);
-            continue;
-        }
-        UsxBuilder book(code);
-        UsfmReader::read(text, book);
-        if (!writeBook(book, outDir, result))
+        const QString text = decodeText(UsxText::readFile(folder + QLatin1Char('/') + name));
+        if (!convertUsfmBook(text, name, outDir, result))
             return;
     }
 }
 
-void convertOsisFile(const QString &path, const QString &outDir, BibleImportResult &result)
+void convertOsis(const QString &path, QIODevice *device, const QString &outDir, BibleImportResult &result)
+{
+    bool failed = false;
+    QString error;
+    try {
+        error = OsisReader::read(
+            device,
+            [&](std::unique_ptr<UsxBuilder> book) {
+                if (failed)
+                    return;
+                if (result.written.contains(book->bookCode())) {
+                    result.skipped.append(book->bookCode());
+                    return;
+                }
+                failed = !writeBook(*book, outDir, result);
+            },
+            [&](const QString &osisBook) { result.skipped.append(osisBook); });
+    } catch (const ImportError &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!error.isEmpty() && result.error.isEmpty())
+        result.error = QStringLiteral("%1: %2").arg(path, error);
+}
+
+// A file is OSIS when it is XML, one USFM book when it has an \id line;
+// the name says nothing reliable (.xml, .osis, .usfm, .sfm, .txt, none).
+void convertFile(const QString &path, const QString &outDir, BibleImportResult &result)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         result.error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
         return;
     }
-    bool failed = false;
-    const QString error = OsisReader::read(
-        &f,
-        [&](std::unique_ptr<UsxBuilder> book) {
-            if (failed)
-                return;
-            if (result.written.contains(book->bookCode())) {
-                result.skipped.append(book->bookCode());
-                return;
-            }
-            failed = !writeBook(*book, outDir, result);
-        },
-        [&](const QString &osisBook) { result.skipped.append(osisBook); });
-    if (!error.isEmpty() && result.error.isEmpty())
-        result.error = QStringLiteral("%1: %2").arg(path, error);
+    const QByteArray bytes = f.readAll();
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < bytes.size() && QChar::isSpace(uchar(bytes.at(i))))
+        ++i;
+    if (i < bytes.size() && bytes.at(i) == '<') {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        convertOsis(path, &buffer, outDir, result);
+        return;
+    }
+    const QString text = decodeText(bytes);
+    if (UsfmReader::bookCode(text).isEmpty()) {
+        result.error = QStringLiteral("%1 is neither OSIS XML nor a USFM book (no \\id line)").arg(path);
+        return;
+    }
+    convertUsfmBook(text, QFileInfo(path).fileName(), outDir, result);
 }
 
 } // namespace
@@ -109,10 +149,14 @@ BibleImportResult convertBible(const QString &source, const QString &outDir)
         result.error = QStringLiteral("cannot create %1").arg(outDir);
         return result;
     }
-    if (info.isDir())
-        convertUsfmFolder(info.absoluteFilePath(), outDir, result);
-    else
-        convertOsisFile(info.absoluteFilePath(), outDir, result);
+    try {
+        if (info.isDir())
+            convertUsfmFolder(info.absoluteFilePath(), outDir, result);
+        else
+            convertFile(info.absoluteFilePath(), outDir, result);
+    } catch (const std::bad_alloc &) {
+        result.error = QStringLiteral("%1: not enough memory for the conversion").arg(source);
+    }
     if (result.error.isEmpty() && result.written.isEmpty())
         result.error = QStringLiteral("no book of the Bible found in %1").arg(source);
     return result;
@@ -124,6 +168,10 @@ int runBibleImport(const QString &source)
     const QString target = base + QStringLiteral("/bible");
     const QString staging = base + QStringLiteral("/bible.import");
     const QString old = base + QStringLiteral("/bible.old");
+    // An import stopped between its two renames below left the previous
+    // text only as bible.old: it is the user's text, put back, not removed.
+    if (!QFileInfo::exists(target) && QFileInfo::exists(old))
+        QDir().rename(old, target);
     QDir(staging).removeRecursively();
     QDir(old).removeRecursively();
 

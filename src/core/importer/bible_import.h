@@ -17,8 +17,10 @@ struct BibleImportResult
 };
 
 // Converts a Bible into USX 3 files <CODE>.usx in outDir. The source is a
-// folder of USFM files (*.usfm, *.sfm; one book each) or one OSIS file. Only
-// the 66 books of the protestant canon are written.
+// folder of USFM files (*.usfm, *.sfm; one book each), one USFM file or one
+// OSIS file (a file is told apart by its content). Only the 66 books of the
+// protestant canon are written. A source nested deeper than any Bible text
+// fails as a whole.
 BibleImportResult convertBible(const QString &source, const QString &outDir);
 
 // `lumora --import-bible <source>`: converts into the user's asset folder

@@ -1,8 +1,8 @@
 #include "importer/usfm_reader.h"
 
+#include "importer/import_error.h"
 #include "importer/usx_builder.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -83,12 +83,35 @@ struct Marker
     bool closing = false;
 };
 
+bool isMarkerChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'); }
+
+// Every marker name that occurs with an end marker ("\xyz*" or "\+xyz*")
+// somewhere in the text, found in one pass: asking the whole text again for
+// each new marker name made a book of many distinct markers quadratic.
+QSet<QString> closedMarkers(const QString &t)
+{
+    QSet<QString> names;
+    const qsizetype n = t.size();
+    for (qsizetype i = t.indexOf(QLatin1Char('\\')); i >= 0; i = t.indexOf(QLatin1Char('\\'), i)) {
+        ++i;
+        if (i < n && t.at(i) == QLatin1Char('+'))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && isMarkerChar(t.at(i)))
+            ++i;
+        if (i > start && i < n && t.at(i) == QLatin1Char('*'))
+            names.insert(t.mid(start, i - start));
+    }
+    return names;
+}
+
 class Reader
 {
 public:
     Reader(const QString &text, UsxBuilder &b)
         : m_t(text)
         , m_b(b)
+        , m_closers(closedMarkers(text))
     {
     }
 
@@ -127,15 +150,15 @@ private:
         m_i = nl < 0 ? m_t.size() : nl;
     }
 
-    bool hasCloser(const QString &name)
+    bool hasCloser(const QString &name) const { return m_closers.contains(name); }
+
+    // The end of the line or the next marker, whichever comes first.
+    qsizetype lineOrMarkerEnd() const
     {
-        auto it = m_closers.constFind(name);
-        if (it != m_closers.constEnd())
-            return *it;
-        const bool found = m_t.contains(QLatin1Char('\\') + name + QLatin1Char('*'))
-                           || m_t.contains(QStringLiteral("\\+") + name + QLatin1Char('*'));
-        m_closers.insert(name, found);
-        return found;
+        qsizetype end = m_i;
+        while (end < m_t.size() && m_t.at(end) != QLatin1Char('\n') && m_t.at(end) != QLatin1Char('\\'))
+            ++end;
+        return end;
     }
 
     void marker()
@@ -146,9 +169,7 @@ private:
         if (m_i < n && m_t.at(m_i) == QLatin1Char('+'))
             ++m_i;
         const qsizetype start = m_i;
-        while (
-            m_i < n
-            && (m_t.at(m_i).isLetterOrNumber() || m_t.at(m_i) == QLatin1Char('-') || m_t.at(m_i) == QLatin1Char('_')))
+        while (m_i < n && isMarkerChar(m_t.at(m_i)))
             ++m_i;
         Marker mk;
         mk.name = m_t.mid(start, m_i - start);
@@ -225,11 +246,7 @@ private:
             return;
         }
         if (name == QLatin1String("h") || name == QLatin1String("toc2")) {
-            const qsizetype nl = m_t.indexOf(QLatin1Char('\n'), m_i);
-            const qsizetype bs = m_t.indexOf(QLatin1Char('\\'), m_i);
-            qsizetype end = nl < 0 ? m_t.size() : nl;
-            if (bs >= 0 && bs < end)
-                end = bs;
+            const qsizetype end = lineOrMarkerEnd();
             if (name == QLatin1String("h") || m_bookNameFromToc)
                 m_b.setBookName(m_t.mid(m_i, end - m_i));
             m_bookNameFromToc = false;
@@ -240,7 +257,14 @@ private:
             m_b.startPara(name);
             return;
         }
-        // A character style (or word markup, kept as plain text).
+        // A character style (or word markup, kept as plain text). The list
+        // is searched at every end marker: it stays as shallow as the
+        // builder's nesting.
+        if (m_chars.size() >= UsxBuilder::kMaxInlineDepth)
+            throw ImportError(QStringLiteral("character styles nested deeper than %1 levels (\\%2)")
+                                  .arg(UsxBuilder::kMaxInlineDepth)
+                                  .arg(name)
+                                  .toStdString());
         m_chars.append(name);
         if (name != QLatin1String("w"))
             m_b.startChar(name);
@@ -290,7 +314,7 @@ private:
     bool m_dropRun = false;
     bool m_noteChar = false;
     bool m_bookNameFromToc = true;
-    QHash<QString, bool> m_closers;
+    const QSet<QString> m_closers;
 };
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "importer/usx_builder.h"
 
+#include "importer/import_error.h"
+
+#include <QSet>
 #include <QXmlStreamWriter>
 
 namespace lumora {
@@ -48,7 +51,38 @@ bool isBlank(const QString &s)
     return true;
 }
 
+QString withoutLevel(const QString &style)
+{
+    qsizetype end = style.size();
+    while (end > 0 && style.at(end - 1).isDigit())
+        --end;
+    return style.left(end);
+}
+
 } // namespace
+
+bool UsxBuilder::isHeadingStyle(const QString &style)
+{
+    static const QSet<QString> headings = {
+        QStringLiteral("mt"), QStringLiteral("mte"), QStringLiteral("ms"),   QStringLiteral("mr"),
+        QStringLiteral("s"),  QStringLiteral("sr"),  QStringLiteral("r"),    QStringLiteral("d"),
+        QStringLiteral("sp"), QStringLiteral("sd"),  QStringLiteral("cl"),   QStringLiteral("cd"),
+        QStringLiteral("qa"), QStringLiteral("imt"), QStringLiteral("imte"), QStringLiteral("is"),
+    };
+    return headings.contains(withoutLevel(style));
+}
+
+void UsxBuilder::checkDepth() const
+{
+    if (m_inline.size() < size_t(kMaxInlineDepth))
+        return;
+    const QString where = m_code + QLatin1Char(' ') + (m_chapter.isEmpty() ? QStringLiteral("0") : m_chapter)
+                          + (m_verseNumber.isEmpty() ? QString() : QLatin1Char(':') + m_verseNumber);
+    throw ImportError(QStringLiteral("character styles or notes nested deeper than %1 levels at %2")
+                          .arg(kMaxInlineDepth)
+                          .arg(where)
+                          .toStdString());
+}
 
 UsxBuilder::UsxBuilder(QString bookCode)
     : m_code(std::move(bookCode))
@@ -111,54 +145,78 @@ void UsxBuilder::startChapter(const QString &number)
 
 void UsxBuilder::startPara(const QString &style)
 {
+    const bool heading = isHeadingStyle(style);
+    if (heading && inVerse()) {
+        // The verse ends at its last words, before the heading.
+        const QString number = m_verseNumber;
+        endVerse();
+        m_suspendedVerse = number;
+    }
     // A paragraph that never received anything just changes its style, so
     // readers that open a block twice (a break, then a poetry line) leave no
     // empty paragraphs behind.
     if (m_para && m_para->children.empty() && m_inline.empty()) {
         m_para->attrs = {{QStringLiteral("style"), style}};
-        return;
+    } else {
+        endPara();
+        m_para = append(Node::element(QStringLiteral("para"), {{QStringLiteral("style"), style}}));
+        m_lastChar = QLatin1Char(' ');
     }
-    endPara();
-    m_para = append(Node::element(QStringLiteral("para"), {{QStringLiteral("style"), style}}));
-    m_lastChar = QLatin1Char(' ');
+    m_paraIsHeading = heading;
 }
 
 void UsxBuilder::endPara()
 {
     closeInline();
     m_para = nullptr;
+    m_paraIsHeading = false;
 }
 
 void UsxBuilder::startVerse(const QString &number)
 {
     endVerse();
+    openVerse(number.trimmed());
+    ++m_verses;
+}
+
+void UsxBuilder::openVerse(const QString &number)
+{
     // Verse milestones stand directly in a paragraph: close the open
-    // character styles and reopen them after the milestone.
+    // character styles and reopen them after the milestone. A note never
+    // runs on into the next verse; it ends here, and so do the styles in it.
     QList<QPair<QString, QList<QPair<QString, QString>>>> reopen;
-    for (Node *n : m_inline)
+    for (Node *n : m_inline) {
+        if (n->name == QLatin1String("note"))
+            break;
         reopen.append({n->name, n->attrs});
+    }
     closeInline();
+    if (m_paraIsHeading)
+        startPara(QStringLiteral("p"));
     ensurePara();
-    const QString num = number.trimmed();
-    QString sid = m_code + QLatin1Char(' ') + (m_chapter.isEmpty() ? QStringLiteral("0") : m_chapter) + QLatin1Char(':')
-                  + num;
-    append(Node::element(QStringLiteral("verse"), {{QStringLiteral("number"), num},
+    const QString sid = m_code + QLatin1Char(' ') + (m_chapter.isEmpty() ? QStringLiteral("0") : m_chapter)
+                        + QLatin1Char(':') + number;
+    append(Node::element(QStringLiteral("verse"), {{QStringLiteral("number"), number},
                                                    {QStringLiteral("style"), QStringLiteral("v")},
                                                    {QStringLiteral("sid"), sid}}));
     m_verseSid = sid;
-    ++m_verses;
+    m_verseNumber = number;
     noteVerseContent();
     m_lastChar = QLatin1Char(' ');
-    for (const auto &r : reopen) {
-        Node *n = append(Node::element(r.first, r.second));
-        m_inline.push_back(n);
-        if (r.first == QLatin1String("note"))
-            ++m_noteDepth;
-    }
+    for (const auto &r : reopen)
+        m_inline.push_back(append(Node::element(r.first, r.second)));
+}
+
+void UsxBuilder::resumeVerse()
+{
+    if (m_suspendedVerse.isEmpty() || inVerse() || m_paraIsHeading)
+        return;
+    openVerse(std::exchange(m_suspendedVerse, QString()));
 }
 
 void UsxBuilder::endVerse()
 {
+    m_suspendedVerse.clear();
     if (!inVerse())
         return;
     auto eid = Node::element(QStringLiteral("verse"), {{QStringLiteral("eid"), m_verseSid}});
@@ -177,7 +235,9 @@ void UsxBuilder::endVerse()
 
 void UsxBuilder::startNote(const QString &style, const QString &caller)
 {
+    checkDepth();
     ensurePara();
+    resumeVerse();
     Node *n = append(
         Node::element(QStringLiteral("note"), {{QStringLiteral("caller"), caller}, {QStringLiteral("style"), style}}));
     m_inline.push_back(n);
@@ -201,7 +261,9 @@ void UsxBuilder::endNote()
 
 void UsxBuilder::startChar(const QString &style)
 {
+    checkDepth();
     ensurePara();
+    resumeVerse();
     Node *n = append(Node::element(QStringLiteral("char"), {{QStringLiteral("style"), style}}));
     m_inline.push_back(n);
     noteVerseContent();
@@ -221,6 +283,8 @@ void UsxBuilder::text(const QString &raw)
         return;
     const QString t = cleanText(raw);
     ensurePara();
+    if (!isBlank(t))
+        resumeVerse();
     Node *c = container();
     if (!c->children.empty() && c->children.back()->name.isEmpty()) {
         c->children.back()->text += t;
@@ -248,6 +312,7 @@ void UsxBuilder::finish()
 
 namespace {
 
+// Recursive, but never deeper than a paragraph and kMaxInlineDepth below it.
 template <typename N> void writeNode(QXmlStreamWriter &w, const N &node)
 {
     if (node.name.isEmpty()) {

@@ -1,6 +1,5 @@
 #include "network/pcloud_service.h"
 
-#include "crypto/decrypt_util.h"
 #include "network/http_client.h"
 #include "network/library_classifier.h"
 #include "platform/app_config.h"
@@ -141,26 +140,26 @@ QCoro::Task<QString> PCloudService::getStreamUrl(qint64 pCloudFileId)
     co_return QString();
 }
 
-QCoro::Task<void> PCloudService::downloadChapter(BibleChapter chapter, QString target)
+QCoro::Task<void> PCloudService::downloadChapter(BibleChapter chapter, QString target, std::function<bool()> cancelled)
 {
     QCoro::Task<QString> linkRequest = getStreamUrl(chapter.pCloudFileId());
     const QString link = co_await linkRequest;
     if (link.isEmpty())
         throw std::runtime_error("Неуспешно получаване на URL");
 
-    // The body is held whole in memory and stored in one piece; the store
-    // writes beside the target and renames, so the target appears only
-    // complete.
-    QCoro::Task<QByteArray> request = _client->getBytes(QUrl(link));
-    const QByteArray body = co_await request;
-    if (body.isEmpty())
-        throw std::runtime_error("Празен отговор");
-
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder))
         throw std::runtime_error((QStringLiteral("cannot create ") + folder).toStdString());
-    QCoro::Task<void> store = DecryptUtil::encryptToFile(body, target);
-    co_await store;
+    FileFetchOptions options;
+    options.encryptionKey = AppConfig::storageKey();
+    options.requireAudio = true;
+    options.cancelled = std::move(cancelled);
+    try {
+        QCoro::Task<qint64> fetch = _client->fetchToFile(QUrl(link), target, std::move(options));
+        co_await fetch;
+    } catch (const EmptyBodyError &) {
+        throw std::runtime_error("Празен отговор");
+    }
 }
 
 } // namespace lumora

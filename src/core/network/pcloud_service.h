@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 namespace lumora {
@@ -40,10 +41,12 @@ public:
     QCoro::Task<QString> getStreamUrl(qint64 pCloudFileId);
 
     // Fetches the item through its stream link and stores it encrypted as
-    // target. Raises "Неуспешно получаване на URL" (no link), "Празен
-    // отговор" (empty body), or the HTTP or file error. Nothing is left
-    // under target unless the whole file was stored.
-    QCoro::Task<void> downloadChapter(BibleChapter chapter, QString target);
+    // target, encrypting as the body arrives. Raises "Неуспешно получаване на
+    // URL" (no link), "Празен отговор" (empty body), or the HTTP or file
+    // error (a body that is not audio, a full disk). Nothing is left under
+    // target unless the whole file was stored. Once cancelled says yes, a
+    // transfer that has gone silent ends at once.
+    QCoro::Task<void> downloadChapter(BibleChapter chapter, QString target, std::function<bool()> cancelled = {});
 
 private:
     QUrl apiUrl(const QString &path, const QList<std::pair<QString, QString>> &query) const;

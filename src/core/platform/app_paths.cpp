@@ -12,6 +12,14 @@ namespace lumora::AppPaths {
 
 namespace {
 QString fromEnv(const char *name) { return qEnvironmentVariable(name); }
+
+// Folder containment by whole path components: /opt/build-2 is not in /opt/build.
+bool isInside(const QString &path, const QString &folder)
+{
+    const QString p = QDir::cleanPath(path);
+    const QString f = QDir::cleanPath(folder);
+    return p == f || p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}
 } // namespace
 
 bool ensureDir(const QString &path)
@@ -57,16 +65,20 @@ QString assetsDir()
     if (!env.isEmpty())
         return env;
     const QString build = QStringLiteral(LUMORA_ASSETS_BUILD_DIR);
-    const QString install = QStringLiteral(LUMORA_ASSETS_INSTALL_DIR);
-    // A binary inside the build tree reads the build tree's assets, an
-    // installed one the installed assets.
-    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    const QString buildRoot = QFileInfo(build).absolutePath();
-    if (!exe.isEmpty() && exe.startsWith(buildRoot) && QFileInfo::exists(build))
+    if (!QCoreApplication::instance())
         return build;
-    if (QFileInfo::exists(install))
-        return install;
-    return build;
+    // An installed program reads the assets installed beside it, wherever the
+    // install was put or moved to; a program inside the build tree reads the
+    // build tree's. The build tree is never a fallback for an installed
+    // program: a broken install should show, not work by chance while some
+    // build folder happens to exist.
+    const QString exe = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(exe + QLatin1Char('/') + QStringLiteral(LUMORA_ASSETS_FROM_BINDIR));
+    if (QFileInfo::exists(installed))
+        return installed;
+    if (isInside(exe, QFileInfo(build).absolutePath()) && QFileInfo::exists(build))
+        return build;
+    return installed;
 }
 
 QString userAssetsDir() { return dataDir() + QStringLiteral("/assets"); }

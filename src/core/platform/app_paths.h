@@ -16,7 +16,7 @@ QString tempDir();
 // Folder of the settings file.
 QString configDir();
 // Shipped assets, read-only: LUMORA_ASSETS_DIR, else the build tree when run
-// from it, else the install.
+// from it, else share/lumora/assets of the install the program runs from.
 QString assetsDir();
 // The user's own assets (an imported Bible), which take precedence.
 QString userAssetsDir();

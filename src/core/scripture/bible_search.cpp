@@ -127,7 +127,7 @@ public:
     {
     }
 
-    void visit(const pugi::xml_node &node)
+    void enter(const pugi::xml_node &node)
     {
         if (node.type() == pugi::node_pcdata) {
             if (m_inVerse && m_noteDepth == 0)
@@ -137,7 +137,6 @@ public:
         if (node.type() != pugi::node_element)
             return;
         const std::string_view name = UsxText::localName(node.name());
-        const bool isNote = name == "note";
         if (name == "chapter") {
             const int number = UsxText::toInt(node.attribute("number").value());
             if (number > 0)
@@ -151,12 +150,14 @@ public:
                 endVerse();
                 m_inVerse = false;
             }
-        } else if (isNote && m_inVerse) {
+        } else if (name == "note" && m_inVerse) {
             ++m_noteDepth;
         }
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-            visit(child);
-        if (isNote && m_noteDepth > 0)
+    }
+
+    void leave(const pugi::xml_node &node)
+    {
+        if (m_noteDepth > 0 && UsxText::localName(node.name()) == "note")
             --m_noteDepth;
     }
 
@@ -196,8 +197,8 @@ QList<BibleVerseRef> searchBookXml(const QString &bookCode, QByteArray xml, cons
     if (!UsxText::loadInPlace(doc, xml))
         return {};
     SearchVisitor visitor(bookCode, matcher);
-    for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling())
-        visitor.visit(child);
+    UsxText::walk(
+        doc, [&](const pugi::xml_node &n) { visitor.enter(n); }, [&](const pugi::xml_node &n) { visitor.leave(n); });
     return visitor.take();
 }
 

@@ -25,4 +25,8 @@ const QStringList &canonicalBookCodes();
 
 bool isCanonicalBookCode(const QString &code);
 
+// The chapters of the longest book (Psalms). A chapter number above it is
+// not a chapter of any book, only a damaged or hostile text.
+inline constexpr int kMaxChaptersInBook = 150;
+
 } // namespace lumora

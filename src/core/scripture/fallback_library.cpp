@@ -1,10 +1,14 @@
 #include "scripture/fallback_library.h"
 
+#include "platform/log.h"
+#include "scripture/book_table.h"
 #include "scripture/usx_text.h"
 
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+
+#include <algorithm>
 
 namespace lumora {
 
@@ -66,10 +70,16 @@ int countChaptersSync(const QString &bookCode)
     const QString text = QString::fromUtf8(bytes);
     int highest = 0;
     for (auto it = re.globalMatch(text); it.hasNext();) {
+        const QStringView digits = it.next().capturedView(1);
         bool ok = false;
-        const int n = it.next().capturedView(1).toInt(&ok);
-        if (ok && n > highest)
-            highest = n;
+        const int n = digits.toInt(&ok);
+        // Each number up to the highest becomes an entry of the list.
+        if (!ok || n > kMaxChaptersInBook) {
+            logLine(QStringLiteral("[Bible] %1: chapter %2 is beyond any book's length; skipped")
+                        .arg(bookCode, digits.left(20)));
+            continue;
+        }
+        highest = std::max(highest, n);
     }
     return highest;
 }

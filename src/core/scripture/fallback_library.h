@@ -19,7 +19,8 @@ QCoro::Task<QList<BibleChapter>> buildFallbackBibleLibrary();
 QList<BibleChapter> buildFallbackBibleLibrarySync();
 
 // The highest chapter number of a book's file (not the count of chapter
-// elements: a gap still yields every chapter up to the last), or 0.
+// elements: a gap still yields every chapter up to the last), or 0. Numbers
+// beyond any book's length are skipped with a log line.
 int countChaptersSync(const QString &bookCode);
 
 } // namespace lumora

@@ -48,7 +48,9 @@ VerseTimings parseLrc(const QString &text)
         const int verse = m.capturedView(3).toInt(&okVerse);
         if (!okMin || !okSec || !okVerse)
             continue; // digits beyond the range of an int
-        table.insert(verse, minutes * 60 + seconds);
+        // In doubles: minutes * 60 leaves the range of an int long before
+        // the minutes do.
+        table.insert(verse, double(minutes) * 60.0 + seconds);
     }
     return table;
 }

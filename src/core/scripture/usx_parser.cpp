@@ -14,7 +14,7 @@ namespace lumora {
 
 namespace {
 
-// Walks the tree in document order. Notes (footnotes, cross references) are
+// Sees the tree in document order. Notes (footnotes, cross references) are
 // left out of the verse text; paragraphs and character styles are
 // transparent. A chapter ends only where another one starts, since the end
 // milestone carries no number.
@@ -26,7 +26,7 @@ public:
     {
     }
 
-    void visit(const pugi::xml_node &node)
+    void enter(const pugi::xml_node &node)
     {
         if (node.type() == pugi::node_pcdata) {
             if (m_inChapter && m_inVerse && m_noteDepth == 0)
@@ -36,7 +36,6 @@ public:
         if (node.type() != pugi::node_element)
             return;
         const std::string_view name = UsxText::localName(node.name());
-        const bool isNote = name == "note";
         if (name == "chapter") {
             const int number = UsxText::toInt(node.attribute("number").value());
             if (number == m_want)
@@ -54,12 +53,14 @@ public:
                     m_result.append(BibleVerse(m_number, std::move(text)));
                 m_inVerse = false;
             }
-        } else if (isNote && m_inChapter) {
+        } else if (name == "note" && m_inChapter) {
             ++m_noteDepth;
         }
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-            visit(child);
-        if (isNote && m_noteDepth > 0)
+    }
+
+    void leave(const pugi::xml_node &node)
+    {
+        if (m_noteDepth > 0 && UsxText::localName(node.name()) == "note")
             --m_noteDepth;
     }
 
@@ -90,8 +91,8 @@ QList<BibleVerse> parseUsxChapterXml(QByteArray xml, int chapter)
     if (!UsxText::loadInPlace(doc, xml))
         return {};
     ChapterVisitor visitor(chapter);
-    for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling())
-        visitor.visit(child);
+    UsxText::walk(
+        doc, [&](const pugi::xml_node &n) { visitor.enter(n); }, [&](const pugi::xml_node &n) { visitor.leave(n); });
     return visitor.take();
 }
 

@@ -3,11 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <string_view>
+#include <pugixml.hpp>
 
-namespace pugi {
-class xml_document;
-}
+#include <string_view>
 
 namespace lumora::UsxText {
 
@@ -36,5 +34,33 @@ QByteArray readFile(const QString &path);
 // it changes and which must outlive it. Whitespace between two elements
 // inside a verse stays text of the verse. False when not well-formed.
 bool loadInPlace(pugi::xml_document &doc, QByteArray &xml);
+
+// Visits every node under `top` in document order: enter(node) for each,
+// leave(node) for each element once its children are done. Iterative, so a
+// file nested two hundred thousand levels deep costs no stack.
+template <typename Enter, typename Leave> void walk(const pugi::xml_node &top, Enter &&enter, Leave &&leave)
+{
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        enter(node);
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        // No children: leave this node and every ancestor whose last child it
+        // was, then go on with the next sibling.
+        while (node) {
+            if (node.type() == pugi::node_element)
+                leave(node);
+            if (pugi::xml_node next = node.next_sibling()) {
+                node = next;
+                break;
+            }
+            node = node.parent();
+            if (node == top)
+                node = pugi::xml_node();
+        }
+    }
+}
 
 } // namespace lumora::UsxText

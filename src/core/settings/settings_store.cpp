@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QtDebug>
 #include <cmath>
+#include <limits>
 
 namespace lumora {
 
@@ -16,11 +17,24 @@ namespace {
 
 using Type = SettingsStore::Type;
 
+struct Range
+{
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool contains(double v) const { return v >= min && v <= max; }
+};
+
+// The speed dialog's slider runs from 0.5 to 2.5: nothing else was ever
+// stored by the program, and the player refuses far-off speeds.
+constexpr Range kSpeedRange{0.5, 2.5};
+constexpr Range kVolumeRange{0.0, 1.0};
+
 struct KeyInfo
 {
     Type type;
     QVariant defaultValue; // invalid: no default
     QLatin1StringView fallbackKey; // read when this key is absent
+    Range range = {}; // doubles outside it read as absent
 };
 
 // Every key the program keeps, with its one type and its default.
@@ -43,13 +57,13 @@ const QHash<QString, KeyInfo> &keyTable()
         {K::lastChapterBookBible, {Type::String, {}, {}}},
         {K::lastChapterChapnumBible, {Type::String, {}, {}}},
         {K::lastChapterPcloudIdBible, {Type::Int, {}, {}}},
-        {K::speedBible, {Type::Double, 1.0, K::speedLegacy}},
-        {K::speedWorship, {Type::Double, 1.0, {}}},
-        {K::speedLegacy, {Type::Double, {}, {}}},
+        {K::speedBible, {Type::Double, 1.0, K::speedLegacy, kSpeedRange}},
+        {K::speedWorship, {Type::Double, 1.0, {}, kSpeedRange}},
+        {K::speedLegacy, {Type::Double, {}, {}, kSpeedRange}},
         {K::background, {Type::String, QStringLiteral("assets/app_background1.jpg"), {}}},
         {K::hiddenWorshipIds, {Type::StringList, QStringList(), {}}},
         {K::bgmEnabled, {Type::Bool, false, {}}},
-        {K::bgmVolume, {Type::Double, 0.15, {}}},
+        {K::bgmVolume, {Type::Double, 0.15, {}, kVolumeRange}},
         {K::localBgmFolderPath, {Type::String, {}, {}}},
         {K::hiddenBgmPaths, {Type::StringList, QStringList(), {}}},
         {K::localWorshipFolderPath, {Type::String, {}, {}}},
@@ -177,7 +191,10 @@ std::optional<qint64> SettingsStore::readInt(QAnyStringView key) const
 std::optional<double> SettingsStore::readDouble(QAnyStringView key) const
 {
     const auto s = raw(key, Type::Double);
-    return s ? parseDouble(*s) : std::nullopt;
+    const std::optional<double> v = s ? parseDouble(*s) : std::nullopt;
+    if (!v || !keyInfo(key)->range.contains(*v))
+        return std::nullopt;
+    return v;
 }
 
 std::optional<QString> SettingsStore::readString(QAnyStringView key) const { return raw(key, Type::String); }
@@ -265,7 +282,8 @@ bool SettingsStore::setInt(QAnyStringView key, qint64 value) { return write(key,
 
 bool SettingsStore::setDouble(QAnyStringView key, double value)
 {
-    if (!std::isfinite(value))
+    const KeyInfo *info = keyInfo(key);
+    if (!std::isfinite(value) || (info && !info->range.contains(value)))
         return false;
     return write(key, Type::Double, QString::number(value, 'g', QLocale::FloatingPointShortest));
 }

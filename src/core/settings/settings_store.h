@@ -11,8 +11,9 @@ namespace lumora {
 
 // The user's small choices and the resume point: one INI file in the config
 // folder, one typed value per key. Only the keys of SettingsKeys exist, each
-// with one type; a value that is missing, unparsable or of another type reads
-// as absent, and the *Value readers then give the key's default.
+// with one type; a value that is missing, unparsable, of another type or
+// outside the key's range (speeds 0.5 to 2.5, the volume 0 to 1) reads as
+// absent, and the *Value readers then give the key's default.
 //
 // Reads come from memory; every write is saved to disk at once (the file is
 // replaced whole, never half-written), unless a Batch is open: then the
@@ -53,8 +54,8 @@ public:
     QString stringValue(QAnyStringView key) const;
     QStringList stringListValue(QAnyStringView key) const;
 
-    // False, writing nothing, for an unknown key or one of another type, or
-    // when the file cannot be saved.
+    // False, writing nothing, for an unknown key or one of another type, a
+    // double outside the key's range, or when the file cannot be saved.
     bool setBool(QAnyStringView key, bool value);
     bool setInt(QAnyStringView key, qint64 value);
     bool setDouble(QAnyStringView key, double value);

@@ -81,6 +81,17 @@ void LibraryController::attach(LumoraAppState &state)
         if (self)
             self->onDownloadData(message);
     });
+    // The download can also be paused or stopped from outside the page (the
+    // notification's buttons): a stop ends the strip, which no message says,
+    // and a pause shows on it.
+    connect(m_downloads, &DownloadService::runningChanged, this, [this] {
+        if (m_downloads->running() || !m_downloading)
+            return;
+        m_downloading = false;
+        m_dlName.clear();
+        emit downloadChanged();
+    });
+    connect(m_downloads, &DownloadService::pausedChanged, this, &LibraryController::downloadChanged);
     // A download started from an earlier page still runs: show its strip
     // until its next message says more.
     if (m_downloads->running()) {
@@ -161,9 +172,14 @@ void LibraryController::toggleGroup(const QString &folderName)
 
 QString LibraryController::progressText() const
 {
+    const QString paused = m_downloads && m_downloads->paused() ? QStringLiteral("На пауза · ") : QString();
     if (m_dlTotal < 1)
-        return QStringLiteral("Подготовка за сваляне...");
-    return QStringLiteral("Сваляне %1 / %2  (%3%)").arg(m_dlCurrent).arg(m_dlTotal).arg(m_dlCurrent * 100 / m_dlTotal);
+        return paused + QStringLiteral("Подготовка за сваляне...");
+    return paused
+           + QStringLiteral("Сваляне %1 / %2  (%3%)")
+                 .arg(m_dlCurrent)
+                 .arg(m_dlTotal)
+                 .arg(m_dlCurrent * 100 / m_dlTotal);
 }
 
 double LibraryController::progressValue() const { return m_dlTotal < 1 ? -1.0 : double(m_dlCurrent) / m_dlTotal; }

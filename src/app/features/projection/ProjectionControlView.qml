@@ -8,7 +8,7 @@ import Lumora
 Item {
     id: view
     objectName: "projectionControlView"
-    required property ProjectionScreen screen
+    required property ProjectionRemote remote
     required property ProjectionController controller
 
     readonly property bool songShown: controller.worship
@@ -32,7 +32,7 @@ Item {
                 objectName: "projectionClose"
                 iconName: "close"
                 focusPolicy: Qt.NoFocus
-                onClicked: view.screen.close()
+                onClicked: view.remote.close()
             }
             Rectangle {
                 objectName: "projectionStatusDot"
@@ -143,7 +143,7 @@ Item {
         ProjectionMiniPlayer {
             Layout.fillWidth: true
             Layout.bottomMargin: 8
-            screen: view.screen
+            remote: view.remote
         }
     }
 }

@@ -9,7 +9,7 @@ import Lumora
 Item {
     id: controls
     objectName: "projectionControls"
-    required property ProjectionScreen screen
+    required property ProjectionRemote remote
     required property ProjectionController controller
     property bool lyrics: false
     readonly property bool withStanzas: lyrics && controller.stanzas.length > 1
@@ -26,7 +26,7 @@ Item {
         anchors.margins: 4
         iconName: "close"
         focusPolicy: Qt.NoFocus
-        onClicked: controls.screen.close()
+        onClicked: controls.remote.close()
     }
     IconButton {
         objectName: "projectionEditLyrics"
@@ -38,7 +38,7 @@ Item {
         focusPolicy: Qt.NoFocus
         ToolTip.visible: hovered
         ToolTip.text: "Редактирай текст"
-        onClicked: controls.screen.openLyricsEditor()
+        onClicked: controls.remote.openLyricsEditor()
     }
 
     Rectangle {
@@ -66,8 +66,8 @@ Item {
             }
             ProjectionPlayButton {
                 objectName: "projectionPlayPause"
-                playing: controls.screen.playing
-                onClicked: controls.screen.playPause()
+                playing: controls.remote.playing
+                onClicked: controls.remote.playPause()
             }
             IconButton {
                 objectName: "stanzaNext"

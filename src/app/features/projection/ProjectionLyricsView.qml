@@ -7,7 +7,7 @@ import Lumora
 Item {
     id: view
     objectName: "projectionLyricsView"
-    required property ProjectionScreen screen
+    required property ProjectionRemote remote
     required property ProjectionController controller
 
     MouseArea {
@@ -83,7 +83,7 @@ Item {
     }
 
     ProjectionControls {
-        screen: view.screen
+        remote: view.remote
         controller: view.controller
         lyrics: true
     }

@@ -7,7 +7,7 @@ import Lumora
 // as it moves, the times, previous, play/pause and next.
 ColumnLayout {
     id: bar
-    required property ProjectionScreen screen
+    required property ProjectionRemote remote
     spacing: 0
 
     Slider {
@@ -17,9 +17,9 @@ ColumnLayout {
         focusPolicy: Qt.NoFocus
         from: 0
         to: 1
-        value: pressed ? value : PlayerFormat.progressOf(bar.screen.position, bar.screen.duration)
-        onMoved: if (bar.screen.duration >= 1)
-            bar.screen.seek(Math.round(value * bar.screen.duration))
+        value: pressed ? value : PlayerFormat.progressOf(bar.remote.position, bar.remote.duration)
+        onMoved: if (bar.remote.duration >= 1)
+            bar.remote.seek(Math.round(value * bar.remote.duration))
         background: Rectangle {
             x: slider.leftPadding
             y: slider.topPadding + slider.availableHeight / 2 - height / 2
@@ -52,7 +52,7 @@ ColumnLayout {
 
         Label {
             objectName: "miniPosition"
-            text: PlayerFormat.time(bar.screen.position)
+            text: PlayerFormat.time(bar.remote.position)
             color: Qt.rgba(1, 1, 1, 0.7)
             font.pixelSize: 12
         }
@@ -61,24 +61,24 @@ ColumnLayout {
             objectName: "miniPrevious"
             iconName: "skip_previous"
             focusPolicy: Qt.NoFocus
-            onClicked: bar.screen.previous()
+            onClicked: bar.remote.previous()
         }
         ProjectionPlayButton {
             objectName: "miniPlayPause"
             diameter: 48
-            playing: bar.screen.playing
-            onClicked: bar.screen.playPause()
+            playing: bar.remote.playing
+            onClicked: bar.remote.playPause()
         }
         IconButton {
             objectName: "miniNext"
             iconName: "skip_next"
             focusPolicy: Qt.NoFocus
-            onClicked: bar.screen.next()
+            onClicked: bar.remote.next()
         }
         Item { Layout.fillWidth: true }
         Label {
             objectName: "miniDuration"
-            text: PlayerFormat.time(bar.screen.duration)
+            text: PlayerFormat.time(bar.remote.duration)
             color: Qt.rgba(1, 1, 1, 0.7)
             font.pixelSize: 12
         }

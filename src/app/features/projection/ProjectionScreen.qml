@@ -85,6 +85,19 @@ Item {
         event.accepted = true
     }
 
+    ProjectionRemote {
+        id: parts
+        position: page.position
+        duration: page.duration
+        playing: page.playing
+        onPlayPause: page.playPause()
+        onPrevious: page.previous()
+        onNext: page.next()
+        onSeek: ms => page.seek(ms)
+        onClose: page.close()
+        onOpenLyricsEditor: page.openLyricsEditor()
+    }
+
     ProjectionController {
         id: ctl
         objectName: "projectionController"
@@ -114,21 +127,21 @@ Item {
     Component {
         id: controlView
         ProjectionControlView {
-            screen: page
+            remote: parts
             controller: ctl
         }
     }
     Component {
         id: verseView
         ProjectionVerseView {
-            screen: page
+            remote: parts
             controller: ctl
         }
     }
     Component {
         id: lyricsView
         ProjectionLyricsView {
-            screen: page
+            remote: parts
             controller: ctl
         }
     }

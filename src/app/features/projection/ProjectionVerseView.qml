@@ -7,7 +7,7 @@ import Lumora
 Item {
     id: view
     objectName: "projectionVerseView"
-    required property ProjectionScreen screen
+    required property ProjectionRemote remote
     required property ProjectionController controller
 
     // A tap anywhere but on a control flips the controls.
@@ -53,7 +53,7 @@ Item {
     }
 
     ProjectionControls {
-        screen: view.screen
+        remote: view.remote
         controller: view.controller
     }
 }

@@ -188,6 +188,7 @@ Item {
         objectName: "galleryDialog"
         title: "Избери снимка"
         fileMode: FileDialog.OpenFile
+        currentFolder: DesktopFolders.pictures
         nameFilters: ["Снимки (*.jpg *.jpeg *.png *.webp *.bmp)"]
         onAccepted: settings.pickFile(selectedFile)
     }

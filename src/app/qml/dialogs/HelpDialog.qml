@@ -27,7 +27,14 @@ LumoraDialog {
         { icon: "history", title: "История", text: "Календар с всичките ви слушания." },
         { icon: "shuffle", title: "Случайна", text: "Произволна глава/песен." },
         { icon: "swap_horiz", title: "Редуване", text: "N глави Библия → N песни Хваление." },
-        { icon: "download", title: "Свали Библията", text: "Сваля всичко за офлайн (~4.5 GB)." }
+        { icon: "download", title: "Свали Библията", text: "Сваля всичко за офлайн (~4.5 GB)." },
+        { section: "Клавиши" },
+        { icon: "keyboard", title: "Интервал", text: "Пуска и спира на пауза." },
+        { icon: "keyboard", title: "← / →", text: "Назад / напред с 10 секунди." },
+        { icon: "keyboard", title: "Ctrl + ← / →", text: "Предишна / следваща глава или песен." },
+        { icon: "keyboard", title: "Ctrl + F", text: "Търсене в списъка." },
+        { icon: "keyboard", title: "Ctrl + D", text: "Запазва текущата позиция в Любими." },
+        { icon: "keyboard", title: "Мултимедийни клавиши", text: "Работят и когато прозорецът не е отпред." }
     ]
 
     ListView {

@@ -1,0 +1,27 @@
+// OSIS in, one USX book per canonical book out.
+
+#include "fuzz_support.h"
+#include "importer/import_error.h"
+#include "importer/osis_reader.h"
+#include "importer/usx_builder.h"
+
+#include <QBuffer>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    lumora::fuzz::silenceLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace lumora;
+    QBuffer device;
+    device.setData(fuzz::bytes(data, size));
+    device.open(QIODevice::ReadOnly);
+    try {
+        OsisReader::read(&device, [](std::unique_ptr<UsxBuilder> book) { fuzz::requireReadableUsx(book->toXml()); });
+    } catch (const ImportError &) {
+    }
+    return 0;
+}

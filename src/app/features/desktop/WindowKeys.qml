@@ -1,0 +1,55 @@
+import QtQuick
+import Lumora
+
+// The keyboard of the main window, as desktop players have it: Space plays
+// and pauses, the arrows seek ten seconds, with Ctrl they go to the previous
+// or next item; Ctrl+F searches, Ctrl+D saves a favourite. A text field that
+// has the focus keeps its keys (Space and the arrows type and move there).
+Item {
+    id: keys
+    required property LumoraAppState appState
+    readonly property PlaybackController playback: appState.playback
+
+    Shortcut {
+        objectName: "keyPlayPause"
+        sequence: "Space"
+        enabled: keys.enabled && keys.playback.hasCurrentChapter
+        onActivated: keys.playback.playPause()
+    }
+    Shortcut {
+        objectName: "keyPrevious"
+        sequence: "Ctrl+Left"
+        enabled: keys.enabled && keys.playback.hasCurrentChapter
+        onActivated: keys.playback.skipPrevious()
+    }
+    Shortcut {
+        objectName: "keyNext"
+        sequence: "Ctrl+Right"
+        enabled: keys.enabled && keys.playback.hasCurrentChapter
+        onActivated: keys.playback.skipNext()
+    }
+    Shortcut {
+        objectName: "keyBack10"
+        sequence: "Left"
+        enabled: keys.enabled && keys.playback.hasCurrentChapter
+        onActivated: keys.playback.seekRelative(-10)
+    }
+    Shortcut {
+        objectName: "keyForward10"
+        sequence: "Right"
+        enabled: keys.enabled && keys.playback.hasCurrentChapter
+        onActivated: keys.playback.seekRelative(10)
+    }
+    Shortcut {
+        objectName: "keySearch"
+        sequence: "Ctrl+F"
+        enabled: keys.enabled
+        onActivated: keys.appState.view.searchActive = true
+    }
+    Shortcut {
+        objectName: "keyFavorite"
+        sequence: "Ctrl+D"
+        enabled: keys.enabled && keys.playback.hasCurrentChapter
+        onActivated: keys.playback.saveFavorite()
+    }
+}

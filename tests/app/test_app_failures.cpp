@@ -50,11 +50,17 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("missing file") << "missing" << "Файлът на „Битие 2“ липсва.";
-        QTest::newRow("file that will not open") << "unreadable" << "Файлът на „Битие 2“ не може да се отвори.";
-        QTest::newRow("no link from the server") << "nolink" << "Сървърът не отговаря: „Изход 2“ не може да се зареди. Проверете връзката.";
-        QTest::newRow("stream refused") << "refused" << "Сървърът не пусна „Изход 2“. Опитайте пак по-късно.";
-        QTest::newRow("no audio device after the open") << "device" << "Няма звуково устройство: „Битие 2“ не може да прозвучи.";
+        QTest::newRow("missing file") << "missing"
+                                      << "Файлът на „Битие 2“ липсва.";
+        QTest::newRow("file that will not open") << "unreadable"
+                                                 << "Файлът на „Битие 2“ не може да се отвори.";
+        QTest::newRow("no link from the server")
+            << "nolink"
+            << "Сървърът не отговаря: „Изход 2“ не може да се зареди. Проверете връзката.";
+        QTest::newRow("stream refused") << "refused"
+                                        << "Сървърът не пусна „Изход 2“. Опитайте пак по-късно.";
+        QTest::newRow("no audio device after the open") << "device"
+                                                        << "Няма звуково устройство: „Битие 2“ не може да прозвучи.";
     }
 
     void pickThatCannotSound()
@@ -114,11 +120,14 @@ private slots:
     // A failure of an earlier pick that a newer one overtook says nothing.
     void overtakenFailureIsSilent()
     {
-        AppFixture fx(localChapters(3));
+        ChapterList bible = localChapters(3);
+        // Its own file, so that only the first pick fails.
+        bible[0] = localChapter(0, QStringLiteral("Битие"), QStringLiteral("tone_2s.mp3"));
+        AppFixture fx(bible);
         QVERIFY(fx.start());
         QVERIFY(fx.settle());
         fx.mainEngine->holdOpens = true;
-        fx.mainEngine->failures[fx.lists().bible().at(0).audioUriStr()] = QStringLiteral("loading failed");
+        fx.mainEngine->failures[bible.at(0).audioUriStr()] = QStringLiteral("loading failed");
         QSignalSpy posted(fx.state->notices(), &Notices::posted);
         fx.playback().select(0, Source::Bible);
         fx.playback().select(2, Source::Bible);
@@ -143,7 +152,8 @@ private slots:
         fx.playback().select(0, Source::Bible);
         QTRY_VERIFY_WITH_TIMEOUT(posted.count() >= 1, 10000);
         QCOMPARE(fx.state->notices()->last().kind, NoticeKind::Error);
-        QCOMPARE(fx.state->notices()->last().text, QStringLiteral("Няма звуково устройство: „Битие 1“ не може да прозвучи."));
+        QCOMPARE(fx.state->notices()->last().text,
+                 QStringLiteral("Няма звуково устройство: „Битие 1“ не може да прозвучи."));
         QTRY_VERIFY(!fx.playback().isPlaying());
         QVERIFY(!fx.state->engine()->playing());
         QVERIFY2(logHas(QStringLiteral("audio output initialization failed")),

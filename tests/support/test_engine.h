@@ -86,6 +86,8 @@ private:
 
     QList<Pending> m_pending;
     QString m_current;
+    // Why play() refuses while nothing is open.
+    QString m_nothingOpen = QStringLiteral("nothing is open");
     qint64 m_position = 0;
     qint64 m_duration = 0;
     bool m_playing = false;

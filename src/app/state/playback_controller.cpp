@@ -162,8 +162,8 @@ void PlaybackController::onFailure(const QString &itemId, const QString &reason)
         return;
     m_failureToldFor = load;
     const ChapterList &list = activePlaylist();
-    const auto it
-        = std::find_if(list.cbegin(), list.cend(), [&itemId](const BibleChapter &c) { return c.id() == itemId; });
+    const auto it = std::find_if(list.cbegin(), list.cend(),
+                                 [&itemId](const BibleChapter &c) { return c.id() == itemId; });
     const BibleChapter item = it != list.cend() ? *it : currentChapterValue();
     m_notices.showError(PlaybackFailure::noticeText(reason, item, m_source));
 }
@@ -276,8 +276,8 @@ QCoro::Task<> PlaybackController::selectChapter(int index, PlaybackSource source
     }
     // The index refers to the list as the window has it now.
     placeAt(index);
-    co_await m_handler.loadChapter(index);
-    if (!self)
+    const bool stillNewest = co_await loadNewest(index, 0);
+    if (!self || !stillNewest)
         co_return;
     const bool started = co_await playOrSay();
     if (!self)
@@ -315,10 +315,22 @@ QCoro::Task<> PlaybackController::loadThenPlay(int index, double seekSeconds)
 {
     QPointer<PlaybackController> self(this);
     placeAt(index);
-    co_await m_handler.loadChapter(index, seekSeconds);
-    if (!self)
+    const bool stillNewest = co_await loadNewest(index, seekSeconds);
+    if (!self || !stillNewest)
         co_return;
     co_await playOrSay();
+}
+
+QCoro::Task<bool> PlaybackController::loadNewest(int index, double seekSeconds)
+{
+    QPointer<PlaybackController> self(this);
+    // The handler counts the load as soon as it starts.
+    auto loading = m_handler.loadChapter(index, seekSeconds);
+    const int load = m_handler.generation();
+    co_await std::move(loading);
+    // A newer pick plays (or says why not) for itself; playing now would
+    // start its item before it is open.
+    co_return self &&m_handler.generation() == load;
 }
 
 void PlaybackController::playFavorite(const BibleChapter &chapter, double seconds)

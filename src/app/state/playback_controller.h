@@ -157,6 +157,8 @@ private:
     void onFailure(const QString &itemId, const QString &reason);
     // True when the play started.
     QCoro::Task<bool> playOrSay();
+    // True when no newer load overtook this one.
+    QCoro::Task<bool> loadNewest(int index, double seekSeconds);
     void onPosition(qint64 ms);
     void onListsChanged();
     void updateStreaming();

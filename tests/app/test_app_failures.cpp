@@ -11,15 +11,9 @@ using lumora::test::AppFixture;
 using lumora::test::AppSetup;
 using lumora::test::localChapter;
 using lumora::test::localChapters;
+using lumora::test::pcloudChapter;
 
 namespace {
-
-BibleChapter pcloudChapter(int i)
-{
-    const QString n = QString::number(i + 1);
-    return BibleChapter(QStringLiteral("pc-%1").arg(i), n, QStringLiteral("Изход"), QStringLiteral("Изход ") + n,
-                        QStringLiteral("Изход"), n, QString(), 1000 + i);
-}
 
 bool logHas(const QString &part)
 {

@@ -11,6 +11,7 @@ using lumora::test::localChapter;
 using lumora::test::localChapters;
 using lumora::test::localSong;
 using lumora::test::localSongs;
+using lumora::test::pcloudChapter;
 using lumora::test::wait;
 
 namespace {
@@ -166,6 +167,32 @@ private slots:
         QCOMPARE(fx.mainEngine->current(), localSong(1).audioUriStr());
         QCOMPARE(fx.view().tabIndex(), 0);
         QCOMPARE(fx.prefs().stringValue(SettingsKeys::playbackSource), QStringLiteral("worship"));
+    }
+
+    // The "Слушаш:" line's icon says where the item comes from as soon as it
+    // is loaded, before any play: the restored chapter at start is one.
+    void streamingKnownBeforePlay_data()
+    {
+        QTest::addColumn<bool>("downloaded");
+        QTest::newRow("stream") << false;
+        QTest::newRow("downloaded copy") << true;
+    }
+
+    void streamingKnownBeforePlay()
+    {
+        QFETCH(bool, downloaded);
+        AppSetup setup;
+        setup.bible = ChapterList{pcloudChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        fx.mainMedia->anyLink = QStringLiteral("http://127.0.0.1:1/stream.mp3");
+        if (downloaded)
+            fx.mainMedia->downloaded.insert(setup.bible.at(0).id(), test::fixture(QStringLiteral("tone_1s.mp3")));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QVERIFY(fx.playback().hasCurrentChapter());
+        QTRY_COMPARE(fx.playback().isStreaming(), !downloaded);
+        QVERIFY(!fx.playback().isPlaying());
     }
 
     // The notice names what was picked: a chapter, or a song.

@@ -65,9 +65,7 @@ void PlaybackController::wireHandler()
     connect(&m_handler, &BibleAudioHandler::currentItemChanged, this, &PlaybackController::updateStreaming);
     connect(m_handler.engine(), &PlaybackEngine::positionChanged, this, &PlaybackController::onPosition);
     connect(&m_handler, &BibleAudioHandler::loadFailed, this, &PlaybackController::onFailure);
-    // The handler knows whether the item streams only once its load has
-    // started, after it announced the item; the engine's open follows that.
-    connect(m_handler.engine(), &PlaybackEngine::processingStateChanged, this, &PlaybackController::updateStreaming);
+    connect(&m_handler, &BibleAudioHandler::streamingChanged, this, &PlaybackController::updateStreaming);
     connect(m_handler.engine(), &PlaybackEngine::errorOccurred, this, [this](const QString &reason) {
         logLine(QStringLiteral("[Handler] playback ERROR: ") + reason);
         onFailure(m_handler.currentItemId(), reason);

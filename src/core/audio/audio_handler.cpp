@@ -101,7 +101,7 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         emit loadFailed(chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
         co_return;
     }
-    m_isStreaming = !chapter.isLocal();
+    setStreaming(!chapter.isLocal());
 
     QPointer<BibleAudioHandler> self(this);
     std::exception_ptr failure;
@@ -125,7 +125,7 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         co_return;
     }
     if (from == OpenedFrom::downloadedCopy || from == OpenedFrom::localFile) {
-        m_isStreaming = false;
+        setStreaming(false);
     } else if (from == OpenedFrom::nothing) {
         if (chapter.isLocal()) {
             emit loadFailed(chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
@@ -134,6 +134,14 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
             emit loadFailed(chapter.id(), QStringLiteral("no stream link for ") + chapter.displayName());
         }
     }
+}
+
+void BibleAudioHandler::setStreaming(bool streaming)
+{
+    if (streaming == m_isStreaming)
+        return;
+    m_isStreaming = streaming;
+    emit streamingChanged();
 }
 
 OpenRequest BibleAudioHandler::openRequest(const BibleChapter &chapter, int gen, double seekSeconds)

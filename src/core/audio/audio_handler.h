@@ -111,9 +111,13 @@ signals:
     // that followed it at the end of an item could not start. The reason is
     // the log's, not the user's words.
     void loadFailed(const QString &itemId, const QString &reason);
+    // Whether the current item comes from a stream, known once its load
+    // chose where to open it from (a downloaded copy is not a stream).
+    void streamingChanged();
 
 private:
     void publishSessionState();
+    void setStreaming(bool streaming);
     void onProcessingState(EngineProcessingState state);
     void handleCompletion();
     void loadAndPlay(int index, int generationBefore);

@@ -176,6 +176,24 @@ private slots:
         QCOMPARE(PlayerFormat::chaptersEntry(20), QStringLiteral("20 глави"));
     }
 
+    // Bulgarian takes the singular for one alone: "21 файла", not "21 файл".
+    void countOf_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "0 файла";
+        QTest::newRow("one") << 1 << "1 файл";
+        QTest::newRow("two") << 2 << "2 файла";
+        QTest::newRow("twenty-one") << 21 << "21 файла";
+    }
+
+    void countOf()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, text);
+        QCOMPARE(PlayerFormat::countOf(n, QStringLiteral("файл"), QStringLiteral("файла")), text);
+    }
+
     void alternateSummary_data()
     {
         QTest::addColumn<int>("bible");

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Lumora
 
-// The loop-mode button: icon and colour by mode, its tooltip on a long press.
+// The loop-mode button: icon and colour by mode, its tooltip when the mouse
+// rests on it or on a long press (touch).
 AbstractButton {
     id: control
     property int loopMode: LoopMode.None
@@ -19,10 +20,19 @@ AbstractButton {
     readonly property string tooltipText: look.tip
     implicitWidth: 44
     implicitHeight: 44
-    onPressAndHold: {
+    hoverEnabled: true
+    function showTip(delay) {
         if (!tip)
             tip = tipComponent.createObject(control)
+        tip.delay = delay
         tip.open()
+    }
+    onPressAndHold: showTip(0)
+    onHoveredChanged: {
+        if (hovered)
+            showTip(Qt.styleHints.mousePressAndHoldInterval)
+        else if (tip)
+            tip.close()
     }
     contentItem: MaterialIcon {
         name: control.look.icon

@@ -38,9 +38,10 @@ LumoraDialog {
     ]
 
     ListView {
+        id: helpList
         objectName: "helpList"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(contentHeight, (dialog.parent ? dialog.parent.height : 700) * 0.6)
+        Layout.preferredHeight: Math.min(contentHeight, dialog.bodyRoom)
         clip: true
         spacing: 6
         model: dialog.rows
@@ -85,6 +86,11 @@ LumoraDialog {
                 }
             }
         }
-        ScrollIndicator.vertical: ScrollIndicator {}
+        // A bar that stays while there is more below, so a line cut at the
+        // bottom edge reads as "scroll on", not as the end.
+        ScrollBar.vertical: ScrollBar {
+            objectName: dialog.objectName + "ScrollBar"
+            policy: helpList.contentHeight > helpList.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
     }
 }

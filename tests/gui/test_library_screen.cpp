@@ -454,6 +454,9 @@ private slots:
         host.page()->setProperty("currentTab", 1);
         QTRY_VERIFY(host.shows(QStringLiteral("bgmLoadingView")));
         QTRY_COMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Пробвай пак"));
+        // The loading view stands in the middle of the page.
+        QQuickItem *retry = host.find(QStringLiteral("bgmRetry"));
+        QTRY_COMPARE(qRound(retry->mapToScene(QPointF(retry->width() / 2, 0)).x()), host.window->width() / 2);
 
         hold = true;
         QSignalSpy refreshed(host.state.get(), &LumoraAppState::libraryRefreshed);

@@ -149,6 +149,25 @@ private slots:
         for (const char *ring : {"worshipRingPainter", "bibleRingPainter", "bgmRingPainter"})
             QCOMPARE(findItem(gui, QString::fromLatin1(ring))->property("drawsArc").toBool(), false);
         QVERIFY(findItem(gui, QStringLiteral("playPauseButton"))->isVisible());
+        // Rings, their labels, the time line and the buttons keep their
+        // places, one under the other.
+        const auto top = [&gui](const char *name) {
+            QQuickItem *item = findItem(gui, QString::fromLatin1(name));
+            return item->mapToScene(QPointF(0, 0)).y();
+        };
+        const auto bottom = [&gui](const char *name) {
+            QQuickItem *item = findItem(gui, QString::fromLatin1(name));
+            return item->mapToScene(QPointF(0, item->height())).y();
+        };
+        QQuickItem *painter = findItem(gui, QStringLiteral("bibleRingPainter"));
+        QTRY_VERIFY(painter->height() >= 48);
+        QCOMPARE(painter->height(), painter->width());
+        QTRY_VERIFY2(bottom("bibleRingPainter") <= top("bibleRingLabel"),
+                     qPrintable(QStringLiteral("ring ends at %1, its label starts at %2")
+                                    .arg(bottom("bibleRingPainter"))
+                                    .arg(top("bibleRingLabel"))));
+        QVERIFY(bottom("bibleRingLabel") <= top("timeLine"));
+        QVERIFY(bottom("timeLine") <= top("playPauseButton"));
     }
 
     void bibleAndSongHeadings()
@@ -372,11 +391,13 @@ private slots:
         QVERIFY(!tipOf());
         const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
         if (hover) {
+            QTest::mouseMove(gui.window, QPoint(5, 5));
             QTest::mouseMove(gui.window, centre);
             QTRY_VERIFY(tipOf());
         } else {
             QTest::mousePress(gui.window, Qt::LeftButton, Qt::NoModifier, centre);
-            QTRY_VERIFY(tipOf());
+            // Held until the tip shows: a long press, not a tap.
+            QTRY_VERIFY(tipOf() && tipOf()->property("visible").toBool());
             QTest::mouseRelease(gui.window, Qt::LeftButton, Qt::NoModifier, centre);
         }
         QObject *tip = tipOf();
@@ -420,11 +441,11 @@ private slots:
                                 .arg(onScreen.y())
                                 .arg(onScreen.width())
                                 .arg(onScreen.height())));
-        auto *view = qobject_cast<QQuickItem *>(findInTree(
+        auto *view = qobject_cast<QQuickItem *>(detail::findInTree(
             box, dialog == QLatin1String("helpDialog") ? QStringLiteral("helpList") : QStringLiteral("infoScroll")));
         QVERIFY(view);
         const double content = view->property("contentHeight").toDouble();
-        QQuickItem *bar = findInTree(frame, dialog + QStringLiteral("ScrollBar"));
+        QQuickItem *bar = detail::findInTree(frame, dialog + QStringLiteral("ScrollBar"));
         QVERIFY(bar);
         QCOMPARE(bar->isVisible(), content > view->height() + 1);
     }
@@ -441,7 +462,7 @@ private slots:
             QQuickItem *shell = nullptr;
             QMetaObject::invokeMethod(pager, "itemAt", Q_RETURN_ARG(QQuickItem *, shell), Q_ARG(int, page));
             QVERIFY(shell);
-            QQuickItem *body = findInTree(shell, QStringLiteral("tutorialPageBody"));
+            QQuickItem *body = detail::findInTree(shell, QStringLiteral("tutorialPageBody"));
             QVERIFY(body);
             QTRY_VERIFY2(body->property("contentHeight").toDouble() <= body->height() + 1,
                          qPrintable(QStringLiteral("page %1: %2 of %3 px")

@@ -49,7 +49,8 @@ LumoraDialog {
             id: entry
             required property var modelData
             readonly property bool isSection: !!modelData.section
-            width: ListView.view.width
+            // Clear of the scroll bar.
+            width: ListView.view.width - 14
             implicitHeight: isSection ? sectionText.implicitHeight : featureRow.implicitHeight
             Text {
                 id: sectionText

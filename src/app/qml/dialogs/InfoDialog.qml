@@ -28,7 +28,8 @@ LumoraDialog {
 
         ColumnLayout {
             id: info
-            width: parent.width
+            // Clear of the scroll bar.
+            width: parent.width - 14
             spacing: 8
 
             component Line: Text {

@@ -354,9 +354,12 @@ ChapterList probeList(int variant)
 {
     ChapterList list;
     for (int i = 0; i < 1189; ++i)
-        list.append(BibleChapter(QStringLiteral("%1_%2").arg(variant).arg(i), QString::number(i),
-                                 QStringLiteral("Битие"), QStringLiteral("v%1 %2").arg(variant).arg(i),
-                                 QStringLiteral("Битие"), QString::number(i), QString(), 1000 + i));
+        // Serial numbers as the library has them, four digits, so that the
+        // list read back in serial order is the list saved.
+        list.append(BibleChapter(QStringLiteral("%1_%2").arg(variant).arg(i),
+                                 QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Битие"),
+                                 QStringLiteral("v%1 %2").arg(variant).arg(i), QStringLiteral("Битие"),
+                                 QString::number(i), QString(), 1000 + i));
     return list;
 }
 
@@ -443,15 +446,19 @@ int worker(const QString &op, const QString &library)
 QString integrityOf(const QString &dbPath)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Opened for writing, as the next start opens it: a journal left by the
+    // killed save is rolled back first, which a read-only handle cannot do.
+    if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return QStringLiteral("cannot open");
     }
     sqlite3_stmt *st = nullptr;
-    QString result = QStringLiteral("no answer");
+    QString result;
     if (sqlite3_prepare_v2(db, "pragma integrity_check", -1, &st, nullptr) == SQLITE_OK
         && sqlite3_step(st) == SQLITE_ROW)
         result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    else
+        result = QStringLiteral("no answer: ") + QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(st);
     sqlite3_close(db);
     return result;

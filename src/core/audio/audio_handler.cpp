@@ -3,6 +3,7 @@
 #include "audio/open_rule.h"
 #include "audio/stream_source.h"
 #include "platform/log.h"
+#include "platform/task_watch.h"
 #include "platform/time_scale.h"
 
 #include <QDateTime>
@@ -280,8 +281,8 @@ void BibleAudioHandler::handleCompletion()
 void BibleAudioHandler::loadAndPlay(int index, int generationBefore)
 {
     // Started, not awaited: the coroutine runs until its first wait now and
-    // finishes on the loop; it never throws.
-    loadAndPlayTask(index, generationBefore);
+    // finishes on the loop.
+    startWatched(loadAndPlayTask(index, generationBefore), QStringLiteral("[Handler] loadAndPlay"));
 }
 
 QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore)

@@ -3,6 +3,7 @@
 #include "audio/open_rule.h"
 #include "audio/stream_source.h"
 #include "platform/log.h"
+#include "platform/task_watch.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 
@@ -42,7 +43,7 @@ QCoro::Task<> BgmPlayer::init(SettingsStore *prefs)
     }
     connect(m_engine.get(), &PlaybackEngine::processingStateChanged, this, [this](EngineProcessingState s) {
         if (s == EngineProcessingState::completed)
-            playNext();
+            startWatched(playNext(), QStringLiteral("[BGM] next"));
     });
     emit stateChanged();
     co_await m_engine->setVolume(m_volume);
@@ -64,7 +65,7 @@ void BgmPlayer::setOnlineList(ChapterList tracks)
     logLine(QStringLiteral("[BGM] state after setOnlineList: isOnline=%1 pcloudTracks=%2")
                 .arg(m_isOnline ? QStringLiteral("true") : QStringLiteral("false"))
                 .arg(m_onlineTracks.size()));
-    prefetchUrls();
+    startWatched(prefetchUrls(), QStringLiteral("[BGM] prefetch"));
     emit listsChanged();
     emit stateChanged();
 }

@@ -5,6 +5,7 @@
 #include "network/http_client.h"
 #include "network/pcloud_service.h"
 #include "platform/app_paths.h"
+#include "platform/task_watch.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ QString PCloudStreamSource::streamCopyPath(const BibleChapter &chapter) const
 
 void PCloudStreamSource::startStreamCopy(QString url, BibleChapter chapter)
 {
-    copyStream(std::move(url), streamCopyPath(chapter));
+    startWatched(copyStream(std::move(url), streamCopyPath(chapter)), QStringLiteral("[StreamCopy]"));
 }
 
 void PCloudStreamSource::discardDecryptedCopy(const BibleChapter &chapter, PlaybackSource source)

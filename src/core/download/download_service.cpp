@@ -1,6 +1,7 @@
 #include "download/download_service.h"
 
 #include "download/download_queue.h"
+#include "platform/task_watch.h"
 
 #include <QPointer>
 
@@ -19,7 +20,7 @@ void DownloadService::startDownload(const QStringList &types)
     setRunning(true);
     // Not awaited: the task runs on by itself and checks this object after
     // every wait.
-    _runDesktopDownload(types);
+    startWatched(_runDesktopDownload(types), QStringLiteral("[Download] queue"));
 }
 
 QCoro::Task<bool> DownloadService::isRunning() const { co_return _desktopRunning; }

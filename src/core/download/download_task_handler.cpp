@@ -1,6 +1,7 @@
 #include "download/download_task_handler.h"
 
 #include "download/download_queue.h"
+#include "platform/task_watch.h"
 #include "settings/settings_keys.h"
 
 #include <QPointer>
@@ -20,7 +21,7 @@ void DownloadTaskHandler::onStart()
 {
     const QStringList types = m_host.readTextList(SettingsKeys::dlTypes);
     if (!types.isEmpty())
-        _runDownload(types); // runs on by itself
+        startWatched(_runDownload(types), QStringLiteral("[Download] task")); // runs on by itself
 }
 
 void DownloadTaskHandler::onReceiveData(const QVariant &data)

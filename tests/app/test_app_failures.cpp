@@ -24,6 +24,19 @@ bool logHas(const QString &part)
     return false;
 }
 
+// Starts the window's state, picks the first Bible chapter and returns the
+// first notice that follows (an empty one when none came).
+Notice firstNoticeOfAPick(AppFixture &fx)
+{
+    if (!fx.start() || !fx.settle())
+        return {};
+    QSignalSpy posted(fx.state->notices(), &Notices::posted);
+    fx.playback().select(0, Source::Bible);
+    if (posted.isEmpty() && !QTest::qWaitFor([&posted] { return !posted.isEmpty(); }, 10000))
+        return {};
+    return posted.first().at(0).value<Notice>();
+}
+
 } // namespace
 
 class TestAppFailures : public QObject
@@ -140,14 +153,9 @@ private slots:
         setup.bible = localChapters(2);
         setup.realEngines = true;
         AppFixture fx(setup);
-        QVERIFY(fx.start());
-        QVERIFY(fx.settle());
-        QSignalSpy posted(fx.state->notices(), &Notices::posted);
-        fx.playback().select(0, Source::Bible);
-        QTRY_VERIFY_WITH_TIMEOUT(posted.count() >= 1, 10000);
-        QCOMPARE(fx.state->notices()->last().kind, NoticeKind::Error);
-        QCOMPARE(fx.state->notices()->last().text,
-                 QStringLiteral("Няма звуково устройство: „Битие 1“ не може да прозвучи."));
+        const Notice shown = firstNoticeOfAPick(fx);
+        QCOMPARE(shown.kind, NoticeKind::Error);
+        QCOMPARE(shown.text, QStringLiteral("Няма звуково устройство: „Битие 1“ не може да прозвучи."));
         QTRY_VERIFY(!fx.playback().isPlaying());
         QVERIFY(!fx.state->engine()->playing());
         QVERIFY2(logHas(QStringLiteral("audio output initialization failed")),
@@ -159,14 +167,9 @@ private slots:
     void serverUnreachable()
     {
         AppFixture fx(ChapterList{pcloudChapter(0), pcloudChapter(1)});
-        QVERIFY(fx.start());
-        QVERIFY(fx.settle());
-        QSignalSpy posted(fx.state->notices(), &Notices::posted);
-        fx.playback().select(0, Source::Bible);
-        QTRY_VERIFY_WITH_TIMEOUT(posted.count() >= 1, 10000);
-        QCOMPARE(fx.state->notices()->last().kind, NoticeKind::Error);
-        QVERIFY2(fx.state->notices()->last().text.startsWith(QStringLiteral("Сървърът не отговаря: „Изход 1“")),
-                 qPrintable(fx.state->notices()->last().text));
+        const Notice shown = firstNoticeOfAPick(fx);
+        QCOMPARE(shown.kind, NoticeKind::Error);
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Сървърът не отговаря: „Изход 1“")), qPrintable(shown.text));
         QVERIFY(!fx.playback().isPlaying());
         QVERIFY(fx.mainEngine->opened.isEmpty());
     }

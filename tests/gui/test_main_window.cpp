@@ -395,9 +395,11 @@ private slots:
             QTest::mouseMove(gui.window, centre);
             QTRY_VERIFY(tipOf());
         } else {
+            QSignalSpy held(button, SIGNAL(pressAndHold()));
             QTest::mousePress(gui.window, Qt::LeftButton, Qt::NoModifier, centre);
-            // Held until the tip shows: a long press, not a tap.
-            QTRY_VERIFY(tipOf() && tipOf()->property("visible").toBool());
+            // Held until it counts as a long press, not a tap.
+            QTRY_COMPARE(held.count(), 1);
+            QVERIFY(tipOf());
             QTest::mouseRelease(gui.window, Qt::LeftButton, Qt::NoModifier, centre);
         }
         QObject *tip = tipOf();

@@ -152,8 +152,13 @@ void PlaybackController::onSessionState(bool playing)
 
 void PlaybackController::onFailure(const QString &itemId, const QString &reason)
 {
+    // A load nobody asked to hear (the chapter restored at start, before
+    // pCloud has answered) is only logged; the play pressed later says it.
+    const bool asked = m_isPlaying || m_handler.generation() == m_askedLoad;
     setIsPlaying(false);
     m_music.followMainPlayer(false, m_source);
+    if (!asked)
+        return;
     // A load that failed is followed by a play that cannot start: one notice.
     const int load = m_handler.generation();
     if (load == m_failureToldFor)
@@ -322,7 +327,9 @@ QCoro::Task<> PlaybackController::loadThenPlay(int index, double seekSeconds)
 QCoro::Task<bool> PlaybackController::loadNewest(int index, double seekSeconds)
 {
     QPointer<PlaybackController> self(this);
-    // The handler counts the load as soon as it starts.
+    // The handler counts the load as soon as it starts, and may fail it
+    // before it returns.
+    m_askedLoad = m_handler.generation() + 1;
     auto loading = m_handler.loadChapter(index, seekSeconds);
     const int load = m_handler.generation();
     co_await std::move(loading);
@@ -493,6 +500,7 @@ void PlaybackController::play()
 {
     // A play the user asks for again is answered again.
     m_failureToldFor = -1;
+    m_askedLoad = m_handler.generation();
     startWatched(playOrSay(), QStringLiteral("[Handler] play"));
 }
 

@@ -196,6 +196,8 @@ private:
     bool m_onlineNoticeShown = false;
     // The load whose failure the user was last told about.
     int m_failureToldFor = -1;
+    // The load the user asked to hear (a pick, a play).
+    int m_askedLoad = -1;
 };
 
 } // namespace lumora

@@ -30,7 +30,7 @@ AbstractButton {
     onPressAndHold: showTip(0)
     onHoveredChanged: {
         if (hovered)
-            showTip(Qt.styleHints.mousePressAndHoldInterval)
+            showTip(600)
         else if (tip)
             tip.close()
     }

@@ -12,6 +12,7 @@
 #include "database/playlist_cache.h"
 #include "font_warmup.h"
 #include "lumora_app_state.h"
+#include "main_window.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 
@@ -150,11 +151,8 @@ int main(int argc, char *argv[])
     // The program's own start: the services, the state, the window.
     AppServices services;
     LumoraAppState state(services);
-    state.initState();
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
-    engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    QQuickWindow *window = loadMainWindow(engine, state);
     if (!window)
         return 1;
     rss ? printRssAfter(seconds) : exitAtFirstFrame(window);

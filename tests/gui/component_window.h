@@ -42,6 +42,18 @@ public:
         return window && QTest::qWaitForWindowExposed(window);
     }
 
+    // The program's own window over a window state.
+    bool showMain(QObject *appState)
+    {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(appState)}});
+        engine->load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
+        if (engine->rootObjects().isEmpty())
+            return false;
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        return window && QTest::qWaitForWindowExposed(window);
+    }
+
     template <typename T = QQuickItem> T *find(const QString &objectName) const
     {
         if (!window)
@@ -88,7 +100,10 @@ public:
         return true;
     }
 
-    void key(Qt::Key key) const { QTest::keyClick(window, key, Qt::NoModifier); }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(window, key, modifiers);
+    }
     // Types ASCII text into whatever has the focus.
     void typeText(const QString &text) const
     {

@@ -85,6 +85,11 @@ int main(int argc, char *argv[])
     settle(1500);
     tour.shot(QStringLiteral("player_bible"));
 
+    // The chapter's text over the window, following the player.
+    tour.click(QStringLiteral("textTile"));
+    tour.shot(QStringLiteral("window_bible_text"));
+    tour.click(QStringLiteral("closeTextButton"));
+
     // The dialogs, over the Bible chapter.
     gui.state->sleep()->setMinutes(30);
     tour.click(QStringLiteral("timerTile"));

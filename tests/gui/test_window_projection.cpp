@@ -33,12 +33,7 @@ class TestWindowProjection : public QObject
             started = app.start() && app.settle();
             // The introduction of a first start would lie over everything.
             app.view().finishTutorial();
-            w.engine = std::make_unique<QQmlApplicationEngine>();
-            w.engine->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(app.state.get())}});
-            w.engine->load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
-            if (!w.engine->rootObjects().isEmpty())
-                w.window = qobject_cast<QQuickWindow *>(w.engine->rootObjects().first());
-            shown = w.window && QTest::qWaitForWindowExposed(w.window);
+            shown = w.showMain(app.state.get());
         }
         bool ready() const { return started && shown; }
 

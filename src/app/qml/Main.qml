@@ -82,7 +82,9 @@ ApplicationWindow {
 
     Component {
         id: mainPage
-        Item {
+        // A focus scope: an overlay that had the keys (the Bible text) has
+        // them again when a page pushed over it (the projection) is popped.
+        FocusScope {
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
@@ -173,21 +175,62 @@ ApplicationWindow {
                 }
 
                 NavBar {
+                    id: navBar
                     Layout.fillWidth: true
                     appState: window.appState
                 }
             }
 
-            // The Bible text overlay and the lyrics view come with their own
-            // work; this is where the window lays them over the pages while
-            // `showText` is set. It holds nothing yet.
+            // Which text lies over the pages while `showText` is set: the
+            // Bible text for a Bible chapter, the lyrics for a song. It
+            // covers the top bar and the page; the navigation stays within
+            // reach, and another page closes the text.
             Item {
                 id: textOverlaySlot
                 objectName: "textOverlaySlot"
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: parent.height - navBar.height
                 readonly property bool wanted: window.appState.view.showText && window.appState.playback.hasCurrentChapter
                 readonly property string kind: !wanted ? "" : window.appState.playback.source === Source.Bible ? "bibleText" : "lyrics"
                 visible: false
+            }
+
+            // The text of the current Bible chapter over the whole window,
+            // following the main player; it stays open as the chapter
+            // changes. Closing it switches the text view off.
+            Loader {
+                id: bibleTextOverlay
+                objectName: "bibleTextOverlay"
+                anchors.fill: textOverlaySlot
+                active: textOverlaySlot.kind === "bibleText"
+                // The text has the keys; made under a page pushed over the
+                // window (the projection), it has them once that page goes.
+                onLoaded: {
+                    focus = true
+                    if (stack.depth === 1)
+                        item.forceActiveFocus()
+                }
+                sourceComponent: BibleTextScreen {
+                    chapter: window.appState.playback.currentChapter
+                    chapters: window.appState.library.bibleModel
+                    positionMs: window.appState.engine.position
+                    durationMs: window.appState.engine.duration
+                    playing: window.appState.engine.playing
+                    isTV: window.isTV
+                    onClose: window.appState.view.showText = false
+                    onChapterSelected: chapter => window.appState.playback.selectBibleChapter(chapter)
+                    onSeek: ms => window.appState.playback.seekTo(ms)
+                    onPlayFrom: ms => {
+                        window.appState.playback.seekTo(ms)
+                        window.appState.playback.play()
+                    }
+                    onPlayPause: window.appState.playback.playPause()
+                    onPrevious: window.appState.playback.skipPrevious()
+                    onNext: window.appState.playback.skipNext()
+                    onProjectionRequested: window.openProjection()
+                }
             }
 
             // The lyrics of the current song over the pages, while the text
@@ -196,7 +239,7 @@ ApplicationWindow {
             Loader {
                 id: lyricsOverlay
                 objectName: "lyricsOverlay"
-                anchors.fill: parent
+                anchors.fill: textOverlaySlot
                 active: textOverlaySlot.kind === "lyrics"
                 sourceComponent: LyricsEditorScreen {
                     overlay: true

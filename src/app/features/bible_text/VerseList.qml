@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Lumora
+
+// The chapter's verses, the spoken one in a gold box. While following, each
+// new current verse is scrolled to a fifth of the height from the top; a
+// scroll by the user (drag, wheel, scroll bar) stops following.
+ListView {
+    id: list
+    objectName: "verseList"
+    required property BibleTextController controller
+    property int baseSize: 16
+    property bool follow: true
+    // The verse (index in the chapter) last scrolled to.
+    property int lastScrolled: -1
+    signal verseTapped(int verseIndex)
+
+    model: controller.verses
+    clip: true
+    spacing: 2
+    topMargin: 8
+    bottomMargin: 24
+    boundsBehavior: Flickable.StopAtBounds
+    // Neighbouring verses are built ahead, so the next verse is usually
+    // scrolled to by its item rather than by estimate. They are built at
+    // once, not incubated over later frames: a filter that replaces the rows
+    // would otherwise cancel incubations of rows that no longer exist.
+    cacheBuffer: 0
+    displayMarginBeginning: 0
+    displayMarginEnd: 0
+    onMovementStarted: {
+        scroller.stop()
+        follow = false
+    }
+    // The scroll bar shows only once the list is scrolled, so it is made
+    // after the first frame of the verses instead of before it.
+    ScrollBar.vertical: scrollBar.item as ScrollBar
+    Loader {
+        id: scrollBar
+        active: false
+        source: "qrc:/Lumora/VerseScrollBar.qml"
+        onLoaded: (item as VerseScrollBar).grabbed.connect(() => {
+            scroller.stop()
+            list.follow = false
+        })
+        Connections {
+            target: list.Window.window
+            enabled: !scrollBar.active && list.count > 0
+            function onFrameSwapped() { scrollBar.active = true }
+        }
+    }
+
+    onFollowChanged: if (follow) {
+        lastScrolled = -1
+        followCurrent()
+    }
+    Connections {
+        target: list.controller
+        function onCurrentVerseChanged() { list.followCurrent() }
+        function onVersesChanged() { list.lastScrolled = -1 }
+    }
+
+    function followCurrent() {
+        const index = controller.currentVerse
+        if (!follow || index < 0 || index === lastScrolled)
+            return
+        lastScrolled = index
+        // After the frame that shows the new marker, when the rows exist.
+        Qt.callLater(list.scrollToVerse, index)
+    }
+
+    // The item when it is built; otherwise the place in proportion, and a
+    // second, exact step once the item is there.
+    property int refineIndex: -1
+    function scrollToVerse(index) {
+        const n = controller.verseCount
+        if (index < 0 || index >= n)
+            return
+        forceLayout()
+        const minY = originY - topMargin
+        const maxY = Math.max(minY, originY + contentHeight + bottomMargin - height)
+        const item = itemAtIndex(controller.verses.rowOfVerse(index))
+        let target
+        if (item) {
+            target = item.y - 0.2 * height
+            refineIndex = -1
+        } else if (maxY > minY) {
+            target = minY + index / n * (maxY - minY)
+            refineIndex = index
+        } else {
+            return
+        }
+        scroller.to = Math.max(minY, Math.min(maxY, target))
+        scroller.restart()
+    }
+    NumberAnimation {
+        id: scroller
+        target: list
+        property: "contentY"
+        duration: 400
+        easing.type: Easing.OutCubic
+        onFinished: {
+            const index = list.refineIndex
+            list.refineIndex = -1
+            if (index >= 0 && list.follow && list.itemAtIndex(list.controller.verses.rowOfVerse(index)))
+                list.scrollToVerse(index)
+        }
+    }
+
+    delegate: Item {
+        id: row
+        required property int verseIndex
+        required property int number
+        required property string html
+        required property bool current
+        objectName: "verseRow_" + verseIndex
+        width: ListView.view.width
+        implicitHeight: body.implicitHeight + 16
+        // Lines stay short enough to read on a wide window.
+        readonly property real side: Math.max(0, (width - list.baseSize * 48) / 2)
+
+        Rectangle {
+            objectName: "verseBox"
+            anchors.fill: parent
+            anchors.leftMargin: 8 + row.side
+            anchors.rightMargin: 8 + row.side
+            radius: 10
+            color: Qt.rgba(0.773, 0.627, 0.349, 0.08)
+            border.width: 1
+            border.color: Qt.rgba(0.773, 0.627, 0.349, 0.6)
+            opacity: row.current ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 300 } }
+        }
+        TextEdit {
+            id: body
+            objectName: "verseText_" + row.verseIndex
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            // The line height adds its space under each line; this centres
+            // the text in its box by eye.
+            anchors.verticalCenterOffset: Math.round(list.baseSize * 0.3)
+            anchors.leftMargin: 16 + row.side
+            anchors.rightMargin: 16 + row.side
+            textFormat: TextEdit.RichText
+            text: row.html
+            readOnly: true
+            selectByMouse: true
+            persistentSelection: false
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: list.baseSize
+            color: row.current ? "white" : Qt.rgba(1, 1, 1, 0.75)
+            selectionColor: Qt.rgba(0.773, 0.627, 0.349, 0.45)
+            selectedTextColor: "white"
+            Behavior on color { ColorAnimation { duration: 300 } }
+
+            // A click opens the verse's sheet; a double click selects a word
+            // instead, so the sheet waits to see whether a second click
+            // follows.
+            TapHandler {
+                onTapped: (point, button) => {
+                    if (tapCount === 1)
+                        opener.restart()
+                    else
+                        opener.stop()
+                }
+            }
+            Timer {
+                id: opener
+                interval: Qt.styleHints.mouseDoubleClickInterval
+                onTriggered: if (body.selectedText === "")
+                    list.verseTapped(row.verseIndex)
+            }
+        }
+    }
+}

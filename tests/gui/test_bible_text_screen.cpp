@@ -1,0 +1,474 @@
+// The Bible text screen on its own, as a user meets it: the shipped text, a
+// chapter with exact verse timings and one without, the engine's reports
+// set by the test, driven by clicks and keys through objectNames.
+
+#include "text_screen_host.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStyleHints>
+
+using namespace lumora;
+using test::TextScreenHost;
+
+namespace {
+
+ChapterList bible() { return test::book(QStringLiteral("Битие"), 50, 0) + test::book(QStringLiteral("Изход"), 40, 50); }
+
+BibleChapter chapterOf(const TextScreenHost &host, int row) { return host.chapters.chapters().at(row); }
+
+// Genesis 1, every verse ten seconds long.
+void timeGenesisOne()
+{
+    QList<QPair<int, double>> starts;
+    for (int verse = 1; verse <= 31; ++verse)
+        starts.append({verse, (verse - 1) * 10.0});
+    QVERIFY(test::writeVerseTimings(QStringLiteral("GEN"), 1, starts));
+}
+
+QQuickItem *list(const TextScreenHost &host) { return host.find(QStringLiteral("verseList")); }
+
+bool isCurrent(const TextScreenHost &host, int verseIndex)
+{
+    QQuickItem *row = host.find(QStringLiteral("verseRow_%1").arg(verseIndex));
+    return row && row->property("current").toBool();
+}
+
+// Where a verse's row stands in the list's visible height: 0 at the top, 1
+// at the bottom; a large value when it is not built.
+double placeInView(const TextScreenHost &host, int verseIndex)
+{
+    QQuickItem *row = host.find(QStringLiteral("verseRow_%1").arg(verseIndex));
+    QQuickItem *view = list(host);
+    if (!row || !view || !row->isVisible())
+        return 99;
+    return (row->mapToItem(view, QPointF(0, 0)).y()) / view->height();
+}
+
+void dragList(const TextScreenHost &host, int distance)
+{
+    QQuickItem *view = list(host);
+    // At the list's left edge, beside the text, where a press is the list's.
+    const QPoint from = view->mapToScene(QPointF(4, view->height() * 0.7)).toPoint();
+    QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(host.window, from - QPoint(0, distance * i / 10), 10);
+    QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, distance), 10);
+}
+
+} // namespace
+
+class TestBibleTextScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void marksAndFollowsTheSpokenVerse_data()
+    {
+        QTest::addColumn<bool>("timed");
+        QTest::addColumn<qint64>("durationMs");
+        QTest::newRow("exact timings") << true << qint64(320000);
+        QTest::newRow("estimate without timings") << false << qint64(310000);
+    }
+    void marksAndFollowsTheSpokenVerse()
+    {
+        QFETCH(bool, timed);
+        QFETCH(qint64, durationMs);
+        TextScreenHost host(bible());
+        if (timed)
+            timeGenesisOne();
+        QVERIFY(host.show());
+        host.setDuration(durationMs);
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QCOMPARE(host.text(QStringLiteral("textTitle")), QStringLiteral("Битие 1"));
+        QTRY_VERIFY(isCurrent(host, 0));
+        QVERIFY(host.find(QStringLiteral("verseRow_0"))->findChild<QQuickItem *>(QStringLiteral("verseBox")));
+
+        // Verse 20 starts at 190 s (timed) or is the 20th of 31 at 190 of
+        // 310 s: marked, and scrolled to a fifth of the height.
+        host.report(190000);
+        QTRY_VERIFY(isCurrent(host, 19));
+        QVERIFY(!isCurrent(host, 0));
+        QTRY_VERIFY(qAbs(placeInView(host, 19) - 0.2) < 0.03);
+
+        // Back near the start: followed back up.
+        host.report(15000);
+        QTRY_VERIFY(isCurrent(host, 1));
+        QTRY_VERIFY(qAbs(placeInView(host, 1) - 0.2) < 0.2);
+    }
+
+    void aDragStopsFollowingUntilTheToggle()
+    {
+        TextScreenHost host(bible());
+        timeGenesisOne();
+        QVERIFY(host.show());
+        host.setDuration(320000);
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        host.report(1000);
+        QTRY_VERIFY(isCurrent(host, 0));
+        QCOMPARE(host.value(QStringLiteral("followToggle"), "iconName").toString(), QStringLiteral("sync"));
+
+        dragList(host, 300);
+        QTRY_VERIFY(!host.screen->property("follow").toBool());
+        QCOMPARE(host.value(QStringLiteral("followToggle"), "iconName").toString(), QStringLiteral("sync_disabled"));
+        QTRY_VERIFY(!list(host)->property("moving").toBool());
+        const double contentY = list(host)->property("contentY").toDouble();
+        QVERIFY2(contentY > 0, qPrintable(QString::number(contentY)));
+
+        host.report(250000);
+        QTRY_VERIFY(isCurrent(host, 25));
+        QTest::qWait(150); // a scroll would have begun: proves the list did not move
+        QCOMPARE(list(host)->property("contentY").toDouble(), contentY);
+
+        QVERIFY(host.click(QStringLiteral("followToggle")));
+        QVERIFY(host.screen->property("follow").toBool());
+        QTRY_VERIFY(qAbs(placeInView(host, 25) - 0.2) < 0.03);
+    }
+
+    void verseSheet_data()
+    {
+        QTest::addColumn<qint64>("durationMs");
+        QTest::addColumn<int>("verseIndex");
+        QTest::addColumn<QString>("subtitle"); // empty: no "Пусни от тук"
+        QTest::addColumn<double>("seekMs");
+        // Verses 1, 2 and 4 are timed; verse 3 is not.
+        QTest::newRow("timed") << qint64(310000) << 1 << "00:07" << 7000.0;
+        QTest::newRow("untimed verse in a timed chapter") << qint64(310000) << 2 << "Приблизително 00:20" << 20000.0;
+        QTest::newRow("past an hour") << qint64(4000000) << 3 << "02:05" << 3725000.0;
+        QTest::newRow("duration not known yet") << qint64(0) << 1 << "" << 0.0;
+    }
+    void verseSheet()
+    {
+        QFETCH(qint64, durationMs);
+        QFETCH(int, verseIndex);
+        QFETCH(QString, subtitle);
+        QFETCH(double, seekMs);
+        TextScreenHost host(bible());
+        QVERIFY(test::writeVerseTimings(QStringLiteral("GEN"), 1, {{1, 0}, {2, 7.9}, {4, 3725.4}}));
+        QVERIFY(host.show());
+        host.setDuration(durationMs);
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QSignalSpy playFrom(host.screen, SIGNAL(playFrom(double)));
+
+        QTRY_VERIFY(host.shows(QStringLiteral("verseText_%1").arg(verseIndex)));
+        QVERIFY(host.click(QStringLiteral("verseText_%1").arg(verseIndex)));
+        QTRY_VERIFY(host.isOpen(QStringLiteral("verseSheet")));
+        QCOMPARE(host.text(QStringLiteral("verseSheetTitle")), QStringLiteral("Стих %1").arg(verseIndex + 1));
+        if (subtitle.isEmpty()) {
+            QVERIFY(!host.shows(QStringLiteral("playFromHere")));
+            return;
+        }
+        QCOMPARE(host.text(QStringLiteral("playFromHereSubtitle")), subtitle);
+        QVERIFY(host.click(QStringLiteral("playFromHere")));
+        QCOMPARE(playFrom.count(), 1);
+        QCOMPARE(playFrom.first().first().toDouble(), seekMs);
+        QTRY_VERIFY(host.isClosed(QStringLiteral("verseSheet")));
+    }
+
+    void copyingAVerse()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QGuiApplication::clipboard()->clear();
+
+        // From the sheet: the reference and the verse.
+        QTRY_VERIFY(host.shows(QStringLiteral("verseText_2")));
+        QVERIFY(host.click(QStringLiteral("verseText_2")));
+        QTRY_VERIFY(host.isOpen(QStringLiteral("verseSheet")));
+        QVERIFY(host.click(QStringLiteral("copyVerse")));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Битие 1:3\nGod said, “Let there be light,” and there was light."));
+        QTRY_VERIFY(host.isClosed(QStringLiteral("verseSheet")));
+
+        // Selected with the mouse inside a verse, copied with Ctrl+C; no
+        // sheet opens for a drag.
+        QQuickItem *text = host.find(QStringLiteral("verseText_0"));
+        QVERIFY(text);
+        const int y = int(text->height() / 4);
+        QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, text->mapToScene(QPointF(2, y)).toPoint());
+        for (int x = 20; x <= int(text->width()) - 2; x += 20)
+            QTest::mouseMove(host.window, text->mapToScene(QPointF(x, y)).toPoint(), 5);
+        QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier,
+                            text->mapToScene(QPointF(text->width() - 2, y)).toPoint(), 5);
+        const QString selected = text->property("selectedText").toString();
+        QVERIFY2(selected.contains(QStringLiteral("In the beginning")), qPrintable(selected));
+        host.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(selected).replace(QChar::Nbsp, QLatin1Char(' ')));
+        // Longer than a click waits for a second one: proves no sheet follows a drag.
+        QTest::qWait(qGuiApp->styleHints()->mouseDoubleClickInterval() + 100);
+        QVERIFY(host.isClosed(QStringLiteral("verseSheet")));
+    }
+
+    void chapterQueryMatchingNothing()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QVERIFY(host.click(QStringLiteral("textSearchButton")));
+        QTRY_COMPARE(host.value(QStringLiteral("textSearchField"), "activeFocus"), QVariant(true));
+        QCOMPARE(host.value(QStringLiteral("textSearchField"), "placeholderText").toString(),
+                 QStringLiteral("Търси в тази глава..."));
+        host.type(QStringLiteral("Light"));
+        QTRY_COMPARE(host.text(QStringLiteral("chapterSummary")), QStringLiteral("8 стиха съдържат \"light\""));
+        QCOMPARE(list(host)->property("count").toInt(), 8);
+        host.type(QStringLiteral("house"));
+        QTRY_COMPARE(host.text(QStringLiteral("chapterSummary")), QStringLiteral("0 стиха съдържат \"lighthouse\""));
+        QVERIFY(host.shows(QStringLiteral("chapterSummary")));
+        QCOMPARE(list(host)->property("count").toInt(), 0);
+        QVERIFY(!host.shows(QStringLiteral("textUnavailable")));
+
+        QVERIFY(host.click(QStringLiteral("closeSearchButton")));
+        QTRY_COMPARE(list(host)->property("count").toInt(), 31);
+        QVERIFY(host.shows(QStringLiteral("textTitle")));
+        QVERIFY(!host.shows(QStringLiteral("chapterSummary")));
+    }
+
+    void modeChip_data()
+    {
+        QTest::addColumn<bool>("queryFirst");
+        QTest::newRow("chip, then a query") << false;
+        QTest::newRow("a query, then the chip") << true;
+    }
+    void modeChip()
+    {
+        QFETCH(bool, queryFirst);
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QVERIFY(host.click(QStringLiteral("textSearchButton")));
+        QCOMPARE(host.text(QStringLiteral("modeChip")), QStringLiteral("Глава"));
+        if (queryFirst) {
+            host.type(QStringLiteral("Methuselah"));
+            QTRY_COMPARE(host.text(QStringLiteral("chapterSummary")),
+                         QStringLiteral("0 стиха съдържат \"methuselah\""));
+            QVERIFY(host.click(QStringLiteral("modeChip")));
+            // At once, without the typing pause.
+            QVERIFY(host.controller()->search()->running());
+            QVERIFY(host.shows(QStringLiteral("globalSearching")));
+        } else {
+            QVERIFY(host.click(QStringLiteral("modeChip")));
+            QTRY_VERIFY(host.shows(QStringLiteral("globalPrompt")));
+            QCOMPARE(host.text(QStringLiteral("globalPrompt")), QStringLiteral("Въведи дума за търсене"));
+            QCOMPARE(host.value(QStringLiteral("textSearchField"), "placeholderText").toString(),
+                     QStringLiteral("Търси в цялата Библия..."));
+            host.type(QStringLiteral("Methuselah"));
+            QVERIFY(host.shows(QStringLiteral("globalSearching")));
+            QVERIFY(!host.controller()->search()->running()); // the typing pause first
+        }
+        QCOMPARE(host.text(QStringLiteral("modeChip")), QStringLiteral("Библия"));
+        QTRY_VERIFY_WITH_TIMEOUT(host.shows(QStringLiteral("globalSummary")), 30000);
+        QCOMPARE(host.text(QStringLiteral("globalSummary")), QStringLiteral("5 стиха в цялата Библия"));
+        QCOMPARE(host.text(QStringLiteral("globalResultReference")), QStringLiteral("Битие 5:21"));
+
+        // A word found nowhere.
+        host.type(QStringLiteral("zz"));
+        QTRY_VERIFY_WITH_TIMEOUT(host.shows(QStringLiteral("globalNoResults")), 30000);
+        QCOMPARE(host.text(QStringLiteral("globalNoResults")), QStringLiteral("Няма резултати за „methuselahzz\""));
+    }
+
+    void aStaleWholeBibleSearchIsDropped()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QVERIFY(host.click(QStringLiteral("textSearchButton")));
+        QVERIFY(host.click(QStringLiteral("modeChip")));
+        WholeBibleSearch *search = host.controller()->search();
+        QSignalSpy finished(search, &WholeBibleSearch::finished);
+        host.type(QStringLiteral("god"));
+        // The pause is over and the books are being read...
+        QTRY_VERIFY(search->running());
+        // ...when the user goes on typing.
+        host.key(Qt::Key_A, Qt::ControlModifier);
+        host.type(QStringLiteral("Methuselah"));
+        QTRY_VERIFY_WITH_TIMEOUT(host.shows(QStringLiteral("globalSummary")), 30000);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(host.text(QStringLiteral("globalSummary")), QStringLiteral("5 стиха в цялата Библия"));
+        QCOMPARE(search->started(), 2);
+    }
+
+    void aHitChangesTheChapterAndKeepsTheMode()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QVERIFY(host.click(QStringLiteral("textSearchButton")));
+        host.type(QStringLiteral("Methuselah"));
+        QVERIFY(host.click(QStringLiteral("modeChip")));
+        QTRY_VERIFY_WITH_TIMEOUT(host.shows(QStringLiteral("globalResult_2")), 30000);
+        QSignalSpy selected(host.screen, SIGNAL(chapterSelected(QVariant)));
+        QVERIFY(host.click(QStringLiteral("globalResult_2")));
+        QCOMPARE(selected.count(), 1);
+        const BibleChapter chosen = selected.first().first().value<BibleChapter>();
+        QCOMPARE(chosen.id(), chapterOf(host, 4).id());
+
+        // The window plays it and hands it back: the screen reads it and
+        // stays where the user was.
+        QVERIFY(host.setChapter(chosen));
+        QVERIFY(host.controller()->wholeBible());
+        QCOMPARE(host.value(QStringLiteral("textSearchField"), "text").toString(), QStringLiteral("Methuselah"));
+        QVERIFY(host.shows(QStringLiteral("globalResult_2")));
+        QVERIFY(host.click(QStringLiteral("modeChip")));
+        QTRY_COMPARE(host.text(QStringLiteral("chapterSummary")), QStringLiteral("5 стиха съдържат \"methuselah\""));
+        QVERIFY(host.click(QStringLiteral("closeSearchButton")));
+        QCOMPARE(host.text(QStringLiteral("textTitle")), QStringLiteral("Битие 5"));
+        QTRY_COMPARE(list(host)->property("count").toInt(), 32);
+    }
+
+    void pickerMarksTheShownChapter()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 1)));
+        QSignalSpy selected(host.screen, SIGNAL(chapterSelected(QVariant)));
+        QVERIFY(host.click(QStringLiteral("pickerButton")));
+        QObject *sheet = host.find<QObject>(QStringLiteral("chapterPickerSheet"));
+        QVERIFY(sheet);
+        QTRY_VERIFY(host.isOpen(QStringLiteral("chapterPickerSheet")));
+        QCOMPARE(sheet->property("height").toInt(), qRound(host.window->height() * 0.6));
+        QCOMPARE(host.text(QStringLiteral("pickerTitle")), QStringLiteral("Избери книга"));
+        QCOMPARE(host.value(QStringLiteral("pickerBooks"), "count").toInt(), 2);
+
+        QVERIFY(host.click(QStringLiteral("pickerBook_1")));
+        QCOMPARE(host.text(QStringLiteral("pickerTitle")), QStringLiteral("Изход"));
+        QTRY_COMPARE(host.value(QStringLiteral("pickerChapters"), "count").toInt(), 40);
+        QTRY_COMPARE(host.value(QStringLiteral("pickerChapter_1"), "current"), QVariant(false));
+        QVERIFY(host.click(QStringLiteral("pickerBack")));
+        QVERIFY(host.click(QStringLiteral("pickerBook_0")));
+        QTRY_COMPARE(host.value(QStringLiteral("pickerChapters"), "count").toInt(), 50);
+        QTRY_COMPARE(host.value(QStringLiteral("pickerChapter_1"), "current"), QVariant(true));
+        QCOMPARE(host.value(QStringLiteral("pickerChapter_0"), "current"), QVariant(false));
+
+        // The handle drags the sheet, never past 92 % nor under 40 %.
+        QQuickItem *handle = host.find(QStringLiteral("chapterPickerSheetDragArea"));
+        const QPoint grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, grip);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(host.window, grip - QPoint(0, 60 * i), 5);
+        QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier, grip - QPoint(0, 600), 5);
+        QCOMPARE(sheet->property("height").toInt(), qRound(host.window->height() * 0.92));
+        const QPoint top = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, top);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(host.window, top + QPoint(0, 70 * i), 5);
+        QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier, top + QPoint(0, 700), 5);
+        QCOMPARE(sheet->property("height").toInt(), qRound(host.window->height() * 0.4));
+
+        QTRY_VERIFY(host.shows(QStringLiteral("pickerChapter_2")));
+        QVERIFY(host.click(QStringLiteral("pickerChapter_2")));
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.first().first().value<BibleChapter>().id(), chapterOf(host, 2).id());
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+    }
+
+    void miniPlayer_data()
+    {
+        QTest::addColumn<qint64>("positionMs");
+        QTest::addColumn<qint64>("durationMs");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("duration");
+        QTest::newRow("short") << qint64(65400) << qint64(200000) << "01:05"
+                               << "03:20";
+        QTest::newRow("longer than an hour: minutes modulo 60") << qint64(3725000) << qint64(3900000) << "02:05"
+                                                                << "05:00";
+        QTest::newRow("nothing known") << qint64(0) << qint64(0) << "00:00"
+                                       << "00:00";
+    }
+    void miniPlayer()
+    {
+        QFETCH(qint64, positionMs);
+        QFETCH(qint64, durationMs);
+        QFETCH(QString, position);
+        QFETCH(QString, duration);
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        host.setDuration(durationMs);
+        host.report(positionMs);
+        QCOMPARE(host.text(QStringLiteral("miniPosition")), position);
+        QCOMPARE(host.text(QStringLiteral("miniDuration")), duration);
+        const double expected = durationMs > 0 ? double(positionMs) / double(durationMs) : 0.0;
+        QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), expected);
+    }
+
+    void miniPlayerControls()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        host.setDuration(200000);
+        QSignalSpy playPause(host.screen, SIGNAL(playPause()));
+        QSignalSpy previous(host.screen, SIGNAL(previous()));
+        QSignalSpy next(host.screen, SIGNAL(next()));
+        QSignalSpy seek(host.screen, SIGNAL(seek(double)));
+        QCOMPARE(host.text(QStringLiteral("miniPlayPauseIcon")), QStringLiteral("play_arrow"));
+        host.setPlaying(true);
+        QCOMPARE(host.text(QStringLiteral("miniPlayPauseIcon")), QStringLiteral("pause"));
+        QVERIFY(host.click(QStringLiteral("miniPlayPause")));
+        QVERIFY(host.click(QStringLiteral("miniPrevious")));
+        QVERIFY(host.click(QStringLiteral("miniNext")));
+        QCOMPARE(playPause.count(), 1);
+        QCOMPARE(previous.count(), 1);
+        QCOMPARE(next.count(), 1);
+
+        // Dragged along: seeks on every move, in whole milliseconds.
+        QQuickItem *slider = host.find(QStringLiteral("miniSlider"));
+        const double y = slider->height() / 2;
+        QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, slider->mapToScene(QPointF(20, y)).toPoint());
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(host.window, slider->mapToScene(QPointF(20 + i * slider->width() / 8, y)).toPoint(), 5);
+        QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier,
+                            slider->mapToScene(QPointF(20 + slider->width() / 2, y)).toPoint(), 5);
+        QVERIFY(seek.count() >= 3);
+        double last = -1;
+        for (const QList<QVariant> &call : std::as_const(seek)) {
+            const double ms = call.first().toDouble();
+            QCOMPARE(ms, std::round(ms));
+            QVERIFY(ms > last);
+            last = ms;
+        }
+        QVERIFY(last > 80000 && last < 120000);
+    }
+
+    void keys()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QSignalSpy playPause(host.screen, SIGNAL(playPause()));
+        QSignalSpy closed(host.screen, SIGNAL(close()));
+
+        host.key(Qt::Key_Space);
+        QCOMPARE(playPause.count(), 1);
+        host.key(Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(host.value(QStringLiteral("textSearchField"), "activeFocus"), QVariant(true));
+        host.type(QStringLiteral("let there"));
+        QCOMPARE(playPause.count(), 1); // the space went into the field
+        QTRY_COMPARE(host.text(QStringLiteral("chapterSummary")), QStringLiteral("3 стиха съдържат \"let there\""));
+
+        host.key(Qt::Key_Escape);
+        QVERIFY(!host.shows(QStringLiteral("textSearchField")));
+        QCOMPARE(host.controller()->query(), QString());
+        QCOMPARE(list(host)->property("count").toInt(), 31);
+        QCOMPARE(closed.count(), 0);
+        host.key(Qt::Key_Space);
+        QCOMPARE(playPause.count(), 2);
+        host.key(Qt::Key_Escape);
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void chapterWithoutText()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(BibleChapter(QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("Енох"),
+                                             QStringLiteral("Енох 01"), QStringLiteral("Енох"), QStringLiteral("01"))));
+        QTRY_VERIFY(host.shows(QStringLiteral("textUnavailable")));
+        QCOMPARE(host.text(QStringLiteral("textUnavailable")), QStringLiteral("Текстът не е наличен"));
+        QVERIFY(!host.shows(QStringLiteral("verseList")));
+    }
+};
+
+QTEST_MAIN(TestBibleTextScreen)
+#include "test_bible_text_screen.moc"

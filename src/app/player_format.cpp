@@ -93,7 +93,16 @@ QString PlayerFormat::chaptersEntry(int chapters)
 
 QString PlayerFormat::alternateSummary(int bibleTarget, int worshipTarget)
 {
-    return QStringLiteral("След %1 глави Библия, ще прозвучат %2 песни Хваление.").arg(bibleTarget).arg(worshipTarget);
+    // The verb agrees with the songs: "ще прозвучи 1 песен", "ще прозвучат 2 песни".
+    return QStringLiteral("След %1 Библия, %2 %3 Хваление.")
+        .arg(countOf(bibleTarget, QStringLiteral("глава"), QStringLiteral("глави")),
+             worshipTarget == 1 ? QStringLiteral("ще прозвучи") : QStringLiteral("ще прозвучат"),
+             countOf(worshipTarget, QStringLiteral("песен"), QStringLiteral("песни")));
+}
+
+QString PlayerFormat::countOf(int n, const QString &one, const QString &many)
+{
+    return QString::number(n) + QLatin1Char(' ') + (n == 1 ? one : many);
 }
 
 QString PlayerFormat::minutesSeconds(double positionSeconds)

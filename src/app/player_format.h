@@ -51,6 +51,9 @@ public:
     // Alternating dialog.
     static QString alternateSummary(int bibleTarget, int worshipTarget);
 
+    // "1 глава", "2 глави": Bulgarian takes the singular for one only.
+    static QString countOf(int n, const QString &one, const QString &many);
+
     // A saved position as "m:ss", whole seconds, minutes unbounded ("62:05");
     // a negative or unknown position is 0:00.
     static QString minutesSeconds(double positionSeconds);
@@ -82,6 +85,7 @@ public:
     {
         return alternateSummary(bibleTarget, worshipTarget);
     }
+    Q_INVOKABLE QString count(int n, const QString &one, const QString &many) const { return countOf(n, one, many); }
 };
 
 } // namespace lumora

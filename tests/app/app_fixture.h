@@ -40,6 +40,14 @@ inline BibleChapter localSong(int i, const QString &file = QStringLiteral("tone_
 }
 
 // n local chapters of one book, or n local songs, all playing one file.
+// A chapter of Изход that only pCloud has (file id 1000 + i).
+inline BibleChapter pcloudChapter(int i)
+{
+    const QString n = QString::number(i + 1);
+    return BibleChapter(QStringLiteral("pc-%1").arg(i), n, QStringLiteral("Изход"), QStringLiteral("Изход ") + n,
+                        QStringLiteral("Изход"), n, QString(), 1000 + i);
+}
+
 inline ChapterList localChapters(int n, const QString &file = QStringLiteral("tone_1s.mp3"))
 {
     ChapterList out;

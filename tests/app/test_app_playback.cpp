@@ -11,6 +11,7 @@ using lumora::test::localChapter;
 using lumora::test::localChapters;
 using lumora::test::localSong;
 using lumora::test::localSongs;
+using lumora::test::pcloudChapter;
 using lumora::test::wait;
 
 namespace {
@@ -168,17 +169,59 @@ private slots:
         QCOMPARE(fx.prefs().stringValue(SettingsKeys::playbackSource), QStringLiteral("worship"));
     }
 
+    // The "Слушаш:" line's icon says where the item comes from as soon as it
+    // is loaded, before any play: the restored chapter at start is one.
+    void streamingKnownBeforePlay_data()
+    {
+        QTest::addColumn<bool>("downloaded");
+        QTest::newRow("stream") << false;
+        QTest::newRow("downloaded copy") << true;
+    }
+
+    void streamingKnownBeforePlay()
+    {
+        QFETCH(bool, downloaded);
+        AppSetup setup;
+        setup.bible = ChapterList{pcloudChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        fx.mainMedia->anyLink = QStringLiteral("http://127.0.0.1:1/stream.mp3");
+        if (downloaded)
+            fx.mainMedia->downloaded.insert(setup.bible.at(0).id(), test::fixture(QStringLiteral("tone_1s.mp3")));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QVERIFY(fx.playback().hasCurrentChapter());
+        QTRY_COMPARE(fx.playback().isStreaming(), !downloaded);
+        QVERIFY(!fx.playback().isPlaying());
+    }
+
+    // The notice names what was picked: a chapter, or a song.
+    void randomPickOnListOfOne_data()
+    {
+        QTest::addColumn<bool>("songs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Bible") << false << QStringLiteral("Избрана е случайна глава");
+        QTest::newRow("worship") << true << QStringLiteral("Избрана е случайна песен");
+    }
+
     void randomPickOnListOfOne()
     {
-        AppFixture fx(localChapters(1));
+        QFETCH(bool, songs);
+        QFETCH(QString, text);
+        AppFixture fx(localChapters(1), localSongs(1));
         QVERIFY(fx.start());
+        if (songs) {
+            wait(fx.playback().selectChapter(0, PlaybackSource::worship));
+            fx.playback().pause();
+            QTRY_VERIFY(!fx.playback().isPlaying());
+        }
         QSignalSpy notices(fx.state->notices(), &Notices::posted);
         fx.playback().toggleShuffle();
         QTRY_VERIFY(fx.playback().isPlaying());
         QCOMPARE(fx.playback().currentIndex(), 0);
         QCOMPARE(notices.count(), 1);
         const Notice notice = notices.first().at(0).value<Notice>();
-        QCOMPARE(notice.text, QStringLiteral("Избрана е случайна глава"));
+        QCOMPARE(notice.text, text);
         QCOMPARE(notice.durationMs, 2000);
     }
 

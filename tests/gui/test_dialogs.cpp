@@ -66,7 +66,7 @@ private slots:
         QVERIFY(SettingsStore().boolValue(SettingsKeys::altEnabled));
         QTRY_VERIFY(findItem(gui, QStringLiteral("altBiblePlus"))->isVisible());
         QCOMPARE(findItem(gui, QStringLiteral("altSummary"))->property("text").toString(),
-                 QStringLiteral("След 3 глави Библия, ще прозвучат 1 песни Хваление."));
+                 QStringLiteral("След 3 глави Библия, ще прозвучи 1 песен Хваление."));
 
         // A worship count of 1: minus is off and a press changes nothing.
         QCOMPARE(gui.state->playback()->altWorshipTarget(), 1);

@@ -309,12 +309,15 @@ private slots:
         QCOMPARE(dots, 1);
         QVERIFY(host.shows(QStringLiteral("downloadAllBible")));
         QVERIFY(!lib->allBibleDownloaded());
+        const qreal listTop = host.find(QStringLiteral("bibleGroups"))->y();
 
         // Once every file is there the header says so.
         QVERIFY(host.click(QStringLiteral("downloadAllBible")));
         QTRY_VERIFY_WITH_TIMEOUT(lib->allBibleDownloaded(), 20000);
         QTRY_VERIFY(host.shows(QStringLiteral("downloadedMark")));
         QVERIFY(!host.shows(QStringLiteral("downloadAllBible")));
+        // The header keeps its height: the list below does not move.
+        QCOMPARE(host.find(QStringLiteral("bibleGroups"))->y(), listTop);
     }
 
     void cancelOnASwipedSongKeepsIt()
@@ -325,6 +328,10 @@ private slots:
         QVERIFY(host.show(QStringLiteral("LibraryScreen")));
         host.page()->setProperty("currentTab", 2);
         QCOMPARE(host.text(QStringLiteral("worshipCount")), QStringLiteral("2 песни"));
+        // The offer of a local folder is whole beside the count and the
+        // download button at the window's first width.
+        QVERIFY(host.shows(QStringLiteral("worshipFolderLabel")));
+        QVERIFY(!host.find(QStringLiteral("worshipFolderLabel"))->property("truncated").toBool());
         QVERIFY(host.click(QStringLiteral("worshipGroup_Нови")));
         QTRY_VERIFY(host.shows(QStringLiteral("worshipSong_1")));
         QSignalSpy notices(host.state->notices(), &Notices::posted);
@@ -334,6 +341,12 @@ private slots:
         QVERIFY(host.swipeToStart(QStringLiteral("worshipSong_1")));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(host.text(QStringLiteral("deleteDialogText")), QStringLiteral("Да изтриете \"Благодат\"?"));
+        // The two answers stand on one line.
+        QQuickItem *cancel = host.find(QStringLiteral("deleteDialogCancel"));
+        QQuickItem *confirm = host.find(QStringLiteral("deleteDialogConfirm"));
+        QTRY_COMPARE(cancel->mapToScene(QPointF(0, cancel->height())).y(),
+                     confirm->mapToScene(QPointF(0, confirm->height())).y());
+        QCOMPARE(cancel->mapToScene(QPointF(0, 0)).y(), confirm->mapToScene(QPointF(0, 0)).y());
         QVERIFY(host.click(QStringLiteral("deleteDialogCancel")));
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QCOMPARE(host.state->library()->worshipModel()->count(), 2);
@@ -441,6 +454,9 @@ private slots:
         host.page()->setProperty("currentTab", 1);
         QTRY_VERIFY(host.shows(QStringLiteral("bgmLoadingView")));
         QTRY_COMPARE(host.text(QStringLiteral("bgmRetryText")), QStringLiteral("Пробвай пак"));
+        // The loading view stands in the middle of the page.
+        QQuickItem *retry = host.find(QStringLiteral("bgmRetry"));
+        QTRY_COMPARE(qRound(retry->mapToScene(QPointF(retry->width() / 2, 0)).x()), host.window->width() / 2);
 
         hold = true;
         QSignalSpy refreshed(host.state.get(), &LumoraAppState::libraryRefreshed);

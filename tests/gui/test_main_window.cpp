@@ -149,6 +149,25 @@ private slots:
         for (const char *ring : {"worshipRingPainter", "bibleRingPainter", "bgmRingPainter"})
             QCOMPARE(findItem(gui, QString::fromLatin1(ring))->property("drawsArc").toBool(), false);
         QVERIFY(findItem(gui, QStringLiteral("playPauseButton"))->isVisible());
+        // Rings, their labels, the time line and the buttons keep their
+        // places, one under the other.
+        const auto top = [&gui](const char *name) {
+            QQuickItem *item = findItem(gui, QString::fromLatin1(name));
+            return item->mapToScene(QPointF(0, 0)).y();
+        };
+        const auto bottom = [&gui](const char *name) {
+            QQuickItem *item = findItem(gui, QString::fromLatin1(name));
+            return item->mapToScene(QPointF(0, item->height())).y();
+        };
+        QQuickItem *painter = findItem(gui, QStringLiteral("bibleRingPainter"));
+        QTRY_VERIFY(painter->height() >= 48);
+        QCOMPARE(painter->height(), painter->width());
+        QTRY_VERIFY2(bottom("bibleRingPainter") <= top("bibleRingLabel"),
+                     qPrintable(QStringLiteral("ring ends at %1, its label starts at %2")
+                                    .arg(bottom("bibleRingPainter"))
+                                    .arg(top("bibleRingLabel"))));
+        QVERIFY(bottom("bibleRingLabel") <= top("timeLine"));
+        QVERIFY(bottom("timeLine") <= top("playPauseButton"));
     }
 
     void bibleAndSongHeadings()
@@ -351,8 +370,18 @@ private slots:
     }
 
     // A long press on the loop button explains the mode.
-    void repeatTooltipOnLongPress()
+    // The tooltip comes on a long press (touch) and when the mouse rests on
+    // the button, and goes when the mouse leaves.
+    void repeatTooltip_data()
     {
+        QTest::addColumn<bool>("hover");
+        QTest::newRow("long press") << false;
+        QTest::newRow("mouse resting") << true;
+    }
+
+    void repeatTooltip()
+    {
+        QFETCH(bool, hover);
         GuiHarness gui(kByHand);
         gui.state->view()->setShowTutorial(false);
         gui.state->playback()->toggleRepeat();
@@ -361,15 +390,88 @@ private slots:
         const auto tipOf = [button] { return button->property("tip").value<QObject *>(); };
         QVERIFY(!tipOf());
         const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
-        QTest::mousePress(gui.window, Qt::LeftButton, Qt::NoModifier, centre);
-        QTRY_VERIFY(tipOf());
-        QTest::mouseRelease(gui.window, Qt::LeftButton, Qt::NoModifier, centre);
+        if (hover) {
+            QTest::mouseMove(gui.window, QPoint(5, 5));
+            QTest::mouseMove(gui.window, centre);
+            QTRY_VERIFY(tipOf());
+        } else {
+            QSignalSpy held(button, SIGNAL(pressAndHold()));
+            QTest::mousePress(gui.window, Qt::LeftButton, Qt::NoModifier, centre);
+            // Held until it counts as a long press, not a tap.
+            QTRY_COMPARE(held.count(), 1);
+            QVERIFY(tipOf());
+            QTest::mouseRelease(gui.window, Qt::LeftButton, Qt::NoModifier, centre);
+        }
         QObject *tip = tipOf();
         QCOMPARE(tip->objectName(), QStringLiteral("repeatTooltip"));
         QTRY_VERIFY(tip->property("visible").toBool());
         QCOMPARE(tip->property("text").toString(), QStringLiteral("Повтаря главата"));
         // A long press is not a tap: the mode stays.
         QCOMPARE(loopModeName(gui.state->playback()->loopMode()), QStringLiteral("chapter"));
+        if (hover) {
+            QTest::mouseMove(gui.window, QPoint(5, 5));
+            QTRY_VERIFY(!tip->property("visible").toBool());
+        }
+    }
+
+    // At the window's first size every page of the introduction and the
+    // help and information dialogs show their last line whole: what does
+    // not fit scrolls, with a bar that says so.
+    void longTextsScrollToTheirEnd_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("help") << QStringLiteral("helpDialog");
+        QTest::newRow("information") << QStringLiteral("infoDialog");
+    }
+
+    void longTextsScrollToTheirEnd()
+    {
+        QFETCH(QString, dialog);
+        GuiHarness gui;
+        gui.state->view()->setShowTutorial(false);
+        QMetaObject::invokeMethod(gui.window,
+                                  dialog == QLatin1String("helpDialog") ? "openHelpDialog" : "openInfoDialog");
+        QTRY_VERIFY(isOpen(gui, dialog));
+        auto *box = qobject_cast<QQuickItem *>(popup(gui, dialog)->property("contentItem").value<QObject *>());
+        QVERIFY(box);
+        QQuickItem *frame = box->parentItem();
+        QTRY_VERIFY(frame->property("opacity").toDouble() == 1.0);
+        const QRectF onScreen = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        QVERIFY2(QRectF(0, 0, gui.window->width(), gui.window->height()).contains(onScreen),
+                 qPrintable(QStringLiteral("dialog at %1,%2 %3x%4")
+                                .arg(onScreen.x())
+                                .arg(onScreen.y())
+                                .arg(onScreen.width())
+                                .arg(onScreen.height())));
+        auto *view = qobject_cast<QQuickItem *>(detail::findInTree(
+            box, dialog == QLatin1String("helpDialog") ? QStringLiteral("helpList") : QStringLiteral("infoScroll")));
+        QVERIFY(view);
+        const double content = view->property("contentHeight").toDouble();
+        QQuickItem *bar = detail::findInTree(frame, dialog + QStringLiteral("ScrollBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->isVisible(), content > view->height() + 1);
+    }
+
+    void tutorialPagesShowWhole()
+    {
+        GuiHarness gui;
+        gui.state->view()->setShowTutorial(true);
+        QTRY_VERIFY(findItem(gui, QStringLiteral("tutorialPager")));
+        QQuickItem *pager = findItem(gui, QStringLiteral("tutorialPager"));
+        const int pages = pager->property("count").toInt();
+        QCOMPARE(pages, 5);
+        for (int page = 0; page < pages; ++page) {
+            QQuickItem *shell = nullptr;
+            QMetaObject::invokeMethod(pager, "itemAt", Q_RETURN_ARG(QQuickItem *, shell), Q_ARG(int, page));
+            QVERIFY(shell);
+            QQuickItem *body = detail::findInTree(shell, QStringLiteral("tutorialPageBody"));
+            QVERIFY(body);
+            QTRY_VERIFY2(body->property("contentHeight").toDouble() <= body->height() + 1,
+                         qPrintable(QStringLiteral("page %1: %2 of %3 px")
+                                        .arg(page)
+                                        .arg(body->property("contentHeight").toDouble())
+                                        .arg(body->height())));
+        }
     }
 
     // The panel's frosted glass comes after the first frame, and comes.

@@ -174,8 +174,43 @@ private slots:
         QCOMPARE(PlayerFormat::chaptersEntry(1), QStringLiteral("1 глава"));
         QCOMPARE(PlayerFormat::chaptersEntry(2), QStringLiteral("2 глави"));
         QCOMPARE(PlayerFormat::chaptersEntry(20), QStringLiteral("20 глави"));
-        QCOMPARE(PlayerFormat::alternateSummary(3, 1),
-                 QStringLiteral("След 3 глави Библия, ще прозвучат 1 песни Хваление."));
+    }
+
+    // Bulgarian takes the singular for one alone: "21 файла", not "21 файл".
+    void countOf_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "0 файла";
+        QTest::newRow("one") << 1 << "1 файл";
+        QTest::newRow("two") << 2 << "2 файла";
+        QTest::newRow("twenty-one") << 21 << "21 файла";
+    }
+
+    void countOf()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, text);
+        QCOMPARE(PlayerFormat::countOf(n, QStringLiteral("файл"), QStringLiteral("файла")), text);
+    }
+
+    void alternateSummary_data()
+    {
+        QTest::addColumn<int>("bible");
+        QTest::addColumn<int>("songs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one song") << 3 << 1 << "След 3 глави Библия, ще прозвучи 1 песен Хваление.";
+        QTest::newRow("one chapter") << 1 << 2 << "След 1 глава Библия, ще прозвучат 2 песни Хваление.";
+        QTest::newRow("one of each") << 1 << 1 << "След 1 глава Библия, ще прозвучи 1 песен Хваление.";
+        QTest::newRow("eleven, not one") << 11 << 21 << "След 11 глави Библия, ще прозвучат 21 песни Хваление.";
+    }
+
+    void alternateSummary()
+    {
+        QFETCH(int, bible);
+        QFETCH(int, songs);
+        QFETCH(QString, text);
+        QCOMPARE(PlayerFormat::alternateSummary(bible, songs), text);
     }
 
     void ringArc_data()

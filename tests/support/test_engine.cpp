@@ -71,8 +71,11 @@ void TestEngine::complete(const Pending &pending, bool newest)
         return;
     }
     if (const auto it = failures.constFind(pending.address); it != failures.constEnd()) {
+        // The item it replaced is gone too, as with libmpv.
+        m_current.clear();
+        m_nothingOpen = QStringLiteral("cannot open the item: ") + *it;
         setState(EngineProcessingState::idle);
-        fail(*pending.promise, QStringLiteral("cannot open the item: ") + *it);
+        fail(*pending.promise, m_nothingOpen);
         return;
     }
     m_current = pending.address;
@@ -105,9 +108,20 @@ void TestEngine::finish()
     setState(EngineProcessingState::completed);
 }
 
+void TestEngine::stopWithError(const QString &reason)
+{
+    m_current.clear();
+    m_nothingOpen = reason;
+    setPlaying(false);
+    setState(EngineProcessingState::idle);
+    emit errorOccurred(reason);
+}
+
 QCoro::Task<> TestEngine::play()
 {
     ++plays;
+    if (m_current.isEmpty())
+        throw EngineError(m_nothingOpen.toStdString());
     setPlaying(true);
     co_return;
 }

@@ -55,6 +55,9 @@ public:
     // The item plays to its end: the position reaches the duration, the
     // player pauses, and the state becomes completed (delivered queued).
     void finish();
+    // The open item stops with an error, as libmpv's does when there is no
+    // audio device: nothing is open any more and play() refuses.
+    void stopWithError(const QString &reason);
 
     QCoro::Task<> setUrl(QString url, qint64 initialPositionMs = 0) override;
     QCoro::Task<> setFilePath(QString path) override;
@@ -83,6 +86,8 @@ private:
 
     QList<Pending> m_pending;
     QString m_current;
+    // Why play() refuses while nothing is open.
+    QString m_nothingOpen = QStringLiteral("nothing is open");
     qint64 m_position = 0;
     qint64 m_duration = 0;
     bool m_playing = false;

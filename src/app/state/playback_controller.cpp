@@ -7,6 +7,7 @@
 #include "notices.h"
 #include "platform/log.h"
 #include "platform/task_watch.h"
+#include "playback_failure.h"
 #include "player_format.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
@@ -63,6 +64,12 @@ void PlaybackController::wireHandler()
     connect(&m_handler, &BibleAudioHandler::sessionStateChanged, this, &PlaybackController::onSessionState);
     connect(&m_handler, &BibleAudioHandler::currentItemChanged, this, &PlaybackController::updateStreaming);
     connect(m_handler.engine(), &PlaybackEngine::positionChanged, this, &PlaybackController::onPosition);
+    connect(&m_handler, &BibleAudioHandler::loadFailed, this, &PlaybackController::onFailure);
+    connect(&m_handler, &BibleAudioHandler::streamingChanged, this, &PlaybackController::updateStreaming);
+    connect(m_handler.engine(), &PlaybackEngine::errorOccurred, this, [this](const QString &reason) {
+        logLine(QStringLiteral("[Handler] playback ERROR: ") + reason);
+        onFailure(m_handler.currentItemId(), reason);
+    });
 }
 
 void PlaybackController::readSettings()
@@ -141,6 +148,43 @@ void PlaybackController::onSessionState(bool playing)
         n.icon = QStringLiteral("cloud");
         m_notices.post(n);
     }
+}
+
+void PlaybackController::onFailure(const QString &itemId, const QString &reason)
+{
+    // A load nobody asked to hear (the chapter restored at start, before
+    // pCloud has answered) is only logged; the play pressed later says it.
+    const bool asked = m_isPlaying || m_handler.generation() == m_askedLoad;
+    setIsPlaying(false);
+    m_music.followMainPlayer(false, m_source);
+    if (!asked)
+        return;
+    // A load that failed is followed by a play that cannot start: one notice.
+    const int load = m_handler.generation();
+    if (load == m_failureToldFor)
+        return;
+    m_failureToldFor = load;
+    const ChapterList &list = activePlaylist();
+    const auto it = std::find_if(list.cbegin(), list.cend(),
+                                 [&itemId](const BibleChapter &c) { return c.id() == itemId; });
+    const BibleChapter item = it != list.cend() ? *it : currentChapterValue();
+    m_notices.showError(PlaybackFailure::noticeText(reason, item, m_source));
+}
+
+QCoro::Task<bool> PlaybackController::playOrSay()
+{
+    QPointer<PlaybackController> self(this);
+    QString failure;
+    try {
+        co_await m_handler.play();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || failure.isEmpty())
+        co_return failure.isEmpty();
+    logLine(QStringLiteral("[Handler] play ERROR: ") + failure);
+    onFailure(m_handler.currentItemId(), failure);
+    co_return false;
 }
 
 void PlaybackController::onPosition(qint64 ms)
@@ -235,17 +279,14 @@ QCoro::Task<> PlaybackController::selectChapter(int index, PlaybackSource source
     }
     // The index refers to the list as the window has it now.
     placeAt(index);
-    co_await m_handler.loadChapter(index);
+    const bool stillNewest = co_await loadNewest(index, 0);
+    if (!self || !stillNewest)
+        co_return;
+    const bool started = co_await playOrSay();
     if (!self)
         co_return;
-    try {
-        co_await m_handler.play();
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Handler] play ERROR: ") + QString::fromUtf8(e.what()));
-    }
-    if (!self)
-        co_return;
-    setIsPlaying(true);
+    if (started)
+        setIsPlaying(true);
     m_view.setTabIndex(0);
     m_view.setSearchActive(false);
 }
@@ -277,10 +318,24 @@ QCoro::Task<> PlaybackController::loadThenPlay(int index, double seekSeconds)
 {
     QPointer<PlaybackController> self(this);
     placeAt(index);
-    co_await m_handler.loadChapter(index, seekSeconds);
-    if (!self)
+    const bool stillNewest = co_await loadNewest(index, seekSeconds);
+    if (!self || !stillNewest)
         co_return;
-    co_await m_handler.play();
+    co_await playOrSay();
+}
+
+QCoro::Task<bool> PlaybackController::loadNewest(int index, double seekSeconds)
+{
+    QPointer<PlaybackController> self(this);
+    // The handler counts the load as soon as it starts, and may fail it
+    // before it returns.
+    m_askedLoad = m_handler.generation() + 1;
+    auto loading = m_handler.loadChapter(index, seekSeconds);
+    const int load = m_handler.generation();
+    co_await std::move(loading);
+    // A newer pick plays (or says why not) for itself; playing now would
+    // start its item before it is open.
+    co_return self &&m_handler.generation() == load;
 }
 
 void PlaybackController::playFavorite(const BibleChapter &chapter, double seconds)
@@ -375,7 +430,8 @@ void PlaybackController::toggleShuffle()
     const int i = int(QDateTime::currentMSecsSinceEpoch() % list.size());
     startWatched(selectChapter(i, m_source), QStringLiteral("[Handler] shuffle"));
     Notice n;
-    n.text = QStringLiteral("Избрана е случайна глава");
+    n.text = m_source == PlaybackSource::worship ? QStringLiteral("Избрана е случайна песен")
+                                                 : QStringLiteral("Избрана е случайна глава");
     n.durationMs = 2000;
     m_notices.post(n);
 }
@@ -440,7 +496,13 @@ void PlaybackController::playPause()
         play();
 }
 
-void PlaybackController::play() { startWatched(m_handler.play(), QStringLiteral("[Handler] play")); }
+void PlaybackController::play()
+{
+    // A play the user asks for again is answered again.
+    m_failureToldFor = -1;
+    m_askedLoad = m_handler.generation();
+    startWatched(playOrSay(), QStringLiteral("[Handler] play"));
+}
 
 void PlaybackController::pause() { startWatched(m_handler.pause(), QStringLiteral("[Handler] pause")); }
 

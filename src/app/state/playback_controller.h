@@ -152,6 +152,13 @@ signals:
 
 private:
     void onSessionState(bool playing);
+    // Nothing sounds: the button shows play again and the user is told why,
+    // once for each load.
+    void onFailure(const QString &itemId, const QString &reason);
+    // True when the play started.
+    QCoro::Task<bool> playOrSay();
+    // True when no newer load overtook this one.
+    QCoro::Task<bool> loadNewest(int index, double seekSeconds);
     void onPosition(qint64 ms);
     void onListsChanged();
     void updateStreaming();
@@ -187,6 +194,10 @@ private:
     int m_altBibleCount = 0;
     int m_altWorshipCount = 0;
     bool m_onlineNoticeShown = false;
+    // The load whose failure the user was last told about.
+    int m_failureToldFor = -1;
+    // The load the user asked to hear (a pick, a play).
+    int m_askedLoad = -1;
 };
 
 } // namespace lumora

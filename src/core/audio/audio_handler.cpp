@@ -98,9 +98,11 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
                 .arg(chapter.displayName()));
 
     // Otherwise the item has nowhere to come from; the engine keeps what it had.
-    if (!chapter.isLocal() && !chapter.hasPCloudFile())
+    if (!chapter.isLocal() && !chapter.hasPCloudFile()) {
+        emit loadFailed(chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
         co_return;
-    m_isStreaming = !chapter.isLocal();
+    }
+    setStreaming(!chapter.isLocal());
 
     QPointer<BibleAudioHandler> self(this);
     std::exception_ptr failure;
@@ -118,13 +120,29 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
     // A load overtaken by a newer one fails when its open is replaced; only
     // failures of the load that still counts are worth a line.
     if (failure) {
-        logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + OpenRule::errorText(failure));
+        const QString reason = OpenRule::errorText(failure);
+        logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + reason);
+        emit loadFailed(chapter.id(), reason);
         co_return;
     }
-    if (from == OpenedFrom::downloadedCopy || from == OpenedFrom::localFile)
-        m_isStreaming = false;
-    else if (from == OpenedFrom::nothing && !chapter.isLocal())
-        logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
+    if (from == OpenedFrom::downloadedCopy || from == OpenedFrom::localFile) {
+        setStreaming(false);
+    } else if (from == OpenedFrom::nothing) {
+        if (chapter.isLocal()) {
+            emit loadFailed(chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
+        } else {
+            logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
+            emit loadFailed(chapter.id(), QStringLiteral("no stream link for ") + chapter.displayName());
+        }
+    }
+}
+
+void BibleAudioHandler::setStreaming(bool streaming)
+{
+    if (streaming == m_isStreaming)
+        return;
+    m_isStreaming = streaming;
+    emit streamingChanged();
 }
 
 OpenRequest BibleAudioHandler::openRequest(const BibleChapter &chapter, int gen, double seekSeconds)
@@ -277,6 +295,11 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
     try {
         co_await m_engine->play();
     } catch (...) {
+        const QString reason = OpenRule::errorText(std::current_exception());
+        if (self && isCurrent(generationBefore + 1)) {
+            logLine(QStringLiteral("[Handler] play ERROR: ") + reason);
+            emit loadFailed(currentItemId(), reason);
+        }
     }
 }
 

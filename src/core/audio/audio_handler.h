@@ -106,9 +106,18 @@ signals:
     // to open and was set aside or skipped; the item was tried the next way
     // at once. The reason is in plain words, for a notice.
     void localCopyFailed(const QString &itemId, const QString &itemName, const QString &reason);
+    // The newest load found nothing to play for the item (it cannot be
+    // opened, its link could not be had, it has no recording), or the play
+    // that followed it at the end of an item could not start. The reason is
+    // the log's, not the user's words.
+    void loadFailed(const QString &itemId, const QString &reason);
+    // Whether the current item comes from a stream, known once its load
+    // chose where to open it from (a downloaded copy is not a stream).
+    void streamingChanged();
 
 private:
     void publishSessionState();
+    void setStreaming(bool streaming);
     void onProcessingState(EngineProcessingState state);
     void handleCompletion();
     void loadAndPlay(int index, int generationBefore);

@@ -226,6 +226,8 @@ void MpvEngine::handleEvent(const mpv_event &event)
         break;
     }
     case MPV_EVENT_FILE_LOADED: {
+        m_nothingOpen.clear();
+        m_loadedEntry = m_currentEntry;
         if (auto p = m_opens.take(m_currentEntry))
             p->finish();
         else
@@ -236,12 +238,22 @@ void MpvEngine::handleEvent(const mpv_event &event)
     }
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        const QString why = end->reason == MPV_END_FILE_REASON_ERROR ? kCannotOpen + errorText(end->error) : kReplaced;
-        if (auto p = m_opens.take(end->playlist_entry_id))
+        const bool failed = end->reason == MPV_END_FILE_REASON_ERROR;
+        const QString why = failed ? kCannotOpen + errorText(end->error) : kReplaced;
+        if (failed && end->playlist_entry_id == m_currentEntry)
+            m_nothingOpen = why;
+        const qint64 entry = end->playlist_entry_id;
+        if (auto p = m_opens.take(entry)) {
             complete(p, why);
-        else if (!m_outcomes.contains(end->playlist_entry_id)) {
-            // The item can end before the reply to its load names it.
-            rememberOutcome(end->playlist_entry_id, why);
+        } else if (entry == m_loadedEntry && !m_outcomes.contains(entry)) {
+            // Its open had completed and then it stopped: without an audio
+            // device the output fails only once the first samples are decoded.
+            if (failed && entry == m_currentEntry)
+                stoppedByError(why);
+        } else if (failed || !m_outcomes.contains(entry)) {
+            // The item can end before the reply to its load names it; an
+            // error after it loaded still fails that open.
+            rememberOutcome(entry, why);
         }
         break;
     }
@@ -289,6 +301,20 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
     case PropEofReached: onEndReached(has && *static_cast<int *>(prop->data) != 0); break;
     default: break;
     }
+}
+
+void MpvEngine::stoppedByError(const QString &why)
+{
+    // libmpv leaves its pause flag as it was; the next play must not look
+    // like it sounds.
+    QFuture<void> paused = setProperty("pause", "yes");
+    Q_UNUSED(paused)
+    if (m_playing) {
+        m_playing = false;
+        emit playingChanged(false);
+    }
+    setState(EngineProcessingState::idle);
+    emit errorOccurred(why);
 }
 
 void MpvEngine::onBuffering(bool buffering)
@@ -438,6 +464,8 @@ QCoro::Task<> MpvEngine::setFilePath(QString path) { return open(std::move(path)
 
 QCoro::Task<> MpvEngine::play()
 {
+    if (!m_nothingOpen.isEmpty())
+        throw EngineError(m_nothingOpen.toStdString());
     QFuture<void> done = setProperty("pause", "no");
     co_await done;
 }

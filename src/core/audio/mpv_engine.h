@@ -68,6 +68,7 @@ private:
     void setState(EngineProcessingState state);
     void onBuffering(bool buffering);
     void onEndReached(bool atEnd);
+    void stoppedByError(const QString &why);
 
     QCoro::Task<> open(QString target);
     // Sends once the player has started; a send that fails completes the
@@ -94,6 +95,7 @@ private:
     QHash<qint64, std::shared_ptr<QPromise<void>>> m_opens;
     QHash<quint64, std::shared_ptr<QPromise<void>>> m_openRequests; // loadfile sent, id unknown yet
     qint64 m_currentEntry = -1;
+    qint64 m_loadedEntry = -1; // the last item that loaded
     // Items that loaded ("") or failed (the error) before their reply came.
     QHash<qint64, QString> m_outcomes;
 
@@ -101,6 +103,8 @@ private:
     qint64 m_positionMs = 0;
     qint64 m_durationMs = 0;
     bool m_playing = false;
+    // Why there is nothing to play; empty while an item is open.
+    QString m_nothingOpen = QStringLiteral("nothing is open");
     std::optional<bool> m_lastBuffering;
     std::optional<bool> m_lastAtEnd;
 };

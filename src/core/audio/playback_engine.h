@@ -39,6 +39,9 @@ public:
     // Completes when the item is open; throws EngineError when it cannot be.
     virtual QCoro::Task<> setUrl(QString url, qint64 initialPositionMs = 0) = 0;
     virtual QCoro::Task<> setFilePath(QString path) = 0;
+    // Throws EngineError when nothing is open to play (the last open failed,
+    // or the open item stopped with an error), so that no caller shows as
+    // playing what cannot sound.
     virtual QCoro::Task<> play() = 0;
     virtual QCoro::Task<> pause() = 0;
     virtual QCoro::Task<> seek(qint64 positionMs) = 0;
@@ -59,6 +62,10 @@ signals:
     void playingChanged(bool playing);
     // Every state set, delivered after the code that set it has returned.
     void processingStateChanged(lumora::EngineProcessingState state);
+    // The open item stopped with an error after its open had completed (no
+    // audio device to play it on, a stream cut off): nothing sounds until
+    // the next open, and play() refuses until then.
+    void errorOccurred(const QString &reason);
 };
 
 } // namespace lumora

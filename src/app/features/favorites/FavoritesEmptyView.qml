@@ -29,7 +29,7 @@ Item {
         }
         Label {
             Layout.fillWidth: true
-            text: "Плъзнете настрани за изтриване\nNatиснете ♥ за да запазите позиция"
+            text: "Плъзнете настрани за изтриване\nНатиснете ♥, за да запазите позиция"
             color: Qt.rgba(1, 1, 1, 0.45)
             font.pixelSize: 12
             horizontalAlignment: Text.AlignHCenter

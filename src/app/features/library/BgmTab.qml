@@ -105,86 +105,91 @@ Item {
             }
         }
 
-        ListView {
-            objectName: "bgmRows"
-            visible: tab.controller.bgmHasTracks
+        // The tracks and the loading view share the room below the header,
+        // each filling it: the room is laid out whichever of them shows.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            model: tab.controller.bgmRows
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
-            delegate: BgmRow {
-                required property var modelData
-                required property int index
-                objectName: "bgmRow_" + index
-                width: ListView.view.width
-                title: modelData.title
-                local: tab.localView
-                downloaded: modelData.downloaded
-                current: index === tab.bgm.currentIndex
-                bgmEnabled: tab.bgm.enabled
-                isTV: tab.isTV
-                onClicked: if (!tab.localView) tab.controller.playBgmTrack(index)
-                onSwiped: tab.controller.hideLocalBgm(modelData.path)
-            }
-        }
 
-        // pCloud has not answered with tracks (yet).
-        ColumnLayout {
-            objectName: "bgmLoadingView"
-            visible: !tab.controller.bgmHasTracks
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 14
-            Item { Layout.fillHeight: true }
-            BusyIndicator {
-                Layout.alignment: Qt.AlignHCenter
-                running: parent.visible
-                palette.dark: Theme.bgm
-            }
-            Label {
-                Layout.alignment: Qt.AlignHCenter
-                text: "Зарежда от pCloud..."
-                color: Qt.rgba(1, 1, 1, 0.6)
-                font.pixelSize: 14
-            }
-            Button {
-                id: retry
-                objectName: "bgmRetry"
-                Layout.alignment: Qt.AlignHCenter
-                enabled: !tab.controller.bgmLoading
-                onClicked: tab.controller.reloadBgm()
-                leftPadding: 16
-                rightPadding: 18
-                contentItem: RowLayout {
-                    spacing: 8
-                    BusyIndicator {
-                        visible: tab.controller.bgmLoading
-                        running: visible
-                        Layout.preferredWidth: 18
-                        Layout.preferredHeight: 18
-                    }
-                    MaterialIcon {
-                        visible: !tab.controller.bgmLoading
-                        name: "refresh"
-                        size: 18
-                        color: Theme.bgm
-                    }
-                    Label {
-                        objectName: "bgmRetryText"
-                        text: tab.controller.bgmLoading ? "Зарежда..." : "Пробвай пак"
-                        color: "white"
-                        font.pixelSize: 14
-                    }
-                }
-                background: Rectangle {
-                    radius: 20
-                    color: retry.down ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.06)
-                    border.color: Qt.rgba(0.15, 0.65, 0.6, 0.6)
+            ListView {
+                objectName: "bgmRows"
+                anchors.fill: parent
+                visible: tab.controller.bgmHasTracks
+                clip: true
+                model: tab.controller.bgmRows
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                delegate: BgmRow {
+                    required property var modelData
+                    required property int index
+                    objectName: "bgmRow_" + index
+                    width: ListView.view.width
+                    title: modelData.title
+                    local: tab.localView
+                    downloaded: modelData.downloaded
+                    current: index === tab.bgm.currentIndex
+                    bgmEnabled: tab.bgm.enabled
+                    isTV: tab.isTV
+                    onClicked: if (!tab.localView) tab.controller.playBgmTrack(index)
+                    onSwiped: tab.controller.hideLocalBgm(modelData.path)
                 }
             }
-            Item { Layout.fillHeight: true; Layout.preferredHeight: 2 }
+
+            // pCloud has not answered with tracks (yet).
+            ColumnLayout {
+                objectName: "bgmLoadingView"
+                anchors.fill: parent
+                visible: !tab.controller.bgmHasTracks
+                spacing: 14
+                Item { Layout.fillHeight: true }
+                BusyIndicator {
+                    Layout.alignment: Qt.AlignHCenter
+                    running: parent.visible
+                    palette.dark: Theme.bgm
+                }
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Зарежда от pCloud..."
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.pixelSize: 14
+                }
+                Button {
+                    id: retry
+                    objectName: "bgmRetry"
+                    Layout.alignment: Qt.AlignHCenter
+                    enabled: !tab.controller.bgmLoading
+                    onClicked: tab.controller.reloadBgm()
+                    leftPadding: 16
+                    rightPadding: 18
+                    contentItem: RowLayout {
+                        spacing: 8
+                        BusyIndicator {
+                            visible: tab.controller.bgmLoading
+                            running: visible
+                            Layout.preferredWidth: 18
+                            Layout.preferredHeight: 18
+                        }
+                        MaterialIcon {
+                            visible: !tab.controller.bgmLoading
+                            name: "refresh"
+                            size: 18
+                            color: Theme.bgm
+                        }
+                        Label {
+                            objectName: "bgmRetryText"
+                            text: tab.controller.bgmLoading ? "Зарежда..." : "Пробвай пак"
+                            color: "white"
+                            font.pixelSize: 14
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 20
+                        color: retry.down ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.06)
+                        border.color: Qt.rgba(0.15, 0.65, 0.6, 0.6)
+                    }
+                }
+                Item { Layout.fillHeight: true; Layout.preferredHeight: 2 }
+            }
         }
     }
 }

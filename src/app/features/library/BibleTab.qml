@@ -38,7 +38,7 @@ Item {
             Layout.bottomMargin: 6
             Label {
                 objectName: "bibleCount"
-                text: tab.chapterCount + " глави"
+                text: PlayerFormat.count(tab.chapterCount, "глава", "глави")
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font.pixelSize: 13
                 Layout.fillWidth: true
@@ -81,7 +81,7 @@ Item {
                     objectName: "bibleGroup_" + group.folderName
                     width: parent.width
                     title: group.title
-                    countText: group.count + " файла"
+                    countText: PlayerFormat.count(group.count, "файл", "файла")
                     expanded: group.expanded
                     active: group.active
                     isTV: tab.isTV

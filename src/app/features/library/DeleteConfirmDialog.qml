@@ -46,39 +46,46 @@ Dialog {
         font.pixelSize: 14
         wrapMode: Text.Wrap
     }
-    footer: RowLayout {
-        spacing: 4
-        Item { Layout.fillWidth: true }
-        Button {
-            id: cancelButton
-            objectName: "deleteDialogCancel"
-            text: "Отказ"
-            flat: true
-            onClicked: dialog.close()
-            contentItem: Label { text: cancelButton.text; color: Qt.rgba(1, 1, 1, 0.54); font.pixelSize: 14 }
-            background: Item {
-                implicitWidth: 64
-                implicitHeight: 40
-                FocusFrame { shown: cancelButton.visualFocus }
+    // Both buttons in one row with the same margins, so their texts share
+    // a baseline.
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 8
+        RowLayout {
+            id: buttons
+            anchors.fill: parent
+            anchors.rightMargin: 16
+            anchors.bottomMargin: 8
+            spacing: 4
+            Item { Layout.fillWidth: true }
+            Button {
+                id: cancelButton
+                objectName: "deleteDialogCancel"
+                text: "Отказ"
+                flat: true
+                onClicked: dialog.close()
+                contentItem: Label { text: cancelButton.text; color: Qt.rgba(1, 1, 1, 0.54); font.pixelSize: 14; verticalAlignment: Text.AlignVCenter }
+                background: Item {
+                    implicitWidth: 64
+                    implicitHeight: 40
+                    FocusFrame { shown: cancelButton.visualFocus }
+                }
             }
-        }
-        Button {
-            id: confirmButton
-            objectName: "deleteDialogConfirm"
-            text: "Изтрий"
-            flat: true
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 8
-            onClicked: {
-                dialog.answered = true
-                dialog.close()
-                dialog.confirmed()
-            }
-            contentItem: Label { text: confirmButton.text; color: "#EF5350"; font.pixelSize: 14; font.bold: true }
-            background: Item {
-                implicitWidth: 64
-                implicitHeight: 40
-                FocusFrame { shown: confirmButton.visualFocus }
+            Button {
+                id: confirmButton
+                objectName: "deleteDialogConfirm"
+                text: "Изтрий"
+                flat: true
+                onClicked: {
+                    dialog.answered = true
+                    dialog.close()
+                    dialog.confirmed()
+                }
+                contentItem: Label { text: confirmButton.text; color: "#EF5350"; font.pixelSize: 14; font.bold: true; verticalAlignment: Text.AlignVCenter }
+                background: Item {
+                    implicitWidth: 64
+                    implicitHeight: 40
+                    FocusFrame { shown: confirmButton.visualFocus }
+                }
             }
         }
     }

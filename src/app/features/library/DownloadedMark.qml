@@ -5,6 +5,9 @@ import Lumora
 
 // "Свалено" with the device icon: everything of a kind is on disk.
 RowLayout {
+    // As tall as the download button it takes the place of, so the header
+    // keeps its height when the last file arrives.
+    Layout.preferredHeight: 32
     spacing: 4
     MaterialIcon { name: "offline_pin"; size: 18; color: "#4CAF50" }
     Label {

@@ -17,9 +17,10 @@ RowLayout {
     Button {
         id: pickButton
         objectName: root.kind + "FolderButton"
-        // Gives way (the name elides) when the row is short of room.
+        // A folder's name gives way (elides) when the row is short of room;
+        // the offer "Локална папка" is always whole.
         Layout.fillWidth: true
-        Layout.minimumWidth: Math.min(implicitWidth, 132)
+        Layout.minimumWidth: root.folder === "" ? implicitWidth : Math.min(implicitWidth, 132)
         Layout.maximumWidth: 170
         implicitHeight: 34
         leftPadding: 10

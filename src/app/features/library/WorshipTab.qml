@@ -48,7 +48,7 @@ Item {
             spacing: 8
             Label {
                 objectName: "worshipCount"
-                text: tab.songCount + " песни"
+                text: PlayerFormat.count(tab.songCount, "песен", "песни")
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font.pixelSize: 13
             }
@@ -97,7 +97,7 @@ Item {
                     objectName: "worshipGroup_" + group.folderName
                     width: parent.width
                     title: group.title
-                    countText: group.count + " песни"
+                    countText: PlayerFormat.count(group.count, "песен", "песни")
                     expanded: group.expanded
                     active: group.active
                     isTV: tab.isTV

@@ -68,6 +68,7 @@ ColumnLayout {
     }
 
     Text {
+        objectName: ring.objectName + "Label"
         Layout.alignment: Qt.AlignHCenter
         text: ring.label
         color: "white"

@@ -190,7 +190,10 @@ Item {
                     source: screen.source
                     isPlaying: screen.isPlaying
                     alternateEnabled: screen.alternateEnabled
-                    ringSize: Math.min(78, (panelContent.width - 80) / 3)
+                    // Never below a usable size: while the panel has no
+                    // width yet a negative size would leave the rings' layout
+                    // squeezed over the labels below them.
+                    ringSize: Math.max(48, Math.min(78, (panelContent.width - 80) / 3))
                     onAlternateToggle: screen.alternateToggle()
                     onBgmTogglePause: screen.bgmTogglePause()
                     onBgmToggleEnabled: screen.bgmToggleEnabled()

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Lumora
 
-// The loop-mode button: icon and colour by mode, its tooltip on a long press.
+// The loop-mode button: icon and colour by mode, its tooltip when the mouse
+// rests on it or on a long press (touch).
 AbstractButton {
     id: control
     property int loopMode: LoopMode.None
@@ -21,12 +22,21 @@ AbstractButton {
     readonly property string tooltipText: look.tip
     implicitWidth: 44
     implicitHeight: 44
-    onPressAndHold: {
+    hoverEnabled: tooltipEnabled
+    function showTip(delay) {
         if (!tooltipEnabled)
             return
         if (!tip)
             tip = tipComponent.createObject(control)
+        tip.delay = delay
         tip.open()
+    }
+    onPressAndHold: showTip(0)
+    onHoveredChanged: {
+        if (hovered)
+            showTip(600)
+        else if (tip)
+            tip.close()
     }
     contentItem: MaterialIcon {
         name: control.look.icon

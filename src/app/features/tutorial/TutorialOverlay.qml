@@ -59,11 +59,17 @@ Item {
                 id: pager
                 objectName: "tutorialPager"
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(360, overlay.height - 120)
+                // As tall as the longest page needs, so no page ends in a
+                // line cut in half; a window too low for it scrolls the page.
+                Layout.preferredHeight: Math.min(Math.max(360, welcomePage.neededHeight, navigationPage.neededHeight,
+                                                          playingPage.neededHeight, timerPage.neededHeight,
+                                                          musicPage.neededHeight),
+                                                 overlay.height - 120)
                 clip: true
                 // The page slide of the buttons is the pager's own ease-in-out move.
 
                 TutorialPageShell {
+                    id: welcomePage
                     title: "Добре дошли!"
                     Text {
                         Layout.fillWidth: true
@@ -87,6 +93,7 @@ Item {
                     }
                 }
                 TutorialPageShell {
+                    id: navigationPage
                     title: "Навигация"
                     LeadIn { text: "Долната лента има 4 бутона:" }
                     FeatureRow { icon: "home"; title: "Начало"; text: "Главният плейър — текуща глава, прогресбар и всички бутони за управление." }
@@ -95,14 +102,16 @@ Item {
                     FeatureRow { icon: "thumb_up"; title: "Харесай"; text: "Запазва текущата позиция в Любими с едно натискане." }
                 }
                 TutorialPageShell {
+                    id: playingPage
                     title: "Плейване"
                     LeadIn { text: "Управление на плейването:" }
-                    FeatureRow { icon: "speed"; title: "Скорост"; text: "Натиснете върху числото x1.0, за да я промените с плъзган от 0.5× до 2.5×." }
+                    FeatureRow { icon: "speed"; title: "Скорост"; text: "Натиснете върху числото x1.0, за да я промените с плъзгач от 0.5× до 2.5×." }
                     FeatureRow { icon: "repeat"; title: "Повторение"; text: "Превключвайте режим: Нормално → Глава → Папка → Всичко → Разбъркано." }
                     FeatureRow { icon: "search"; title: "Търсене"; text: "Лупата горе вдясно — бързо намиране на книга или глава. Търсене и в цялата Библия." }
-                    FeatureRow { icon: "menu_book"; title: "Текст"; text: "Бутонът „Текст\" отваря библейски текст синхронизиран с аудиото." }
+                    FeatureRow { icon: "menu_book"; title: "Текст"; text: "Бутонът „Текст“ отваря библейския текст, синхронизиран с аудиото." }
                 }
                 TutorialPageShell {
+                    id: timerPage
                     title: "Таймер, Будилник и История"
                     LeadIn { text: "Полезни функции на екран Начало:" }
                     FeatureRow { icon: "bedtime"; title: "Таймер"; text: "Спира плейъра след зададени минути или брой глави. Активен таймер свети в червено." }
@@ -110,6 +119,7 @@ Item {
                     FeatureRow { icon: "history"; title: "История"; text: "Календар с всичките ви слушания по дни. Натиснете ден за бързо връщане." }
                 }
                 TutorialPageShell {
+                    id: musicPage
                     title: "Музикален фон и Редуване"
                     LeadIn { text: "Допълнителни функции:" }
                     FeatureRow { icon: "music_note"; title: "Музикален фон"; text: "В Списък → Муз. фон включете фоновата музика. Свири само докато слушате Библия." }

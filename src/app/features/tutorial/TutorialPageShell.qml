@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lumora
 
@@ -8,6 +9,8 @@ Item {
     id: shell
     property string title
     default property alias body: bodyColumn.data
+    // The height that shows the whole page without scrolling.
+    readonly property real neededHeight: heading.y + heading.height + 12 + bodyColumn.implicitHeight + 8
 
     Text {
         id: heading
@@ -21,6 +24,7 @@ Item {
         wrapMode: Text.Wrap
     }
     Flickable {
+        id: scroller
         objectName: "tutorialPageBody"
         anchors.top: heading.bottom
         anchors.topMargin: 12
@@ -34,6 +38,9 @@ Item {
         clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
         flickableDirection: Flickable.VerticalFlick
+        ScrollBar.vertical: ScrollBar {
+            policy: scroller.contentHeight > scroller.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
         ColumnLayout {
             id: bodyColumn
             width: parent.width

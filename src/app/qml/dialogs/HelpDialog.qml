@@ -20,7 +20,7 @@ LumoraDialog {
         { section: "Управление" },
         { icon: "speed", title: "Скорост", text: "Натиснете \"x1.00\" → плъзгач 0.5x – 2.5x." },
         { icon: "repeat", title: "Повторение", text: "Нормално → Глава → Папка → Всичко → Разбъркано." },
-        { icon: "menu_book", title: "Текст", text: "Toggle overlay с библейски текст, синхронизиран с аудиото." },
+        { icon: "menu_book", title: "Текст", text: "Показва и скрива библейския текст, синхронизиран с аудиото." },
         { section: "Специални" },
         { icon: "bedtime", title: "Таймер", text: "Спира след N минути или N глави." },
         { icon: "alarm", title: "Будилник", text: "Аларма по дни от седмицата." },
@@ -38,9 +38,10 @@ LumoraDialog {
     ]
 
     ListView {
+        id: helpList
         objectName: "helpList"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(contentHeight, (dialog.parent ? dialog.parent.height : 700) * 0.6)
+        Layout.preferredHeight: Math.min(contentHeight, dialog.bodyRoom)
         clip: true
         spacing: 6
         model: dialog.rows
@@ -48,7 +49,8 @@ LumoraDialog {
             id: entry
             required property var modelData
             readonly property bool isSection: !!modelData.section
-            width: ListView.view.width
+            // Clear of the scroll bar.
+            width: ListView.view.width - 14
             implicitHeight: isSection ? sectionText.implicitHeight : featureRow.implicitHeight
             Text {
                 id: sectionText
@@ -85,6 +87,11 @@ LumoraDialog {
                 }
             }
         }
-        ScrollIndicator.vertical: ScrollIndicator {}
+        // A bar that stays while there is more below, so a line cut at the
+        // bottom edge reads as "scroll on", not as the end.
+        ScrollBar.vertical: ScrollBar {
+            objectName: dialog.objectName + "ScrollBar"
+            policy: helpList.contentHeight > helpList.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
     }
 }

@@ -12,17 +12,24 @@ LumoraDialog {
     closeBold: true
 
     Flickable {
+        id: infoScroll
         objectName: "infoScroll"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(info.implicitHeight, (dialog.parent ? dialog.parent.height : 700) * 0.6)
+        Layout.preferredHeight: Math.min(info.implicitHeight, dialog.bodyRoom)
         contentHeight: info.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollIndicator.vertical: ScrollIndicator {}
+        // A bar that stays while there is more below, so a line cut at the
+        // bottom edge reads as "scroll on", not as the end.
+        ScrollBar.vertical: ScrollBar {
+            objectName: dialog.objectName + "ScrollBar"
+            policy: infoScroll.contentHeight > infoScroll.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         ColumnLayout {
             id: info
-            width: parent.width
+            // Clear of the scroll bar.
+            width: parent.width - 14
             spacing: 8
 
             component Line: Text {

@@ -13,6 +13,9 @@ Dialog {
     property bool closeBold: false
     // Children of the dialog go into its body column.
     default property list<QtObject> body
+    // The height a scrolling body may take so that the whole dialog, title
+    // and "Затвори" included, stays inside the window.
+    readonly property real bodyRoom: Math.max(120, (parent ? parent.height : 700) - 220)
 
     modal: true
     focus: true

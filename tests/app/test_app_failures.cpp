@@ -1,0 +1,179 @@
+// What the window says when nothing can sound: the notice, the play button's
+// state and the log, over the test engine and over libmpv with no device.
+#include "app_fixture.h"
+#include "log_capture.h"
+#include "state/playback_failure.h"
+
+#include <QFile>
+
+using namespace lumora;
+using lumora::test::AppFixture;
+using lumora::test::AppSetup;
+using lumora::test::localChapter;
+using lumora::test::localChapters;
+using lumora::test::pcloudChapter;
+
+namespace {
+
+bool logHas(const QString &part)
+{
+    for (const QString &line : std::as_const(test::capturedLog())) {
+        if (line.contains(part))
+            return true;
+    }
+    return false;
+}
+
+// Starts the window's state, picks the first Bible chapter and returns the
+// first notice that follows (an empty one when none came).
+Notice firstNoticeOfAPick(AppFixture &fx)
+{
+    if (!fx.start() || !fx.settle())
+        return {};
+    QSignalSpy posted(fx.state->notices(), &Notices::posted);
+    fx.playback().select(0, Source::Bible);
+    if (posted.isEmpty() && !QTest::qWaitFor([&posted] { return !posted.isEmpty(); }, 10000))
+        return {};
+    return posted.first().at(0).value<Notice>();
+}
+
+} // namespace
+
+class TestAppFailures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { test::startCapture(); }
+    void cleanup()
+    {
+        test::stopCapture();
+        qunsetenv("LUMORA_AUDIO_OUTPUT");
+    }
+
+    // A pick that cannot sound: one error notice naming the cause, the
+    // button back on play, the engine's reason in the log.
+    void pickThatCannotSound_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("missing file") << "missing"
+                                      << "Файлът на „Битие 2“ липсва.";
+        QTest::newRow("file that will not open") << "unreadable"
+                                                 << "Файлът на „Битие 2“ не може да се отвори.";
+        QTest::newRow("no link from the server")
+            << "nolink"
+            << "Сървърът не отговаря: „Изход 2“ не може да се зареди. Проверете връзката.";
+        QTest::newRow("stream refused") << "refused"
+                                        << "Сървърът не пусна „Изход 2“. Опитайте пак по-късно.";
+        QTest::newRow("no audio device after the open") << "device"
+                                                        << "Няма звуково устройство: „Битие 2“ не може да прозвучи.";
+    }
+
+    void pickThatCannotSound()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, notice);
+        const bool online = kind == QLatin1String("nolink") || kind == QLatin1String("refused");
+        ChapterList bible;
+        for (int i = 0; i < 3; ++i)
+            bible << (online ? pcloudChapter(i) : localChapter(i));
+        AppSetup setup;
+        setup.bible = bible;
+        setup.fakeMedia = online;
+        AppFixture fx(setup);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+
+        QString engineReason;
+        if (kind == QLatin1String("missing")) {
+            bible[1] = localChapter(1, QStringLiteral("Битие"), QStringLiteral("no_such_file.mp3"));
+            fx.lists().replace(bible, PlaybackSource::bible);
+            engineReason = QStringLiteral("loading failed");
+            fx.mainEngine->failures[bible[1].audioUriStr()] = engineReason;
+        } else if (kind == QLatin1String("unreadable")) {
+            engineReason = QStringLiteral("unrecognized file format");
+            fx.mainEngine->failures[bible[1].audioUriStr()] = engineReason;
+        } else if (kind == QLatin1String("refused")) {
+            fx.mainMedia->anyLink = QStringLiteral("http://127.0.0.1:1/refused.mp3");
+            engineReason = QStringLiteral("loading failed");
+            fx.mainEngine->failures[fx.mainMedia->anyLink] = engineReason;
+        }
+        // "nolink": the stand-in has no link for any file.
+
+        QSignalSpy posted(fx.state->notices(), &Notices::posted);
+        fx.playback().select(1, Source::Bible);
+        if (kind == QLatin1String("device")) {
+            QTRY_VERIFY(fx.playback().isPlaying());
+            engineReason = QStringLiteral("cannot open the item: audio output initialization failed");
+            fx.mainEngine->stopWithError(engineReason);
+        }
+        QTRY_COMPARE(posted.count(), 1);
+        const Notice shown = fx.state->notices()->last();
+        QCOMPARE(shown.kind, NoticeKind::Error);
+        QCOMPARE(shown.text, notice);
+        QVERIFY(!fx.playback().isPlaying());
+        QVERIFY(!fx.handler().isPlaying());
+        if (!engineReason.isEmpty())
+            QVERIFY2(logHas(engineReason), qPrintable(test::capturedLog().join(QLatin1Char('\n'))));
+
+        // Pressing play again starts nothing and says so again.
+        fx.playback().playPause();
+        QTRY_COMPARE(posted.count(), 2);
+        QVERIFY(!fx.playback().isPlaying());
+        QCOMPARE(fx.state->notices()->last().text, notice);
+    }
+
+    // A failure of an earlier pick that a newer one overtook says nothing.
+    void overtakenFailureIsSilent()
+    {
+        ChapterList bible = localChapters(3);
+        // Its own file, so that only the first pick fails.
+        bible[0] = localChapter(0, QStringLiteral("Битие"), QStringLiteral("tone_2s.mp3"));
+        AppFixture fx(bible);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        fx.mainEngine->holdOpens = true;
+        fx.mainEngine->failures[bible.at(0).audioUriStr()] = QStringLiteral("loading failed");
+        QSignalSpy posted(fx.state->notices(), &Notices::posted);
+        fx.playback().select(0, Source::Bible);
+        fx.playback().select(2, Source::Bible);
+        QTRY_COMPARE(fx.mainEngine->pendingOpens(), 2);
+        fx.mainEngine->release();
+        QTRY_VERIFY(fx.playback().isPlaying());
+        QCOMPARE(posted.count(), 0);
+    }
+
+    // libmpv on an audio output that does not exist: the pick is said to
+    // have failed, and nothing shows as playing.
+    void noAudioDevice()
+    {
+        qputenv("LUMORA_AUDIO_OUTPUT", "lumora-no-such-output");
+        AppSetup setup;
+        setup.bible = localChapters(2);
+        setup.realEngines = true;
+        AppFixture fx(setup);
+        const Notice shown = firstNoticeOfAPick(fx);
+        QCOMPARE(shown.kind, NoticeKind::Error);
+        QCOMPARE(shown.text, QStringLiteral("Няма звуково устройство: „Битие 1“ не може да прозвучи."));
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        QVERIFY(!fx.state->engine()->playing());
+        QVERIFY2(logHas(QStringLiteral("audio output initialization failed")),
+                 qPrintable(test::capturedLog().join(QLatin1Char('\n'))));
+    }
+
+    // The refresh and the stream both meet a closed port: a pCloud chapter
+    // picked then cannot be had, and the notice says the server is not there.
+    void serverUnreachable()
+    {
+        AppFixture fx(ChapterList{pcloudChapter(0), pcloudChapter(1)});
+        const Notice shown = firstNoticeOfAPick(fx);
+        QCOMPARE(shown.kind, NoticeKind::Error);
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Сървърът не отговаря: „Изход 1“")), qPrintable(shown.text));
+        QVERIFY(!fx.playback().isPlaying());
+        QVERIFY(fx.mainEngine->opened.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAppFailures)
+#include "test_app_failures.moc"

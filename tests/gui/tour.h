@@ -80,6 +80,11 @@ inline bool prepareTourWindow(GuiHarness &gui, QSize size)
         return false;
     }
     gui.window->resize(size);
+    // Keys go to the window once it is the active one, as on a desktop;
+    // without a window manager that happens only when asked for.
+    gui.window->requestActivate();
+    if (!QTest::qWaitForWindowActive(gui.window))
+        QTextStream(stderr) << "the window did not become active\n";
     useFixtureLibrary(gui);
     return true;
 }

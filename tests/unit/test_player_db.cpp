@@ -1,4 +1,5 @@
 #include "database/player_db.h"
+#include "raw_sqlite.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -6,6 +7,8 @@
 #include <sqlite3.h>
 
 using namespace lumora;
+
+using lumora::test::rawQuery;
 
 namespace {
 
@@ -21,22 +24,6 @@ QStringList ids(const ChapterList &items)
     QStringList out;
     for (const auto &c : items)
         out << c.id();
-    return out;
-}
-
-// Reads the file with a connection of its own, as another program would.
-QStringList rawQuery(const QString &path, const char *sql)
-{
-    sqlite3 *h = nullptr;
-    QStringList out;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "database/player_db.h"
 #include "log_capture.h"
+#include "raw_sqlite.h"
 #include "test_env.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 
 using namespace lumora;
 using Kind = PlayerDbStatus::Kind;
+
+using lumora::test::rawQuery;
 
 namespace {
 
@@ -63,21 +66,6 @@ QByteArray readBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList rawQuery(const QString &path, const char *sql)
-{
-    sqlite3 *h = nullptr;
-    QStringList out;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    return out;
 }
 
 QStringList historyNames(PlayerDb &db)

@@ -13,6 +13,7 @@
 #include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "main_window.h"
+#include "process_memory.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 
@@ -35,18 +36,6 @@ Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 using namespace lumora;
 
 namespace {
-
-long rssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 int prepare(const QString &audioFile)
 {
@@ -99,7 +88,7 @@ void exitAtFirstFrame(QQuickWindow *window)
 void printRssAfter(int seconds)
 {
     QTimer::singleShot(seconds * 1000, [] {
-        QTextStream(stdout) << rssKiB() << "\n";
+        QTextStream(stdout) << residentKiB() << "\n";
         QCoreApplication::exit(0);
     });
 }

@@ -10,6 +10,7 @@
 #include "lumora_app_state.h"
 #include "platform/app_config.h"
 #include "platform/device_type.h"
+#include "start_report.h"
 #include "window_placement.h"
 
 #include <QCommandLineParser>
@@ -125,6 +126,7 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
     auto *window = engine.rootObjects().isEmpty() ? nullptr
                                                   : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    reportFirstFrame(window);
     StockDialogLook::attach(window);
     std::optional<WindowPlacement> placement;
     if (!tvHost)

@@ -8,8 +8,9 @@
 //                                         one more thing: switches pages, opens and closes the
 //                                         text, the dialogs, the settings, refreshes the lists.
 //                                         Prints one line per minute:
-//                                           minute=<n> rss_kib=<resident memory> items=<live items>
-//                                           chapters=<chapters started so far>
+//                                           minute=<n> rss_kib=<resident memory>
+//                                           heap_used_kib=<allocated> heap_free_kib=<freed, kept>
+//                                           items=<live items> chapters=<chapters started so far>
 // Folders and assets come from the LUMORA_* variables, as in the program.
 
 #include "app_services.h"
@@ -18,6 +19,7 @@
 #include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "main_window.h"
+#include "platform/heap_keeper.h"
 #include "process_memory.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
@@ -36,6 +38,7 @@
 
 #include <clocale>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
@@ -137,7 +140,11 @@ int run(int minutes, int msPerMinute)
     int minute = 0;
     QObject::connect(&minuteTimer, &QTimer::timeout, &state, [&] {
         ++minute;
-        out << "minute=" << minute << " rss_kib=" << residentKiB() << " items=" << liveItems(window->contentItem())
+        // The allocator's own count tells memory in use from memory freed
+        // but kept by it.
+        const struct mallinfo2 heap = mallinfo2();
+        out << "minute=" << minute << " rss_kib=" << residentKiB() << " heap_used_kib=" << heap.uordblks / 1024
+            << " heap_free_kib=" << heap.fordblks / 1024 << " items=" << liveItems(window->contentItem())
             << " chapters=" << chaptersStarted << Qt::endl;
         if (minute >= minutes)
             QCoreApplication::exit(0);
@@ -176,8 +183,11 @@ int run(int minutes, int msPerMinute)
 int main(int argc, char *argv[])
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode == "run")
-        warmFontConfiguration(); // as the program starts
+    if (mode == "run") {
+        // as the program starts
+        HeapKeeper::limitArenas();
+        warmFontConfiguration();
+    }
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumora"));
     QCoreApplication::setOrganizationName(QStringLiteral("lumora"));

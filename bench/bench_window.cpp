@@ -8,11 +8,13 @@
 
 #include "app_services.h"
 #include "audio/audio_handler.h"
+#include "audio/mpv_library.h"
 #include "database/player_db.h"
 #include "database/playlist_cache.h"
 #include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "main_window.h"
+#include "platform/heap_keeper.h"
 #include "process_memory.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
@@ -29,7 +31,6 @@
 #include <clocale>
 #include <ctime>
 #include <memory>
-#include <mpv/client.h>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
@@ -98,8 +99,11 @@ void printRssAfter(int seconds)
 int main(int argc, char *argv[])
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode.startsWith("app"))
-        warmFontConfiguration(); // as the program starts
+    if (mode.startsWith("app")) {
+        // as the program starts
+        HeapKeeper::limitArenas();
+        warmFontConfiguration();
+    }
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumora"));
     QCoreApplication::setOrganizationName(QStringLiteral("lumora"));
@@ -113,14 +117,16 @@ int main(int argc, char *argv[])
 
     if (mode.startsWith("bare")) {
         // The peer: a window with the same size and colour, and for memory
-        // the two players the program holds.
+        // the two players the program holds (libmpv opened as the program
+        // opens it, so the window alone does not load it).
+        const MpvLibrary *mpv = rss ? MpvLibrary::open() : nullptr;
         mpv_handle *players[2] = {nullptr, nullptr};
-        if (rss) {
+        if (mpv) {
             for (auto &p : players) {
-                p = mpv_create();
-                mpv_set_option_string(p, "vo", "null");
-                mpv_set_option_string(p, "ao", "null");
-                mpv_initialize(p);
+                p = mpv->create();
+                mpv->setOptionString(p, "vo", "null");
+                mpv->setOptionString(p, "ao", "null");
+                mpv->initialize(p);
             }
         }
         QQmlApplicationEngine engine;
@@ -132,7 +138,7 @@ int main(int argc, char *argv[])
         const int rc = app.exec();
         for (auto *p : players) {
             if (p)
-                mpv_terminate_destroy(p);
+                mpv->terminateDestroy(p);
         }
         return rc;
     }

@@ -10,6 +10,7 @@
 #include "lumora_app_state.h"
 #include "platform/app_config.h"
 #include "platform/device_type.h"
+#include "platform/heap_keeper.h"
 #include "start_report.h"
 #include "window_placement.h"
 
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    HeapKeeper::limitArenas();
     warmFontConfiguration();
     QGuiApplication app(argc, argv);
     describeApplication();

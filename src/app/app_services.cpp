@@ -6,6 +6,7 @@
 #include "database/player_db.h"
 #include "download/download_service.h"
 #include "network/pcloud_service.h"
+#include "platform/heap_keeper.h"
 #include "settings/settings_store.h"
 
 namespace lumora {
@@ -23,6 +24,7 @@ AppServices::AppServices(Parts parts)
     , m_handler(std::make_unique<BibleAudioHandler>(parts.mainEngine ? std::move(parts.mainEngine)
                                                                      : PlaybackEngine::create()))
     , m_backgroundEngine(parts.backgroundEngine ? std::move(parts.backgroundEngine) : PlaybackEngine::create())
+    , m_heapKeeper(std::make_unique<HeapKeeper>())
 {
     m_handler->setStreamSource(m_mainMedia.get());
 }

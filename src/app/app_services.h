@@ -11,11 +11,13 @@ class PlaybackEngine;
 class PlayerDb;
 class SettingsStore;
 class StreamSource;
+class HeapKeeper;
 
 // The process-wide services, made once by the entry point (or a test) and
 // handed to the window's state: the database, the settings store, the pCloud
 // client of the listing, the download runner, the one playback handler with
-// the main engine, and the background player's engine. Nothing below reaches
+// the main engine, and the background player's engine; while they live,
+// freed memory is given back to the system now and then. Nothing below reaches
 // for a global; whoever needs a service is given it.
 class AppServices
 {
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<StreamSource> m_backgroundMedia;
     std::unique_ptr<BibleAudioHandler> m_handler;
     std::unique_ptr<PlaybackEngine> m_backgroundEngine;
+    std::unique_ptr<HeapKeeper> m_heapKeeper;
 };
 
 } // namespace lumora

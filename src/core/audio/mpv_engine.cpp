@@ -1,12 +1,12 @@
 #include "audio/mpv_engine.h"
 
+#include "audio/mpv_library.h"
 #include "platform/app_config.h"
 
 #include <QMetaObject>
 #include <QPointer>
 #include <clocale>
 #include <cmath>
-#include <mpv/client.h>
 #include <utility>
 
 #include <qcorofuture.h>
@@ -45,7 +45,10 @@ const QString kCannotOpen = QStringLiteral("cannot open the item: ");
 // Request ids start above the observation ids so the two never meet.
 constexpr quint64 kFirstRequest = 1000;
 
-QString errorText(int error) { return QString::fromUtf8(mpv_error_string(error)); }
+// Reached only once a player exists, so the library is open.
+const MpvLibrary &lib() { return *MpvLibrary::open(); }
+
+QString errorText(int error) { return QString::fromUtf8(lib().errorString(error)); }
 
 // Completes a caller's task, failed with `why` unless it is empty.
 void complete(const std::shared_ptr<QPromise<void>> &p, const QString &why = {})
@@ -77,11 +80,15 @@ MpvEngine::MpvEngine(QObject *parent)
 
 MpvEngine::Started MpvEngine::startPlayer(const QByteArray &ao)
 {
-    mpv_handle *mpv = mpv_create();
+    QString why;
+    const MpvLibrary *lib = MpvLibrary::open(&why);
+    if (!lib)
+        return {nullptr, QStringLiteral("libmpv could not be loaded: ") + why};
+    mpv_handle *mpv = lib->create();
     if (!mpv)
         return {nullptr, QStringLiteral("libmpv could not create a player")};
 
-    auto opt = [mpv](const char *name, const char *value) { mpv_set_option_string(mpv, name, value); };
+    auto opt = [lib, mpv](const char *name, const char *value) { lib->setOptionString(mpv, name, value); };
     // An embedded engine: no user config, scripts or built-in overlays (each
     // would start a Lua interpreter per player and sit on the start).
     opt("config", "no");
@@ -109,8 +116,8 @@ MpvEngine::Started MpvEngine::startPlayer(const QByteArray &ao)
     if (!ao.isEmpty())
         opt("ao", ao.constData());
 
-    if (mpv_initialize(mpv) < 0) {
-        mpv_terminate_destroy(mpv);
+    if (lib->initialize(mpv) < 0) {
+        lib->terminateDestroy(mpv);
         return {nullptr, QStringLiteral("libmpv could not start a player")};
     }
     return {mpv, QString()};
@@ -124,7 +131,7 @@ void MpvEngine::finishStart()
     m_mpv = started.handle;
     m_unavailable = started.error;
     if (m_mpv) {
-        mpv_set_wakeup_callback(
+        lib().setWakeupCallback(
             m_mpv,
             [](void *ctx) {
                 // Called on a libmpv thread: only queue the drain onto our loop.
@@ -134,7 +141,7 @@ void MpvEngine::finishStart()
             },
             this);
         for (const Observed &o : kObserved)
-            mpv_observe_property(m_mpv, o.id, o.name, o.format);
+            lib().observeProperty(m_mpv, o.id, o.name, o.format);
     }
     const auto waiting = std::exchange(m_waiting, {});
     for (const auto &step : waiting)
@@ -162,8 +169,8 @@ void MpvEngine::dispose()
     if (m_starting.valid())
         m_mpv = m_starting.get().handle;
     if (m_mpv) {
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-        mpv_terminate_destroy(m_mpv);
+        lib().setWakeupCallback(m_mpv, nullptr, nullptr);
+        lib().terminateDestroy(m_mpv);
         m_mpv = nullptr;
     }
     failAll(m_unavailable);
@@ -185,7 +192,7 @@ void MpvEngine::drainEvents()
 {
     m_drainQueued = false;
     while (m_mpv) {
-        mpv_event *event = mpv_wait_event(m_mpv, 0);
+        mpv_event *event = lib().waitEvent(m_mpv, 0);
         if (!event || event->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*event);
@@ -416,7 +423,7 @@ QFuture<void> MpvEngine::command(QList<QByteArray> args)
         for (const QByteArray &a : args)
             argv.push_back(a.constData());
         argv.push_back(nullptr);
-        return mpv_command_async(mpv, id, argv.data());
+        return lib().commandAsync(mpv, id, argv.data());
     });
 }
 
@@ -424,7 +431,7 @@ QFuture<void> MpvEngine::setProperty(const char *name, QByteArray value)
 {
     return request([name, value = std::move(value)](mpv_handle *mpv, quint64 id) mutable {
         char *data = value.data();
-        return mpv_set_property_async(mpv, id, name, MPV_FORMAT_STRING, &data);
+        return lib().setPropertyAsync(mpv, id, name, MPV_FORMAT_STRING, &data);
     });
 }
 
@@ -445,7 +452,7 @@ QCoro::Task<> MpvEngine::open(QString target)
     m_openRequests.insert(id, promise);
     sendWhenStarted(m_openRequests, id, kCannotOpen, [id, path = target.toUtf8()](mpv_handle *mpv) {
         const char *argv[] = {"loadfile", path.constData(), "replace", nullptr};
-        return mpv_command_async(mpv, id, argv);
+        return lib().commandAsync(mpv, id, argv);
     });
     co_await paused;
     co_await opened;
@@ -503,7 +510,7 @@ double MpvEngine::playerVolume() const
 {
     double v = -1;
     if (mpv_handle *mpv = player())
-        mpv_get_property(mpv, "volume", MPV_FORMAT_DOUBLE, &v);
+        lib().getProperty(mpv, "volume", MPV_FORMAT_DOUBLE, &v);
     return v;
 }
 
@@ -511,7 +518,7 @@ double MpvEngine::playerSpeed() const
 {
     double v = -1;
     if (mpv_handle *mpv = player())
-        mpv_get_property(mpv, "speed", MPV_FORMAT_DOUBLE, &v);
+        lib().getProperty(mpv, "speed", MPV_FORMAT_DOUBLE, &v);
     return v;
 }
 
@@ -520,9 +527,9 @@ QString MpvEngine::playerPath() const
     mpv_handle *mpv = player();
     if (!mpv)
         return {};
-    char *s = mpv_get_property_string(mpv, "path");
+    char *s = lib().getPropertyString(mpv, "path");
     const QString out = s ? QString::fromUtf8(s) : QString();
-    mpv_free(s);
+    lib().free(s);
     return out;
 }
 

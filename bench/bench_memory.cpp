@@ -15,7 +15,9 @@
 
 #include "app_services.h"
 #include "audio/audio_handler.h"
+#include "audio/mpv_engine.h"
 #include "chapter_list_model.h"
+#include "first_frame.h"
 #include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "main_window.h"
@@ -118,10 +120,12 @@ std::vector<std::function<void()>> userSteps(QQuickWindow *window, LumoraAppStat
 
 int run(int minutes, int msPerMinute)
 {
+    MpvEngine::holdStarts();
     AppServices services;
     LumoraAppState state(services);
     QQmlApplicationEngine engine;
     QQuickWindow *window = loadMainWindow(engine, state);
+    releasePlayersAtFirstFrame(window);
     if (!window)
         return 1;
 

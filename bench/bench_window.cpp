@@ -8,9 +8,11 @@
 
 #include "app_services.h"
 #include "audio/audio_handler.h"
+#include "audio/mpv_engine.h"
 #include "audio/mpv_library.h"
 #include "database/player_db.h"
 #include "database/playlist_cache.h"
+#include "first_frame.h"
 #include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "main_window.h"
@@ -143,11 +145,14 @@ int main(int argc, char *argv[])
         return rc;
     }
 
-    // The program's own start: the services, the state, the window.
+    // The program's own start: the services (their players held until the
+    // first frame), the state, the window.
+    MpvEngine::holdStarts();
     AppServices services;
     LumoraAppState state(services);
     QQmlApplicationEngine engine;
     QQuickWindow *window = loadMainWindow(engine, state);
+    releasePlayersAtFirstFrame(window);
     if (!window)
         return 1;
     rss ? printRssAfter(seconds) : exitAtFirstFrame(window);

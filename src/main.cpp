@@ -1,17 +1,18 @@
 #include "app_services.h"
+#include "audio/mpv_engine.h"
 #include "download/leftover_files.h"
 #include "features/desktop/desktop_bus.h"
 #include "features/desktop/desktop_start.h"
 #include "features/desktop/download_notifier.h"
 #include "features/desktop/mpris_service.h"
 #include "features/desktop/stock_dialog_look.h"
+#include "first_frame.h"
 #include "font_warmup.h"
 #include "importer/bible_import.h"
 #include "lumora_app_state.h"
 #include "platform/app_config.h"
 #include "platform/device_type.h"
 #include "platform/heap_keeper.h"
-#include "start_report.h"
 #include "window_placement.h"
 
 #include <QCommandLineParser>
@@ -101,6 +102,9 @@ int main(int argc, char *argv[])
 
     // The process-wide services (database, settings, pCloud client, download
     // runner, the one playback handler and both engines) live as long as main.
+    // The engines' players start after the window's first frame; what is
+    // asked of them before waits for them in order.
+    MpvEngine::holdStarts();
     AppServices services;
 
     DeviceInfo::init(desktopDeviceChannel(parser.isSet(QStringLiteral("tv"))));
@@ -129,6 +133,7 @@ int main(int argc, char *argv[])
     auto *window = engine.rootObjects().isEmpty() ? nullptr
                                                   : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     reportFirstFrame(window);
+    releasePlayersAtFirstFrame(window);
     StockDialogLook::attach(window);
     std::optional<WindowPlacement> placement;
     if (!tvHost)

@@ -5,7 +5,10 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <utility>
 
@@ -45,6 +48,30 @@ const QString kCannotOpen = QStringLiteral("cannot open the item: ");
 // Request ids start above the observation ids so the two never meet.
 constexpr quint64 kFirstRequest = 1000;
 
+// Whether players wait with their start (see holdStarts).
+struct StartGate
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+};
+
+StartGate &startGate()
+{
+    static StartGate gate;
+    return gate;
+}
+
+void waitForStartGate()
+{
+    // A window that never draws (hidden, or its frame lost) must not leave
+    // the program without sound.
+    constexpr auto kLongestHold = std::chrono::seconds(3);
+    StartGate &gate = startGate();
+    std::unique_lock lock(gate.mutex);
+    gate.released.wait_for(lock, kLongestHold, [&gate] { return !gate.held; });
+}
+
 // Reached only once a player exists, so the library is open.
 const MpvLibrary &lib() { return *MpvLibrary::open(); }
 
@@ -72,10 +99,26 @@ MpvEngine::MpvEngine(QObject *parent)
     // the window's start, and commands given meanwhile wait for it in order.
     const QByteArray ao = AppConfig::audioOutput().toUtf8();
     m_starting = std::async(std::launch::async, [this, ao]() -> Started {
+        waitForStartGate();
         Started started = startPlayer(ao);
         QMetaObject::invokeMethod(this, &MpvEngine::finishStart, Qt::QueuedConnection);
         return started;
     });
+}
+
+void MpvEngine::holdStarts()
+{
+    const std::lock_guard lock(startGate().mutex);
+    startGate().held = true;
+}
+
+void MpvEngine::releaseStarts()
+{
+    {
+        const std::lock_guard lock(startGate().mutex);
+        startGate().held = false;
+    }
+    startGate().released.notify_all();
 }
 
 MpvEngine::Started MpvEngine::startPlayer(const QByteArray &ao)
@@ -166,6 +209,8 @@ void MpvEngine::dispose()
     m_unavailable = QStringLiteral("the player was released");
     // What waits for the start is failed, not sent to a player going away.
     m_waiting.clear();
+    // A player still held would keep this wait for its longest hold.
+    releaseStarts();
     if (m_starting.valid())
         m_mpv = m_starting.get().handle;
     if (m_mpv) {

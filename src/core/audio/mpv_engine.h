@@ -29,6 +29,13 @@ public:
     explicit MpvEngine(QObject *parent = nullptr);
     ~MpvEngine() override;
 
+    // Players made while starts are held load libmpv (some two hundred
+    // libraries) only once they are released, or after a few seconds at
+    // the latest: the window's first frame does not wait for them. Both
+    // are safe from any thread; releasing twice is harmless.
+    static void holdStarts();
+    static void releaseStarts();
+
     QCoro::Task<> setUrl(QString url, qint64 initialPositionMs = 0) override;
     QCoro::Task<> setFilePath(QString path) override;
     QCoro::Task<> play() override;

@@ -1,5 +1,6 @@
-#include "start_report.h"
+#include "first_frame.h"
 
+#include "audio/mpv_engine.h"
 #include "platform/log.h"
 
 #include <QFile>
@@ -52,6 +53,15 @@ void reportFirstFrame(QQuickWindow *window)
             });
         },
         Qt::DirectConnection);
+}
+
+void releasePlayersAtFirstFrame(QQuickWindow *window)
+{
+    if (!window) {
+        MpvEngine::releaseStarts();
+        return;
+    }
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, &MpvEngine::releaseStarts, Qt::DirectConnection);
 }
 
 } // namespace lumora

@@ -2,6 +2,7 @@
 #include "test_env.h"
 #include "wait.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -197,6 +198,27 @@ private slots:
         {
             MpvEngine quick;
         }
+    }
+
+    // The program holds the players' start until its first frame: what is
+    // asked meanwhile waits and reaches the player, in order, once released.
+    void heldStartWaitsForRelease()
+    {
+        MpvEngine::holdStarts();
+        const auto releaseAnyway = qScopeGuard([] { MpvEngine::releaseStarts(); });
+        MpvEngine engine;
+        QCoro::Task<> open = engine.setFilePath(fixture(QStringLiteral("tone_1s.mp3")));
+        QCoro::Task<> quieter = engine.setVolume(0.4);
+        // A short look that proves nothing is sent while held (the hold
+        // itself lasts seconds at most).
+        QTest::qWait(200);
+        QVERIFY(!open.isReady());
+        QVERIFY(!quieter.isReady());
+        MpvEngine::releaseStarts();
+        wait(std::move(open));
+        wait(std::move(quieter));
+        QCOMPARE(engine.playerVolume(), 40.0);
+        QVERIFY(engine.playerPath().endsWith(QStringLiteral("tone_1s.mp3")));
     }
 
     void callsAfterDisposeFail()

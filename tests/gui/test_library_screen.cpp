@@ -75,7 +75,6 @@ QString fileLink(fake::FakePCloudServer &server, const QString &relativePath)
     return fake::FakePCloudServer::filePath() + QLatin1Char('/') + QString::number(server.fileIdOf(relativePath));
 }
 
-
 // The library page over the stand-in serving makeLibrary's folder.
 struct StandInLibrary
 {

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
-#include <cmath>
 #include <utility>
 
 #include <qcorofuture.h>

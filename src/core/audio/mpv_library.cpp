@@ -13,8 +13,7 @@ struct Opened
     bool ok = false;
 };
 
-template<typename F>
-bool bind(void *handle, F &entry, const char *name, QString &error)
+template <typename F> bool bind(void *handle, F &entry, const char *name, QString &error)
 {
     entry = reinterpret_cast<F>(dlsym(handle, name));
     if (!entry)
@@ -31,7 +30,8 @@ Opened openOnce()
     // Kept open for the life of the process: players may live until exit.
     void *handle = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        o.error = QStringLiteral("cannot open %1: %2").arg(QString::fromLatin1(name), QString::fromLocal8Bit(dlerror()));
+        o.error
+            = QStringLiteral("cannot open %1: %2").arg(QString::fromLatin1(name), QString::fromLocal8Bit(dlerror()));
         return o;
     }
     MpvLibrary &l = o.library;

@@ -120,14 +120,12 @@ std::vector<std::function<void()>> userSteps(QQuickWindow *window, LumoraAppStat
 
 int run(int minutes, int msPerMinute)
 {
-    MpvEngine::holdStarts();
-    AppServices services;
-    LumoraAppState state(services);
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = loadMainWindow(engine, state);
-    releasePlayersAtFirstFrame(window);
+    ProgramWindow program;
+    QQuickWindow *window = program.window;
     if (!window)
         return 1;
+    AppServices &services = program.services;
+    LumoraAppState &state = program.state;
 
     int chaptersStarted = 0;
     QObject::connect(&services.handler(), &BibleAudioHandler::currentItemChanged, &state,

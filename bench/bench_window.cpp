@@ -145,16 +145,9 @@ int main(int argc, char *argv[])
         return rc;
     }
 
-    // The program's own start: the services (their players held until the
-    // first frame), the state, the window.
-    MpvEngine::holdStarts();
-    AppServices services;
-    LumoraAppState state(services);
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = loadMainWindow(engine, state);
-    releasePlayersAtFirstFrame(window);
-    if (!window)
+    ProgramWindow program;
+    if (!program.window)
         return 1;
-    rss ? printRssAfter(seconds) : exitAtFirstFrame(window);
+    rss ? printRssAfter(seconds) : exitAtFirstFrame(program.window);
     return app.exec();
 }

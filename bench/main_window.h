@@ -3,6 +3,9 @@
 // The program's own window as the program starts it: the state started,
 // then Main.qml over it.
 
+#include "app_services.h"
+#include "audio/mpv_engine.h"
+#include "first_frame.h"
 #include "lumora_app_state.h"
 
 #include <QQmlApplicationEngine>
@@ -17,5 +20,29 @@ inline QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, LumoraAppStat
     engine.load(QUrl(QStringLiteral("qrc:/Lumora/Main.qml")));
     return qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
 }
+
+// The program's own start as its entry point makes it: the services (their
+// players held until the first frame), the state, the window.
+class ProgramWindow
+{
+public:
+    ProgramWindow()
+    {
+        window = loadMainWindow(engine, state);
+        releasePlayersAtFirstFrame(window);
+    }
+
+private:
+    struct HeldPlayers
+    {
+        HeldPlayers() { MpvEngine::holdStarts(); }
+    } m_held;
+
+public:
+    AppServices services;
+    LumoraAppState state{services};
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
 
 } // namespace lumora

@@ -185,15 +185,10 @@ int run(int minutes, int msPerMinute)
 int main(int argc, char *argv[])
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode == "run") {
-        // as the program starts
-        HeapKeeper::limitArenas();
-        warmFontConfiguration();
-    }
+    if (mode == "run")
+        prepareProcessAsTheProgram();
     QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("lumora"));
-    QCoreApplication::setOrganizationName(QStringLiteral("lumora"));
-    std::setlocale(LC_NUMERIC, "C");
+    describeAsTheProgram();
     if (mode == "prepare")
         return prepare();
     if (mode != "run" || argc < 4)

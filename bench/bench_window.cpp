@@ -101,15 +101,10 @@ void printRssAfter(int seconds)
 int main(int argc, char *argv[])
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode.startsWith("app")) {
-        // as the program starts
-        HeapKeeper::limitArenas();
-        warmFontConfiguration();
-    }
+    if (mode.startsWith("app"))
+        prepareProcessAsTheProgram();
     QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("lumora"));
-    QCoreApplication::setOrganizationName(QStringLiteral("lumora"));
-    std::setlocale(LC_NUMERIC, "C");
+    describeAsTheProgram();
     if (mode == "prepare")
         return argc > 3 ? prepare(QString::fromLocal8Bit(argv[3])) : 2;
 

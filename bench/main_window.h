@@ -6,12 +6,32 @@
 #include "app_services.h"
 #include "audio/mpv_engine.h"
 #include "first_frame.h"
+#include "font_warmup.h"
 #include "lumora_app_state.h"
+#include "platform/heap_keeper.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#include <clocale>
+
 namespace lumora {
+
+// What the program's entry point does before its application object.
+inline void prepareProcessAsTheProgram()
+{
+    HeapKeeper::limitArenas();
+    warmFontConfiguration();
+}
+
+// What it does right after: its names (so the settings are its own) and C
+// numbers for libmpv.
+inline void describeAsTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("lumora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("lumora"));
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 inline QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, LumoraAppState &state)
 {

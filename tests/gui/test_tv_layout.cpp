@@ -6,10 +6,9 @@
 #include "features/tv/directional_focus.h"
 #include "features/tv/tv_player_controller.h"
 #include "features/tv/verse_fitter.h"
-#include "fixture_window.h"
-#include "item_tree.h"
 #include "platform/device_type.h"
 #include "state/window_state.h"
+#include "tv_window.h"
 
 #include <QGuiApplication>
 
@@ -18,42 +17,7 @@ using namespace lumora::test;
 
 namespace {
 
-// The window as the program opens it, at a given size, playing the second of
-// three chapters of Genesis (whose text is shipped); two songs beside them.
-struct Window : FixtureWindow
-{
-    Window()
-        : FixtureWindow(localChapters(3), localSongs(2))
-    {
-    }
-
-    QQuickItem *item(const QString &name) const { return detail::findInTree(window->contentItem(), name); }
-    bool shows(const QString &name) const
-    {
-        QQuickItem *i = item(name);
-        return i && i->isVisible();
-    }
-    // Two frames drawn: the page's layouts are polished by then.
-    void drawn() const
-    {
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        window->update();
-        QVERIFY(frames.wait(5000));
-        window->update();
-        QVERIFY(frames.wait(5000));
-    }
-    QQuickItem *focused() const { return window->activeFocusItem(); }
-    bool focusIn(const QString &name) const
-    {
-        QQuickItem *scope = item(name);
-        return scope && DirectionalFocus::contains(scope, focused());
-    }
-    QString currentId() const
-    {
-        const auto c = app.playback().currentChapter();
-        return c ? c->id() : QString();
-    }
-};
+using Window = TvWindow;
 
 } // namespace
 

@@ -98,6 +98,7 @@ ApplicationWindow {
             appState: window.appState
             onSpeedRequested: window.openSpeedDialog()
             onSleepTimerRequested: window.openSleepTimerDialog()
+            onHistoryRequested: window.openHistoryDialog()
         }
     }
 

@@ -6,8 +6,10 @@ import Lumora
 
 // The background picture of the player, the sleep timer and the deleting
 // of downloaded songs and background music. A television set shows no
-// picture, so its variant starts with the sleep timer. The sleep-timer
-// dialog belongs to the window: the page asks for it.
+// picture, so its variant starts with the sleep timer; and since its player
+// keeps the arrows for the playback, the speed and the listening history,
+// which the player's buttons and tiles open elsewhere, are reached here.
+// The dialogs belong to the window: the page asks for them.
 Item {
     id: screen
     objectName: "settingsScreen"
@@ -15,6 +17,8 @@ Item {
     property bool isTV: false
     property alias controller: settings
     signal sleepTimerRequested()
+    signal speedRequested()
+    signal historyRequested()
 
     readonly property real sideMargin: isTV ? 48 : 16
     readonly property real titleSize: isTV ? 22 : 18
@@ -150,6 +154,42 @@ Item {
                     subtitleSize: screen.rowSubtitleSize
                     iconSize: screen.rowIconSize
                     onClicked: screen.sleepTimerRequested()
+                }
+
+                ColumnLayout {
+                    objectName: "playbackSection"
+                    visible: screen.isTV
+                    Layout.fillWidth: true
+                    spacing: 0
+
+                    SettingsSection { text: "Плейване"; isTV: screen.isTV }
+                    SettingsRow {
+                        objectName: "speedRow"
+                        Layout.fillWidth: true
+                        iconName: "speed"
+                        title: "Скорост"
+                        subtitle: (screen.appState.playback.source === Source.Bible ? "Библия " : "Хваление ")
+                                  + PlayerFormat.speedText(screen.appState.playback.speed)
+                        trailingIcon: "chevron_right"
+                        trailingColor: Qt.rgba(1, 1, 1, 0.5)
+                        titleSize: screen.rowTitleSize
+                        subtitleSize: screen.rowSubtitleSize
+                        iconSize: screen.rowIconSize
+                        onClicked: screen.speedRequested()
+                    }
+                    SettingsRow {
+                        objectName: "historyRow"
+                        Layout.fillWidth: true
+                        iconName: "history"
+                        title: "История"
+                        subtitle: "Календар на слушанията"
+                        trailingIcon: "chevron_right"
+                        trailingColor: Qt.rgba(1, 1, 1, 0.5)
+                        titleSize: screen.rowTitleSize
+                        subtitleSize: screen.rowSubtitleSize
+                        iconSize: screen.rowIconSize
+                        onClicked: screen.historyRequested()
+                    }
                 }
 
                 SettingsSection { text: "Свалени файлове"; isTV: screen.isTV }

@@ -25,9 +25,17 @@ Dialog {
     topPadding: 8
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // Arrows, Select and Back for a remote or a keyboard; a dialog names the
+    // control a remote starts on with `keys.initialControl`.
+    readonly property DialogFocus keys: DialogFocus { popup: dialog }
+
     background: Rectangle {
         color: Theme.dialog
         radius: 16
+        FocusFrame {
+            parent: dialog.keys.focusedControl ? dialog.keys.focusedControl : dialog.background
+            shown: dialog.keys.focusedControl !== null
+        }
     }
 
     header: Label {

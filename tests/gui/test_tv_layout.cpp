@@ -147,6 +147,85 @@ private slots:
                      qPrintable(c->objectName() + QLatin1Char(' ') + QLatin1String(c->metaObject()->className())));
     }
 
+    // Each page walked by real key presses, down to its last control and
+    // back up, and along its first row: every arrow lands on the control
+    // nearest that way, so no list or view inside takes the arrows for
+    // itself (a list's own key navigation moves its current row instead,
+    // unframed, and skips the controls around it).
+    void walkByKeys_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("libraryTab");
+        QTest::newRow("library, Bible") << 1 << 0;
+        QTest::newRow("library, background music") << 1 << 1;
+        QTest::newRow("library, worship") << 1 << 2;
+        QTest::newRow("favourites") << 2 << 0;
+        QTest::newRow("settings") << 3 << 0;
+    }
+    void walkByKeys()
+    {
+        QFETCH(int, page);
+        QFETCH(int, libraryTab);
+        // Lists longer than the screen: they scroll as the keys go down.
+        Window w(60, 30);
+        QVERIFY(w.open(QSize(1920, 1080)));
+        for (int i = 0; i < 14; ++i) {
+            wait(w.app.playback().selectChapter(i, PlaybackSource::bible));
+            w.app.playback().saveFavorite();
+        }
+        w.press(Qt::Key_Left);
+        QVERIFY(w.pressUntil(Qt::Key_Down, QStringLiteral("tvSidebarItem%1").arg(page), 4));
+        w.press(Qt::Key_Select);
+        QTRY_VERIFY(DirectionalFocus::contains(w.item(QStringLiteral("tvContent")), w.focused()));
+        if (page == 1 && libraryTab > 0) {
+            QVERIFY(w.pressUntil(
+                        Qt::Key_Up,
+                        QStringLiteral("libraryTab_")
+                            + QStringList{QString(), QStringLiteral("bgm"), QStringLiteral("worship")}.at(libraryTab),
+                        8)
+                    || w.pressUntil(
+                        Qt::Key_Right,
+                        QStringLiteral("libraryTab_")
+                            + QStringList{QString(), QStringLiteral("bgm"), QStringLiteral("worship")}.at(libraryTab),
+                        3));
+            w.press(Qt::Key_Select);
+            w.drawn();
+        }
+        QQuickItem *content = w.item(QStringLiteral("tvContent"));
+        const auto step = [&](DirectionalFocus::Direction d, int key) {
+            QQuickItem *from = w.focused();
+            // A closed group is opened on the way down.
+            if (d == DirectionalFocus::Down && from->property("expanded").isValid()
+                && !from->property("expanded").toBool()) {
+                w.press(Qt::Key_Select);
+                w.drawn();
+            }
+            QQuickItem *expected = DirectionalFocus::neighbour(content, from, d);
+            if (!expected)
+                return false;
+            w.press(key);
+            w.drawn();
+            const QString where = from->objectName() + QStringLiteral(" -> ") + w.focusedName()
+                                  + QStringLiteral(", expected ") + expected->objectName();
+            [&] { QVERIFY2(w.focused() == expected, qPrintable(where)); }();
+            return w.focused() == expected;
+        };
+        int steps = 0;
+        while (steps < 80 && step(DirectionalFocus::Down, Qt::Key_Down))
+            ++steps;
+        QVERIFY(steps > 0);
+        QVERIFY(!QTest::currentTestFailed());
+        while (steps > 0 && step(DirectionalFocus::Up, Qt::Key_Up))
+            --steps;
+        QVERIFY(!QTest::currentTestFailed());
+        for (int i = 0; i < 10 && step(DirectionalFocus::Right, Qt::Key_Right); ++i) { }
+        QVERIFY(!QTest::currentTestFailed());
+        // Every control is marked as the keys reach it.
+        QQuickItem *frame = w.item(QStringLiteral("tvFocusFrame"));
+        QVERIFY(frame && frame->isVisible());
+        QCOMPARE(frame->parentItem(), w.focused());
+    }
+
     // In the library by arrows: a chapter tile takes the focus, shows the
     // mark, and Select plays it.
     void selectPlaysAFocusedChapter()

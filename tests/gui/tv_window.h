@@ -13,8 +13,8 @@ namespace lumora::test {
 
 struct TvWindow : FixtureWindow
 {
-    TvWindow()
-        : FixtureWindow(localChapters(3), localSongs(2))
+    explicit TvWindow(int chapters = 3, int songs = 2)
+        : FixtureWindow(localChapters(chapters), localSongs(songs))
     {
     }
 

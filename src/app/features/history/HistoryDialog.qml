@@ -37,6 +37,8 @@ Dialog {
             return null
         }
     }
+    readonly property Item keyControl: keys.focusedControl
+    readonly property Item frameHome: background
     // The keys follow a change of view: into the day's rows, or back to the
     // day they came from.
     property bool rowWantsFocus: false
@@ -70,8 +72,8 @@ Dialog {
         color: Theme.dialog
         radius: 16
         FocusFrame {
-            parent: dialog.keys.focusedControl ? dialog.keys.focusedControl : dialog.background
-            shown: dialog.keys.focusedControl !== null
+            parent: dialog.keyControl ? dialog.keyControl : dialog.frameHome
+            shown: dialog.keyControl !== null
         }
     }
 

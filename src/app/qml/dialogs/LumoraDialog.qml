@@ -28,13 +28,15 @@ Dialog {
     // Arrows, Select and Back for a remote or a keyboard; a dialog names the
     // control a remote starts on with `keys.initialControl`.
     readonly property DialogFocus keys: DialogFocus { popup: dialog }
+    readonly property Item keyControl: keys.focusedControl
+    readonly property Item frameHome: background
 
     background: Rectangle {
         color: Theme.dialog
         radius: 16
         FocusFrame {
-            parent: dialog.keys.focusedControl ? dialog.keys.focusedControl : dialog.background
-            shown: dialog.keys.focusedControl !== null
+            parent: dialog.keyControl ? dialog.keyControl : dialog.frameHome
+            shown: dialog.keyControl !== null
         }
     }
 

@@ -33,10 +33,13 @@ struct Remote : TvWindow
         drawn();
         return pressUntil(Qt::Key_Down, row, 8);
     }
+    // The window's dialogs are made on first opening, in a loader named
+    // after them; a page's own dialogs are its children.
     QObject *dialog(const QString &name) const
     {
-        QQuickItem *loader = item(name + QStringLiteral("Loader"));
-        return loader ? loader->property("item").value<QObject *>() : nullptr;
+        if (QQuickItem *loader = item(name + QStringLiteral("Loader")))
+            return loader->property("item").value<QObject *>();
+        return window->findChild<QObject *>(name);
     }
     bool isOpen(const QString &name) const
     {
@@ -224,7 +227,8 @@ private slots:
         for (const auto &[row, dialog] :
              {std::pair{QStringLiteral("sleepTimerRow"), QStringLiteral("sleepTimerDialog")},
               std::pair{QStringLiteral("speedRow"), QStringLiteral("speedDialog")},
-              std::pair{QStringLiteral("historyRow"), QStringLiteral("historyDialog")}}) {
+              std::pair{QStringLiteral("historyRow"), QStringLiteral("historyDialog")},
+              std::pair{QStringLiteral("deleteWorshipRow"), QStringLiteral("settingsDeleteDialog")}}) {
             QTest::addRow("%s by Escape", qPrintable(dialog)) << row << dialog << int(Qt::Key_Escape);
             QTest::addRow("%s by Back", qPrintable(dialog)) << row << dialog << int(Qt::Key_Back);
         }

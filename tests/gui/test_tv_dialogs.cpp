@@ -4,6 +4,7 @@
 // by the arrows, chosen by Select, closed by Escape or Back, with the focus
 // back on the row that opened them.
 
+#include "audio/bgm_player.h"
 #include "features/history/history_view.h"
 #include "features/tv/dialog_focus.h"
 #include "models/history_entry.h"
@@ -334,6 +335,58 @@ private slots:
         const qsizetype seeksAfter = w.app.mainEngine->seeks.size();
         w.press(Qt::Key_Up);
         QTRY_VERIFY(w.app.mainEngine->seeks.size() > seeksAfter);
+    }
+
+    // What the player's small buttons do, a remote does from the settings:
+    // Select on the row switches, the row says the new state and keeps the
+    // keys.
+    void switchesFromSettings_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("loop mode") << QStringLiteral("repeatRow") << QStringLiteral("Повтаря главата");
+        QTest::newRow("background music") << QStringLiteral("bgmRow") << QStringLiteral("Включена");
+    }
+    void switchesFromSettings()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, subtitle);
+        Remote w;
+        QVERIFY(w.open(QSize(1920, 1080)));
+        QVERIFY(w.toSettingsRow(row));
+        w.press(Qt::Key_Select);
+        if (row == QLatin1String("repeatRow"))
+            QTRY_COMPARE(w.app.playback().loopMode(), PlayerLoopMode::chapter);
+        else
+            QTRY_VERIFY(w.app.state->bgm()->enabled());
+        QTRY_COMPARE(w.item(row + QStringLiteral("Subtitle"))->property("text").toString(), subtitle);
+        QVERIFY(w.frameOn(row));
+    }
+
+    // The alternating dialog by keys: the switch, a count, and back.
+    void alternatingFromSettings()
+    {
+        Remote w;
+        QVERIFY(w.open(QSize(1920, 1080)));
+        QVERIFY(w.toSettingsRow(QStringLiteral("alternateRow")));
+        QVERIFY(w.opens(QStringLiteral("alternateDialog")));
+        QCOMPARE(w.focusedName(), QStringLiteral("altSwitch"));
+        w.press(Qt::Key_Select);
+        QTRY_VERIFY(w.app.playback().altEnabled());
+        const int bible = w.app.playback().altBibleTarget();
+        w.drawn();
+        // Below the switch the counts appear; the minus lies left of plus.
+        QVERIFY(w.pressUntil(Qt::Key_Down, QStringLiteral("altBiblePlus"), 1));
+        QVERIFY(w.pressUntil(Qt::Key_Left, QStringLiteral("altBibleMinus"), 1));
+        QVERIFY(w.pressUntil(Qt::Key_Right, QStringLiteral("altBiblePlus"), 1));
+        QCOMPARE(w.framed(QStringLiteral("alternateDialog")), w.focused());
+        w.press(Qt::Key_Select);
+        QTRY_COMPARE(w.app.playback().altBibleTarget(), bible + 1);
+        w.press(Qt::Key_Back);
+        QTRY_VERIFY(!w.isOpen(QStringLiteral("alternateDialog")));
+        QTRY_VERIFY(w.frameOn(QStringLiteral("alternateRow")));
+        QCOMPARE(w.item(QStringLiteral("alternateRowSubtitle"))->property("text").toString(),
+                 PlayerFormat::alternateSummary(bible + 1, w.app.playback().altWorshipTarget()));
     }
 
     // Outside the television layout the dialog opens as before, with no

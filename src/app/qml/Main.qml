@@ -99,6 +99,7 @@ ApplicationWindow {
             onSpeedRequested: window.openSpeedDialog()
             onSleepTimerRequested: window.openSleepTimerDialog()
             onHistoryRequested: window.openHistoryDialog()
+            onAlternateRequested: window.openAlternateDialog()
         }
     }
 

@@ -7,8 +7,9 @@ import Lumora
 // The background picture of the player, the sleep timer and the deleting
 // of downloaded songs and background music. A television set shows no
 // picture, so its variant starts with the sleep timer; and since its player
-// keeps the arrows for the playback, the speed and the listening history,
-// which the player's buttons and tiles open elsewhere, are reached here.
+// keeps the arrows for the playback, what the player's buttons and tiles do
+// elsewhere (speed, loop mode, alternating, background music, the listening
+// history) is reached here by a remote.
 // The dialogs belong to the window: the page asks for them.
 Item {
     id: screen
@@ -19,6 +20,7 @@ Item {
     signal sleepTimerRequested()
     signal speedRequested()
     signal historyRequested()
+    signal alternateRequested()
 
     readonly property real sideMargin: isTV ? 48 : 16
     readonly property real titleSize: isTV ? 22 : 18
@@ -176,6 +178,47 @@ Item {
                         subtitleSize: screen.rowSubtitleSize
                         iconSize: screen.rowIconSize
                         onClicked: screen.speedRequested()
+                    }
+                    SettingsRow {
+                        objectName: "repeatRow"
+                        Layout.fillWidth: true
+                        iconName: "repeat"
+                        title: "Повторение"
+                        subtitle: PlayerFormat.loopModeText(screen.appState.playback.loopMode)
+                        trailingIcon: "sync"
+                        trailingColor: Qt.rgba(1, 1, 1, 0.5)
+                        titleSize: screen.rowTitleSize
+                        subtitleSize: screen.rowSubtitleSize
+                        iconSize: screen.rowIconSize
+                        onClicked: screen.appState.playback.toggleRepeat()
+                    }
+                    SettingsRow {
+                        objectName: "alternateRow"
+                        Layout.fillWidth: true
+                        iconName: "swap_horiz"
+                        title: "Редуване"
+                        subtitle: screen.appState.playback.altEnabled
+                                  ? PlayerFormat.alternateText(screen.appState.playback.altBibleTarget, screen.appState.playback.altWorshipTarget)
+                                  : "Изключено"
+                        trailingIcon: "chevron_right"
+                        trailingColor: Qt.rgba(1, 1, 1, 0.5)
+                        titleSize: screen.rowTitleSize
+                        subtitleSize: screen.rowSubtitleSize
+                        iconSize: screen.rowIconSize
+                        onClicked: screen.alternateRequested()
+                    }
+                    SettingsRow {
+                        objectName: "bgmRow"
+                        Layout.fillWidth: true
+                        iconName: screen.appState.bgm.enabled ? "link" : "link_off"
+                        title: "Фонова музика"
+                        subtitle: screen.appState.bgm.enabled ? "Включена" : "Изключена"
+                        trailingIcon: screen.appState.bgm.enabled ? "toggle_on" : "toggle_off"
+                        trailingColor: screen.appState.bgm.enabled ? Theme.bgm : Qt.rgba(1, 1, 1, 0.5)
+                        titleSize: screen.rowTitleSize
+                        subtitleSize: screen.rowSubtitleSize
+                        iconSize: screen.rowIconSize
+                        onClicked: screen.appState.backgroundMusic.toggleEnabled()
                     }
                     SettingsRow {
                         objectName: "historyRow"

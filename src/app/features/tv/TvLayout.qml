@@ -18,6 +18,7 @@ FocusScope {
     signal speedRequested()
     signal sleepTimerRequested()
     signal historyRequested()
+    signal alternateRequested()
 
     function choose(index: int) {
         layout.appState.view.tabIndex = index
@@ -151,6 +152,7 @@ FocusScope {
                 settings.sleepTimerRequested.connect(layout.sleepTimerRequested)
                 settings.speedRequested.connect(layout.speedRequested)
                 settings.historyRequested.connect(layout.historyRequested)
+                settings.alternateRequested.connect(layout.alternateRequested)
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "features/tv/tv_player_controller.h"
 #include "features/tv/verse_fitter.h"
 #include "platform/device_type.h"
+#include "state/notices.h"
 #include "state/window_state.h"
 #include "tv_window.h"
 
@@ -224,6 +225,38 @@ private slots:
         QQuickItem *frame = w.item(QStringLiteral("tvFocusFrame"));
         QVERIFY(frame && frame->isVisible());
         QCOMPARE(frame->parentItem(), w.focused());
+    }
+
+    // A notice meant to stay until closed: on a television set, where a
+    // remote cannot reach its close button, it goes after its time.
+    void persistentNotice_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("television") << QSize(1920, 1080) << true;
+        QTest::newRow("desktop") << QSize(420, 700) << false;
+    }
+    void persistentNotice()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, goes);
+        Window w;
+        QVERIFY(w.open(size));
+        Notice n;
+        n.text = QStringLiteral("Слушате онлайн");
+        n.persistent = true;
+        n.closable = true;
+        n.durationMs = 50;
+        w.app.state->notices()->post(n);
+        QQuickItem *host = w.item(QStringLiteral("notices"));
+        QTRY_VERIFY(host->property("showing").toBool());
+        if (goes) {
+            QTRY_VERIFY(!host->property("showing").toBool());
+        } else {
+            // Proves that it did not go: several times its time.
+            QTest::qWait(300);
+            QVERIFY(host->property("showing").toBool());
+        }
     }
 
     // In the library by arrows: a chapter tile takes the focus, shows the

@@ -317,6 +317,7 @@ ApplicationWindow {
         anchors.bottomMargin: 64
         height: 120
         z: 10
+        remote: window.isTV
         onActionChosen: key => window.appState.view.noticeAction(key)
     }
 

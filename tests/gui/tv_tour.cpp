@@ -71,6 +71,15 @@ int main(int argc, char *argv[])
     addHistoryRow(gui.services->db(), QStringLiteral("Битие 02"), QStringLiteral("01_Битие"), 41, now);
     addHistoryRow(gui.services->db(), QStringLiteral("Битие 01"), QStringLiteral("01_Битие"), 1290, now.addSecs(-600));
     addHistoryRow(gui.services->db(), QStringLiteral("Велик си Ти"), QStringLiteral("Хваление"), 75, now.addDays(-3));
+    // Past the loop mode to the alternating, then on to the history.
+    tour.key(Qt::Key_Down);
+    tour.key(Qt::Key_Down);
+    tour.key(Qt::Key_Select);
+    tour.key(Qt::Key_Select);
+    tour.key(Qt::Key_Down);
+    tour.shot(QStringLiteral("alternate_dialog"));
+    tour.closePopups();
+    tour.key(Qt::Key_Down);
     tour.key(Qt::Key_Down);
     tour.key(Qt::Key_Select);
     tour.shot(QStringLiteral("history_calendar"));

@@ -122,6 +122,18 @@ QString PlayerFormat::chapterLabelOf(const BibleChapter &chapter, Source::Value 
                         Source::from(source));
 }
 
+QString PlayerFormat::loopModeName(PlayerLoopMode mode)
+{
+    switch (mode) {
+    case PlayerLoopMode::none: return QStringLiteral("Нормално възпроизвеждане");
+    case PlayerLoopMode::chapter: return QStringLiteral("Повтаря главата");
+    case PlayerLoopMode::book: return QStringLiteral("Повтаря книгата");
+    case PlayerLoopMode::all: return QStringLiteral("Повтаря цялата библиотека");
+    case PlayerLoopMode::shuffle: return QStringLiteral("Случайна глава");
+    }
+    return {};
+}
+
 QString PlayerFormat::speedDialogTitle(Source::Value source, double value) const
 {
     return speedTitle(Source::from(source), value);

@@ -48,6 +48,10 @@ public:
     static QString minutesEntry(int minutes);
     static QString chaptersEntry(int chapters);
 
+    // The loop mode in words, as its button's tooltip and the television
+    // settings say it.
+    static QString loopModeName(PlayerLoopMode mode);
+
     // Alternating dialog.
     static QString alternateSummary(int bibleTarget, int worshipTarget);
 
@@ -77,6 +81,10 @@ public:
         return progress(qint64(positionMs), qint64(durationMs));
     }
     Q_INVOKABLE QString speedDialogTitle(lumora::Source::Value source, double value) const;
+    Q_INVOKABLE QString loopModeText(lumora::LoopMode::Value mode) const
+    {
+        return loopModeName(PlayerLoopMode(int(mode)));
+    }
     Q_INVOKABLE QString chipText(double chip) const { return chipLabel(chip); }
     Q_INVOKABLE bool isChipSelected(double value, double chip) const { return chipSelected(value, chip); }
     Q_INVOKABLE QString minutesText(int minutes) const { return minutesEntry(minutes); }

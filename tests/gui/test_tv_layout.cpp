@@ -6,10 +6,10 @@
 #include "features/tv/directional_focus.h"
 #include "features/tv/tv_player_controller.h"
 #include "features/tv/verse_fitter.h"
-#include "fixture_window.h"
-#include "item_tree.h"
 #include "platform/device_type.h"
+#include "state/notices.h"
 #include "state/window_state.h"
+#include "tv_window.h"
 
 #include <QGuiApplication>
 
@@ -18,42 +18,7 @@ using namespace lumora::test;
 
 namespace {
 
-// The window as the program opens it, at a given size, playing the second of
-// three chapters of Genesis (whose text is shipped); two songs beside them.
-struct Window : FixtureWindow
-{
-    Window()
-        : FixtureWindow(localChapters(3), localSongs(2))
-    {
-    }
-
-    QQuickItem *item(const QString &name) const { return detail::findInTree(window->contentItem(), name); }
-    bool shows(const QString &name) const
-    {
-        QQuickItem *i = item(name);
-        return i && i->isVisible();
-    }
-    // Two frames drawn: the page's layouts are polished by then.
-    void drawn() const
-    {
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        window->update();
-        QVERIFY(frames.wait(5000));
-        window->update();
-        QVERIFY(frames.wait(5000));
-    }
-    QQuickItem *focused() const { return window->activeFocusItem(); }
-    bool focusIn(const QString &name) const
-    {
-        QQuickItem *scope = item(name);
-        return scope && DirectionalFocus::contains(scope, focused());
-    }
-    QString currentId() const
-    {
-        const auto c = app.playback().currentChapter();
-        return c ? c->id() : QString();
-    }
-};
+using Window = TvWindow;
 
 } // namespace
 
@@ -181,6 +146,117 @@ private slots:
         for (QQuickItem *c : all)
             QVERIFY2(reached.contains(c),
                      qPrintable(c->objectName() + QLatin1Char(' ') + QLatin1String(c->metaObject()->className())));
+    }
+
+    // Each page walked by real key presses, down to its last control and
+    // back up, and along its first row: every arrow lands on the control
+    // nearest that way, so no list or view inside takes the arrows for
+    // itself (a list's own key navigation moves its current row instead,
+    // unframed, and skips the controls around it).
+    void walkByKeys_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("libraryTab");
+        QTest::newRow("library, Bible") << 1 << 0;
+        QTest::newRow("library, background music") << 1 << 1;
+        QTest::newRow("library, worship") << 1 << 2;
+        QTest::newRow("favourites") << 2 << 0;
+        QTest::newRow("settings") << 3 << 0;
+    }
+    void walkByKeys()
+    {
+        QFETCH(int, page);
+        QFETCH(int, libraryTab);
+        // Lists longer than the screen: they scroll as the keys go down.
+        Window w(60, 30);
+        QVERIFY(w.open(QSize(1920, 1080)));
+        for (int i = 0; i < 14; ++i) {
+            wait(w.app.playback().selectChapter(i, PlaybackSource::bible));
+            w.app.playback().saveFavorite();
+        }
+        w.press(Qt::Key_Left);
+        QVERIFY(w.pressUntil(Qt::Key_Down, QStringLiteral("tvSidebarItem%1").arg(page), 4));
+        w.press(Qt::Key_Select);
+        QTRY_VERIFY(DirectionalFocus::contains(w.item(QStringLiteral("tvContent")), w.focused()));
+        if (page == 1 && libraryTab > 0) {
+            QVERIFY(w.pressUntil(
+                        Qt::Key_Up,
+                        QStringLiteral("libraryTab_")
+                            + QStringList{QString(), QStringLiteral("bgm"), QStringLiteral("worship")}.at(libraryTab),
+                        8)
+                    || w.pressUntil(
+                        Qt::Key_Right,
+                        QStringLiteral("libraryTab_")
+                            + QStringList{QString(), QStringLiteral("bgm"), QStringLiteral("worship")}.at(libraryTab),
+                        3));
+            w.press(Qt::Key_Select);
+            w.drawn();
+        }
+        QQuickItem *content = w.item(QStringLiteral("tvContent"));
+        const auto step = [&](DirectionalFocus::Direction d, int key) {
+            QQuickItem *from = w.focused();
+            // A closed group is opened on the way down.
+            if (d == DirectionalFocus::Down && from->property("expanded").isValid()
+                && !from->property("expanded").toBool()) {
+                w.press(Qt::Key_Select);
+                w.drawn();
+            }
+            QQuickItem *expected = DirectionalFocus::neighbour(content, from, d);
+            if (!expected)
+                return false;
+            w.press(key);
+            w.drawn();
+            const QString where = from->objectName() + QStringLiteral(" -> ") + w.focusedName()
+                                  + QStringLiteral(", expected ") + expected->objectName();
+            [&] { QVERIFY2(w.focused() == expected, qPrintable(where)); }();
+            return w.focused() == expected;
+        };
+        int steps = 0;
+        while (steps < 80 && step(DirectionalFocus::Down, Qt::Key_Down))
+            ++steps;
+        QVERIFY(steps > 0);
+        QVERIFY(!QTest::currentTestFailed());
+        while (steps > 0 && step(DirectionalFocus::Up, Qt::Key_Up))
+            --steps;
+        QVERIFY(!QTest::currentTestFailed());
+        for (int i = 0; i < 10 && step(DirectionalFocus::Right, Qt::Key_Right); ++i) { }
+        QVERIFY(!QTest::currentTestFailed());
+        // Every control is marked as the keys reach it.
+        QQuickItem *frame = w.item(QStringLiteral("tvFocusFrame"));
+        QVERIFY(frame && frame->isVisible());
+        QCOMPARE(frame->parentItem(), w.focused());
+    }
+
+    // A notice meant to stay until closed: on a television set, where a
+    // remote cannot reach its close button, it goes after its time.
+    void persistentNotice_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("television") << QSize(1920, 1080) << true;
+        QTest::newRow("desktop") << QSize(420, 700) << false;
+    }
+    void persistentNotice()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, goes);
+        Window w;
+        QVERIFY(w.open(size));
+        Notice n;
+        n.text = QStringLiteral("Слушате онлайн");
+        n.persistent = true;
+        n.closable = true;
+        n.durationMs = 50;
+        w.app.state->notices()->post(n);
+        QQuickItem *host = w.item(QStringLiteral("notices"));
+        QTRY_VERIFY(host->property("showing").toBool());
+        if (goes) {
+            QTRY_VERIFY(!host->property("showing").toBool());
+        } else {
+            // Proves that it did not go: several times its time.
+            QTest::qWait(300);
+            QVERIFY(host->property("showing").toBool());
+        }
     }
 
     // In the library by arrows: a chapter tile takes the focus, shows the

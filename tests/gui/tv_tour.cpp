@@ -50,6 +50,44 @@ int main(int argc, char *argv[])
     tour.key(Qt::Key_Down);
     tour.shot(QStringLiteral("settings_focus"));
 
+    // The dialogs a remote opens from the settings: each opens on Select,
+    // and Escape gives the keys back to its row.
+    tour.key(Qt::Key_Up);
+    tour.key(Qt::Key_Select);
+    tour.key(Qt::Key_Down);
+    tour.key(Qt::Key_Down);
+    tour.shot(QStringLiteral("sleep_timer_dialog"));
+    tour.closePopups();
+    tour.key(Qt::Key_Down);
+    tour.key(Qt::Key_Select);
+    tour.key(Qt::Key_Right);
+    tour.key(Qt::Key_Right);
+    tour.key(Qt::Key_Down);
+    tour.shot(QStringLiteral("speed_dialog"));
+    tour.closePopups();
+    tour.shot(QStringLiteral("settings_after_dialog"));
+    // The history: this month's listening, one day's rows.
+    const QDateTime now = QDateTime::currentDateTime();
+    addHistoryRow(gui.services->db(), QStringLiteral("Битие 02"), QStringLiteral("01_Битие"), 41, now);
+    addHistoryRow(gui.services->db(), QStringLiteral("Битие 01"), QStringLiteral("01_Битие"), 1290, now.addSecs(-600));
+    addHistoryRow(gui.services->db(), QStringLiteral("Велик си Ти"), QStringLiteral("Хваление"), 75, now.addDays(-3));
+    // Past the loop mode to the alternating, then on to the history.
+    tour.key(Qt::Key_Down);
+    tour.key(Qt::Key_Down);
+    tour.key(Qt::Key_Select);
+    tour.key(Qt::Key_Select);
+    tour.key(Qt::Key_Down);
+    tour.shot(QStringLiteral("alternate_dialog"));
+    tour.closePopups();
+    tour.key(Qt::Key_Down);
+    tour.key(Qt::Key_Down);
+    tour.key(Qt::Key_Select);
+    tour.shot(QStringLiteral("history_calendar"));
+    tour.key(Qt::Key_Select);
+    tour.key(Qt::Key_Down);
+    tour.shot(QStringLiteral("history_day"));
+    tour.closePopups();
+
     playItem(gui, 0, PlaybackSource::worship);
     gui.state->view()->setTabIndex(0);
     settle(800);

@@ -98,6 +98,8 @@ ApplicationWindow {
             appState: window.appState
             onSpeedRequested: window.openSpeedDialog()
             onSleepTimerRequested: window.openSleepTimerDialog()
+            onHistoryRequested: window.openHistoryDialog()
+            onAlternateRequested: window.openAlternateDialog()
         }
     }
 
@@ -315,6 +317,7 @@ ApplicationWindow {
         anchors.bottomMargin: 64
         height: 120
         z: 10
+        remote: window.isTV
         onActionChosen: key => window.appState.view.noticeAction(key)
     }
 

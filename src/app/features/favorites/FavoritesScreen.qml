@@ -50,6 +50,10 @@ Item {
     ListView {
         id: list
         objectName: "favoritesList"
+        // On a television set the arrows go from control to control,
+        // the page's own way; the list's key navigation would move its
+        // current row instead and keep the arrows from what lies around.
+        keyNavigationEnabled: !screen.isTV
         anchors.fill: parent
         visible: !favorites.loading && favorites.entries.length > 0
         clip: true

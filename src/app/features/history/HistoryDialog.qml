@@ -24,7 +24,58 @@ Dialog {
 
     HistoryView { id: view }
 
-    background: Rectangle { color: Theme.dialog; radius: 16 }
+    // Arrows, Select and Back for a remote or a keyboard. A remote starts on
+    // the newest marked day of the month, else on the first control.
+    readonly property DialogFocus keys: DialogFocus {
+        popup: dialog
+        initialControl: {
+            cells.count // the cells are made anew with each month
+            for (let i = view.cells.length - 1; i >= 0; --i) {
+                if (view.cells[i].marked)
+                    return cells.itemAt(i)
+            }
+            return null
+        }
+    }
+    readonly property Item keyControl: keys.focusedControl
+    readonly property Item frameHome: background
+    // The keys follow a change of view: into the day's rows, or back to the
+    // day they came from.
+    property bool rowWantsFocus: false
+    function openDay(key) {
+        dialog.rowWantsFocus = dialog.keys.keysInside()
+        view.selectedDay = key
+        if (dialog.rowWantsFocus)
+            Qt.callLater(dialog.focusFirstRow)
+    }
+    function focusFirstRow() {
+        dayRows.forceLayout()
+        const row = dayRows.itemAtIndex(0)
+        if (row && dialog.rowWantsFocus) {
+            dialog.rowWantsFocus = false
+            dialog.keys.enter(row)
+        }
+    }
+    function backToCalendar() {
+        const day = view.selectedDay
+        const keysInside = dialog.keys.keysInside()
+        view.selectedDay = ""
+        if (!keysInside)
+            return
+        for (let i = 0; i < view.cells.length; ++i) {
+            if (view.cells[i].key === day)
+                dialog.keys.enter(cells.itemAt(i))
+        }
+    }
+
+    background: Rectangle {
+        color: Theme.dialog
+        radius: 16
+        FocusFrame {
+            parent: dialog.keyControl ? dialog.keyControl : dialog.frameHome
+            shown: dialog.keyControl !== null
+        }
+    }
 
     header: RowLayout {
         spacing: 4
@@ -34,7 +85,7 @@ Dialog {
             visible: view.selectedDay !== ""
             iconName: "arrow_back"
             color: Theme.accent
-            onClicked: view.selectedDay = ""
+            onClicked: dialog.backToCalendar()
         }
         Text {
             Layout.fillWidth: true
@@ -101,16 +152,21 @@ Dialog {
                     }
                 }
                 Repeater {
+                    id: cells
                     objectName: "historyCells"
                     model: view.cells
-                    delegate: Item {
+                    // Only a day with entries is a control: the arrows go
+                    // from one marked day to the next.
+                    delegate: AbstractButton {
                         id: cell
                         required property var modelData
                         required property int index
                         objectName: modelData.day > 0 ? "historyDay_" + modelData.day : "historyEmpty_" + index
                         width: grid.cell
                         height: grid.cell
-                        Rectangle {
+                        enabled: modelData.marked
+                        onClicked: dialog.openDay(modelData.key)
+                        background: Rectangle {
                             anchors.fill: parent
                             anchors.margins: 1
                             radius: width / 2
@@ -124,11 +180,6 @@ Dialog {
                                 font.pixelSize: 13
                                 font.bold: cell.modelData.marked || cell.modelData.today
                             }
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: cell.modelData.marked
-                            onClicked: view.selectedDay = cell.modelData.key
                         }
                     }
                 }
@@ -150,10 +201,12 @@ Dialog {
                 wrapMode: Text.Wrap
             }
             ListView {
+                id: dayRows
                 objectName: "historyDayList"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 280
                 clip: true
+                keyNavigationEnabled: false
                 model: view.dayRows
                 delegate: ItemDelegate {
                     id: row
@@ -161,6 +214,10 @@ Dialog {
                     required property int index
                     objectName: "historyRow_" + index
                     width: ListView.view.width
+                    focusPolicy: Qt.StrongFocus
+                    // The first row takes the keys that opened its day.
+                    Component.onCompleted: if (index === 0 && dialog.rowWantsFocus)
+                        Qt.callLater(dialog.focusFirstRow)
                     contentItem: ColumnLayout {
                         spacing: 2
                         Text { Layout.fillWidth: true; text: row.modelData.title; color: "white"; font.pixelSize: 13; elide: Text.ElideRight }

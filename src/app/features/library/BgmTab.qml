@@ -113,6 +113,10 @@ Item {
 
             ListView {
                 objectName: "bgmRows"
+                // On a television set the arrows go from control to control,
+                // the page's own way; the list's key navigation would move its
+                // current row instead and keep the arrows from what lies around.
+                keyNavigationEnabled: !tab.isTV
                 anchors.fill: parent
                 visible: tab.controller.bgmHasTracks
                 clip: true

@@ -21,11 +21,13 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: answered = false
     // A remote answers it too: the focus starts on "Отказ", the arrows move
-    // to "Изтрий" and back, Select presses.
+    // to "Изтрий" and back, Select presses, Back answers "Отказ"; the focus
+    // then goes back to the row that asked.
     focus: true
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
-    DirectionalFocus {
-        scope: dialog.footer
+    readonly property DialogFocus keys: DialogFocus {
+        popup: dialog
+        initialControl: cancelButton
     }
     onClosed: if (!answered) declined()
 

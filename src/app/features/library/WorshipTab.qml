@@ -75,6 +75,10 @@ Item {
 
         ListView {
             objectName: "worshipGroups"
+            // On a television set the arrows go from control to control,
+            // the page's own way; the list's key navigation would move its
+            // current row instead and keep the arrows from what lies around.
+            keyNavigationEnabled: !tab.isTV
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true

@@ -11,15 +11,15 @@ AbstractButton {
     property bool tooltipEnabled: true
     readonly property var look: {
         switch (loopMode) {
-        case LoopMode.None: return { icon: "repeat", color: Theme.dimmed, tip: "Нормално възпроизвеждане" }
-        case LoopMode.Chapter: return { icon: "repeat_one", color: Theme.accent, tip: "Повтаря главата" }
-        case LoopMode.Book: return { icon: "repeat", color: Theme.accent, tip: "Повтаря книгата" }
-        case LoopMode.All: return { icon: "repeat", color: "white", tip: "Повтаря цялата библиотека" }
-        case LoopMode.Shuffle: return { icon: "shuffle", color: Theme.accent, tip: "Случайна глава" }
+        case LoopMode.None: return { icon: "repeat", color: Theme.dimmed }
+        case LoopMode.Chapter: return { icon: "repeat_one", color: Theme.accent }
+        case LoopMode.Book: return { icon: "repeat", color: Theme.accent }
+        case LoopMode.All: return { icon: "repeat", color: "white" }
+        case LoopMode.Shuffle: return { icon: "shuffle", color: Theme.accent }
         }
-        return { icon: "repeat", color: Theme.dimmed, tip: "" }
+        return { icon: "repeat", color: Theme.dimmed }
     }
-    readonly property string tooltipText: look.tip
+    readonly property string tooltipText: PlayerFormat.loopModeText(loopMode)
     implicitWidth: 44
     implicitHeight: 44
     hoverEnabled: tooltipEnabled

@@ -6,8 +6,11 @@ import Lumora
 
 // The background picture of the player, the sleep timer and the deleting
 // of downloaded songs and background music. A television set shows no
-// picture, so its variant starts with the sleep timer. The sleep-timer
-// dialog belongs to the window: the page asks for it.
+// picture, so its variant starts with the sleep timer; and since its player
+// keeps the arrows for the playback, what the player's buttons and tiles do
+// elsewhere (speed, loop mode, alternating, background music, the listening
+// history) is reached here by a remote.
+// The dialogs belong to the window: the page asks for them.
 Item {
     id: screen
     objectName: "settingsScreen"
@@ -15,6 +18,9 @@ Item {
     property bool isTV: false
     property alias controller: settings
     signal sleepTimerRequested()
+    signal speedRequested()
+    signal historyRequested()
+    signal alternateRequested()
 
     readonly property real sideMargin: isTV ? 48 : 16
     readonly property real titleSize: isTV ? 22 : 18
@@ -150,6 +156,83 @@ Item {
                     subtitleSize: screen.rowSubtitleSize
                     iconSize: screen.rowIconSize
                     onClicked: screen.sleepTimerRequested()
+                }
+
+                ColumnLayout {
+                    objectName: "playbackSection"
+                    visible: screen.isTV
+                    Layout.fillWidth: true
+                    spacing: 0
+
+                    SettingsSection { text: "Плейване"; isTV: screen.isTV }
+                    SettingsRow {
+                        objectName: "speedRow"
+                        Layout.fillWidth: true
+                        iconName: "speed"
+                        title: "Скорост"
+                        subtitle: (screen.appState.playback.source === Source.Bible ? "Библия " : "Хваление ")
+                                  + PlayerFormat.speedText(screen.appState.playback.speed)
+                        trailingIcon: "chevron_right"
+                        trailingColor: Qt.rgba(1, 1, 1, 0.5)
+                        titleSize: screen.rowTitleSize
+                        subtitleSize: screen.rowSubtitleSize
+                        iconSize: screen.rowIconSize
+                        onClicked: screen.speedRequested()
+                    }
+                    SettingsRow {
+                        objectName: "repeatRow"
+                        Layout.fillWidth: true
+                        iconName: "repeat"
+                        title: "Повторение"
+                        subtitle: PlayerFormat.loopModeText(screen.appState.playback.loopMode)
+                        trailingIcon: "sync"
+                        trailingColor: Qt.rgba(1, 1, 1, 0.5)
+                        titleSize: screen.rowTitleSize
+                        subtitleSize: screen.rowSubtitleSize
+                        iconSize: screen.rowIconSize
+                        onClicked: screen.appState.playback.toggleRepeat()
+                    }
+                    SettingsRow {
+                        objectName: "alternateRow"
+                        Layout.fillWidth: true
+                        iconName: "swap_horiz"
+                        title: "Редуване"
+                        subtitle: screen.appState.playback.altEnabled
+                                  ? PlayerFormat.alternateText(screen.appState.playback.altBibleTarget, screen.appState.playback.altWorshipTarget)
+                                  : "Изключено"
+                        trailingIcon: "chevron_right"
+                        trailingColor: Qt.rgba(1, 1, 1, 0.5)
+                        titleSize: screen.rowTitleSize
+                        subtitleSize: screen.rowSubtitleSize
+                        iconSize: screen.rowIconSize
+                        onClicked: screen.alternateRequested()
+                    }
+                    SettingsRow {
+                        objectName: "bgmRow"
+                        Layout.fillWidth: true
+                        iconName: screen.appState.bgm.enabled ? "link" : "link_off"
+                        title: "Фонова музика"
+                        subtitle: screen.appState.bgm.enabled ? "Включена" : "Изключена"
+                        trailingIcon: screen.appState.bgm.enabled ? "toggle_on" : "toggle_off"
+                        trailingColor: screen.appState.bgm.enabled ? Theme.bgm : Qt.rgba(1, 1, 1, 0.5)
+                        titleSize: screen.rowTitleSize
+                        subtitleSize: screen.rowSubtitleSize
+                        iconSize: screen.rowIconSize
+                        onClicked: screen.appState.backgroundMusic.toggleEnabled()
+                    }
+                    SettingsRow {
+                        objectName: "historyRow"
+                        Layout.fillWidth: true
+                        iconName: "history"
+                        title: "История"
+                        subtitle: "Календар на слушанията"
+                        trailingIcon: "chevron_right"
+                        trailingColor: Qt.rgba(1, 1, 1, 0.5)
+                        titleSize: screen.rowTitleSize
+                        subtitleSize: screen.rowSubtitleSize
+                        iconSize: screen.rowIconSize
+                        onClicked: screen.historyRequested()
+                    }
                 }
 
                 SettingsSection { text: "Свалени файлове"; isTV: screen.isTV }

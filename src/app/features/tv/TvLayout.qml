@@ -17,6 +17,8 @@ FocusScope {
 
     signal speedRequested()
     signal sleepTimerRequested()
+    signal historyRequested()
+    signal alternateRequested()
 
     function choose(index: int) {
         layout.appState.view.tabIndex = index
@@ -145,7 +147,13 @@ FocusScope {
             objectName: "tvPage3"
             index: 3
             page: "qrc:/Lumora/SettingsScreen.qml"
-            onLoaded: (item as SettingsScreen).sleepTimerRequested.connect(layout.sleepTimerRequested)
+            onLoaded: {
+                const settings = item as SettingsScreen
+                settings.sleepTimerRequested.connect(layout.sleepTimerRequested)
+                settings.speedRequested.connect(layout.speedRequested)
+                settings.historyRequested.connect(layout.historyRequested)
+                settings.alternateRequested.connect(layout.alternateRequested)
+            }
         }
     }
 }

@@ -11,6 +11,10 @@ Item {
     signal actionChosen(string key)
     property var current: null
     readonly property bool showing: current !== null
+    // On a television set nothing but a pointer reaches the notice's
+    // buttons, so even a notice meant to stay goes after its time (its
+    // action, downloading, is on the library page as well).
+    property bool remote: false
 
     function colorOf(kind) {
         switch (kind) {
@@ -25,7 +29,7 @@ Item {
                     actionKey: notice.actionKey, persistent: notice.persistent, withCloseButton: notice.closable,
                     icon: notice.icon, kind: notice.kind }
         hideTimer.stop()
-        if (!notice.persistent) {
+        if (!notice.persistent || host.remote) {
             hideTimer.interval = notice.durationMs > 0 ? notice.durationMs : 3000
             hideTimer.start()
         }

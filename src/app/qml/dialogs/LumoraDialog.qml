@@ -25,9 +25,19 @@ Dialog {
     topPadding: 8
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // Arrows, Select and Back for a remote or a keyboard; a dialog names the
+    // control a remote starts on with `keys.initialControl`.
+    readonly property DialogFocus keys: DialogFocus { popup: dialog }
+    readonly property Item keyControl: keys.focusedControl
+    readonly property Item frameHome: background
+
     background: Rectangle {
         color: Theme.dialog
         radius: 16
+        FocusFrame {
+            parent: dialog.keyControl ? dialog.keyControl : dialog.frameHome
+            shown: dialog.keyControl !== null
+        }
     }
 
     header: Label {

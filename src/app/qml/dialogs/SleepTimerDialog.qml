@@ -60,6 +60,9 @@ LumoraDialog {
         Layout.fillWidth: true
         Layout.preferredHeight: 200
         clip: true
+        // The arrows move the focus from entry to entry and on to the tabs
+        // and buttons around the list, as everywhere in the dialog.
+        keyNavigationEnabled: false
         // 5, 10 ... 120 minutes, or 1 ... 20 chapters.
         model: dialog.chaptersTab ? 20 : 24
         delegate: ItemDelegate {
@@ -69,6 +72,7 @@ LumoraDialog {
             objectName: (dialog.chaptersTab ? "chaptersEntry_" : "minutesEntry_") + amount
             width: ListView.view.width
             height: 44
+            focusPolicy: Qt.StrongFocus
             text: dialog.chaptersTab ? PlayerFormat.chaptersText(amount) : PlayerFormat.minutesText(amount)
             contentItem: Text {
                 text: entry.text

@@ -13,6 +13,8 @@ LumoraDialog {
 
     title: PlayerFormat.speedDialogTitle(dialogSource, value)
     closeColor: Theme.accent
+    // A remote starts on the slider: Left and Right change the speed.
+    keys.initialControl: slider
     onAboutToShow: {
         dialogSource = appState.playback.source
         value = dialogSource === Source.Bible ? appState.playback.speedBible : appState.playback.speedWorship

@@ -2,7 +2,8 @@
 # Online library figures against the stand-in pCloud, each beside curl on the
 # same server in the same run:
 #   listing   1189 + 200 + 50 files to a sorted library  vs  curl fetching the listing
-#   download  a 5 MB file fetched and stored encrypted     vs  curl -o of the same link
+#   download  a 5 MB file: its link asked for, the body fetched and stored
+#             encrypted  vs  curl asking for the same link, then curl -o of the body
 set -euo pipefail
 build="${LUMORA_BUILD_DIR:?run through scripts/bench}"
 work="$(mktemp -d)"
@@ -42,10 +43,13 @@ code="$(sed -n 's/^fake_pcloud: \(http:[^ ]*\) code=\([^ ]*\).*/\2/p' "$work/ser
 
 export LUMORA_PCLOUD_API="$api" LUMORA_PCLOUD_CODE="$code" LUMORA_BENCH_SONG="Голяма"
 export LUMORA_DATA_DIR="$work/data" LUMORA_CACHE_DIR="$work/cache" LUMORA_CONFIG_DIR="$work/config"
-"$build/bench/bench_online" --benchmark_out="$work/ours.csv" --benchmark_out_format=csv >/dev/null 2>"$work/bench.err" \
-  || { cat "$work/bench.err" >&2; exit 1; }
-# Names in the CSV read "BM_Name/min_time:2.000/real_time", quoted.
-ours() { awk -F, -v n="\"$1" 'index($1, n "/") == 1 || $1 == n "\"" { print $3 }' "$work/ours.csv" | head -1; }
+# Ours: one run of the benchmark binary for the named figure, its mean real
+# time in ms. Names in the CSV read "BM_Name/min_time:2.000/real_time", quoted.
+ours_ms() { # benchmark
+  "$build/bench/bench_online" --benchmark_filter="^$1/" --benchmark_out="$work/ours.csv" \
+    --benchmark_out_format=csv >/dev/null 2>"$work/bench.err" || { cat "$work/bench.err" >&2; exit 1; }
+  awk -F, -v n="\"$1" 'index($1, n "/") == 1 || $1 == n "\"" { print $3 }' "$work/ours.csv" | head -1
+}
 
 # curl, timed by itself (time_total), averaged over the same kind of runs.
 curl_avg() { # url runs
@@ -56,19 +60,43 @@ curl_avg() { # url runs
   done
   awk -v a="$total" -v n="$2" 'BEGIN{printf "%.2f", a*1000/n}'
 }
+# The program asks for the file's link before each download (links expire),
+# so curl does too: the link request and the body, both timed, summed. Neither
+# side syncs the file to disk.
+curl_download_avg() { # runs
+  local total=0 i t_link t_body link_json host path
+  for ((i = 0; i < $1; i++)); do
+    t_link="$(curl -s -o "$work/link.json" -w '%{time_total}' "$api/getpubaudiolink?code=$code&fileid=$fileid")"
+    link_json="$(cat "$work/link.json")"
+    host="$(printf '%s' "$link_json" | sed -n 's/.*"hosts":\["\([^"]*\)".*/\1/p')"
+    path="$(printf '%s' "$link_json" | sed -n 's/.*"path":"\([^"]*\)".*/\1/p')"
+    t_body="$(curl -s -o "$work/curl.out" -w '%{time_total}' "http://$host$path")"
+    total="$(awk -v a="$total" -v b="$t_link" -v c="$t_body" 'BEGIN{print a+b+c}')"
+  done
+  awk -v a="$total" -v n="$1" 'BEGIN{printf "%.2f", a*1000/n}'
+}
+median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
+
 listing_url="$api/showpublink?code=$code&recursive=1"
 fileid="$(curl -s "$listing_url" | grep -o '{[^{}]*"name":"Голяма.mp3"[^{}]*}' | grep -o '"fileid":[0-9]*' | grep -o '[0-9][0-9]*')"
-link_json="$(curl -s "$api/getfilelink?code=$code&fileid=$fileid")"
-host="$(printf '%s' "$link_json" | sed -n 's/.*"hosts":\["\([^"]*\)".*/\1/p')"
-path="$(printf '%s' "$link_json" | sed -n 's/.*"path":"\([^"]*\)".*/\1/p')"
-peer_list="$(curl_avg "$listing_url" 20)"
-peer_dl="$(curl_avg "http://$host$path" 20)"
-[ "$(stat -c %s "$work/curl.out")" -eq 5242880 ] || { echo "online.sh: curl did not fetch the whole file" >&2; exit 1; }
+# Both sides warm (the program has fetched the listing before its loop).
+curl_download_avg 1 >/dev/null
 
-ours_list="$(ours BM_ListLibrary)"
-ours_dl="$(ours BM_DownloadAndStore)"
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
+ours_list="$(ours_ms BM_ListLibrary)"
+peer_list="$(curl_avg "$listing_url" 20)"
+# The download in three alternating rounds, so that a neighbour's load falls
+# on both sides alike; the figure is each side's median round.
+dl_ours=() dl_peer=()
+for _ in 1 2 3; do
+  dl_ours+=("$(ours_ms BM_DownloadAndStore)")
+  dl_peer+=("$(curl_download_avg 20)")
+done
+[ "$(stat -c %s "$work/curl.out")" -eq 5242880 ] || { echo "online.sh: curl did not fetch the whole file" >&2; exit 1; }
+ours_dl="$(median3 "${dl_ours[@]}")"
+peer_dl="$(median3 "${dl_peer[@]}")"
+
 printf 'figure: online_listing_1439_files ours=%.2fms peer=curl:%sms ratio=%s (ours/peer; peer only fetches the JSON)\n' \
   "$ours_list" "$peer_list" "$(ratio "$ours_list" "$peer_list")"
-printf 'figure: online_download_store_5MB ours=%.2fms peer=curl:%sms ratio=%s (ours/peer; goal <= 1.2)\n' \
+printf 'figure: online_download_store_5MB ours=%.2fms peer=curl:%sms ratio=%s (ours/peer; link + body on both sides, median of 3 alternating rounds; goal <= 1.2)\n' \
   "$ours_dl" "$peer_dl" "$(ratio "$ours_dl" "$peer_dl")"

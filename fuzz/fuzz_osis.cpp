@@ -19,9 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer device;
     device.setData(fuzz::bytes(data, size));
     device.open(QIODevice::ReadOnly);
+    qint64 written = 0;
     try {
-        OsisReader::read(&device, [](std::unique_ptr<UsxBuilder> book) { fuzz::requireReadableUsx(book->toXml()); });
+        OsisReader::read(&device, [&written](std::unique_ptr<UsxBuilder> book) {
+            const QByteArray xml = book->toXml();
+            written += xml.size();
+            fuzz::requireReadableUsx(xml);
+        });
     } catch (const ImportError &) {
     }
+    fuzz::requireProportional(size, written);
     return 0;
 }

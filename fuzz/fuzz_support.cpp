@@ -34,4 +34,19 @@ void requireReadableUsx(const QByteArray &xml)
     searchBookXml(QStringLiteral("MAT"), xml, QStringLiteral("a"));
 }
 
+void requireProportional(size_t inputBytes, qint64 outputBytes)
+{
+    // The densest inputs write about a hundred bytes per input byte: a verse
+    // marker of four bytes closes and reopens up to sixteen open styles
+    // (some 400 bytes) and writes its milestones. The frame covers the
+    // book's own elements.
+    constexpr qint64 kPerByte = 200;
+    constexpr qint64 kFrame = 64 * 1024;
+    if (outputBytes > qint64(inputBytes) * kPerByte + kFrame) {
+        std::fprintf(stderr, "converter wrote %lld bytes for %zu input bytes\n", static_cast<long long>(outputBytes),
+                     inputBytes);
+        std::abort();
+    }
+}
+
 } // namespace lumora::fuzz

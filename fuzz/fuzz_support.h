@@ -20,4 +20,10 @@ QByteArray bytes(const uint8_t *data, size_t size);
 // chapter the readers are asked for reads without failing.
 void requireReadableUsx(const QByteArray &xml);
 
+// Aborts when a converter wrote far more than it read: every marker or
+// element of the input stands for a bounded piece of output, so output that
+// outgrows the input by orders of magnitude is a blow-up (styles reopened per
+// verse, text repeated), found long before memory runs out.
+void requireProportional(size_t inputBytes, qint64 outputBytes);
+
 } // namespace lumora::fuzz

@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const ImportError &) {
         return 0; // refused as a whole, as the import does
     }
-    fuzz::requireReadableUsx(book.toXml());
+    const QByteArray xml = book.toXml();
+    fuzz::requireProportional(size, xml.size());
+    fuzz::requireReadableUsx(xml);
     return 0;
 }

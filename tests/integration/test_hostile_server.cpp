@@ -325,6 +325,28 @@ private slots:
         QCOMPARE(decryptFile(target), body);
         QVERIFY(!QFileInfo::exists(part));
     }
+
+    // A body that arrives faster than it is stored goes through the read and
+    // cipher buffers many times over; every byte lands once, in order.
+    void largeBodyIsStoredByteForByte()
+    {
+        TestEnv env;
+        StandIn pcloud;
+        QByteArray body = QByteArrayLiteral("ID3\x04");
+        body.reserve(3 * 1024 * 1024 + 7);
+        for (int i = 0; body.size() < 3 * 1024 * 1024 + 7; ++i)
+            body.append(char((i * 7919 + i / 251) % 251));
+        pcloud.add(QStringLiteral("Хитове/Нови/Песен.mp3"), body);
+        PCloudService service;
+        const BibleChapter item = wait(service.loadLibrary()).worshipSongs.value(0);
+        const QString target = DownloadLayout::downloadedPath(item, DownloadLayout::kWorship);
+
+        auto run = start(service.downloadChapter(item, target));
+        QTRY_VERIFY_WITH_TIMEOUT(run->done, 10000);
+        QCOMPARE(run->error, QString());
+        QCOMPARE(QFileInfo(target).size(), (body.size() / 16 + 1) * 16);
+        QVERIFY(decryptFile(target) == body);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHostileServer)

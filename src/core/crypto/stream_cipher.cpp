@@ -18,6 +18,7 @@ struct StreamCipher::Context
 {
     EVP_CIPHER_CTX *ctx = nullptr;
     bool encrypting = true;
+    QByteArray out;
     ~Context() { EVP_CIPHER_CTX_free(ctx); }
 };
 
@@ -38,9 +39,10 @@ StreamCipher::StreamCipher(const QByteArray &key, Mode mode)
 
 StreamCipher::~StreamCipher() = default;
 
-QByteArray StreamCipher::update(QByteArrayView input)
+QByteArrayView StreamCipher::update(QByteArrayView input)
 {
-    QByteArray out;
+    QByteArray &out = m_ctx->out;
+    out.resize(0); // keeps the capacity
     const auto *in = reinterpret_cast<const unsigned char *>(input.data());
     qsizetype left = input.size();
     // EVP takes int lengths; large pieces go through in slices.

@@ -20,7 +20,10 @@ public:
     StreamCipher(const StreamCipher &) = delete;
     StreamCipher &operator=(const StreamCipher &) = delete;
 
-    QByteArray update(QByteArrayView input);
+    // The output of this piece, in a buffer the cipher keeps and reuses: valid
+    // until the next call. A fresh buffer per piece cost more in page faults
+    // than the cipher itself.
+    QByteArrayView update(QByteArrayView input);
     // The last block; throws CryptoError on a bad padding (wrong key or a
     // damaged file) when decrypting.
     QByteArray finish();

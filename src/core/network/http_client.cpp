@@ -58,6 +58,22 @@ public:
         return store(chunk);
     }
 
+    // Takes what the reply holds, through one buffer kept for the whole
+    // body: a fresh array per piece (readAll) cost page faults on every
+    // piece of a large file.
+    bool drain(QIODevice *reply)
+    {
+        if (m_buffer.isEmpty())
+            m_buffer.resize(kReadPiece);
+        for (;;) {
+            const qint64 n = reply->read(m_buffer.data(), m_buffer.size());
+            if (n <= 0)
+                return true;
+            if (!take(QByteArrayView(m_buffer.constData(), n)))
+                return false;
+        }
+    }
+
     void abandon() { m_part.abandon(); }
 
     // Writes what is still held and renames the part over the target.
@@ -79,6 +95,8 @@ public:
     }
 
 private:
+    static constexpr qsizetype kReadPiece = 256 * 1024;
+
     bool decide()
     {
         m_decided = true;
@@ -112,6 +130,7 @@ private:
     bool m_checkAudio;
     bool m_decided = false;
     QByteArray m_head;
+    QByteArray m_buffer;
     qint64 m_received = 0;
     QString m_error;
     bool m_diskFull = false;
@@ -281,13 +300,14 @@ QCoro::Task<qint64> HttpClient::fetchToFile(QUrl url, QString path, FileFetchOpt
     QNetworkReply *reply = start(url, options.cancelled);
     auto cleanup = qScopeGuard([reply] { reply->deleteLater(); });
     connect(reply, &QNetworkReply::readyRead, reply, [reply, sink] {
-        const QByteArray chunk = reply->readAll();
-        if (carriesBody(reply) && !sink->take(chunk))
+        if (!carriesBody(reply))
+            reply->skip(reply->bytesAvailable());
+        else if (!sink->drain(reply))
             reply->abort();
     });
     co_await reply;
     if (reply->isOpen() && carriesBody(reply))
-        sink->take(reply->readAll());
+        sink->drain(reply);
     // A body the sink gave up (not audio, disk full) was aborted for that
     // reason; otherwise the transfer's own failure comes first.
     if (sink->diskFull())

@@ -75,6 +75,35 @@ QString fileLink(fake::FakePCloudServer &server, const QString &relativePath)
     return fake::FakePCloudServer::filePath() + QLatin1Char('/') + QString::number(server.fileIdOf(relativePath));
 }
 
+// The library page over the stand-in serving makeLibrary's folder.
+struct StandInLibrary
+{
+    test::TestEnv libraryDir;
+    std::unique_ptr<fake::FakePCloudServer> server;
+    std::unique_ptr<ScreenHost> host;
+
+    bool open()
+    {
+        server = std::make_unique<fake::FakePCloudServer>(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
+        if (!server->listen())
+            return false;
+        ScreenSetup setup;
+        setup.api = server->apiUrl();
+        setup.code = server->code();
+        host = std::make_unique<ScreenHost>(setup);
+        return host->show(QStringLiteral("LibraryScreen"));
+    }
+
+    // The second chapter's file never arrives, so a download of them all
+    // stays running on it. Gives the stalled link.
+    QString stallSecondChapter()
+    {
+        const QString link = fileLink(*server, QStringLiteral("Аудио Библия/Битие/0002_Битие_02.mp3"));
+        server->failNext(link, fake::Fault::stall());
+        return link;
+    }
+};
+
 } // namespace
 
 // The library page over the real window state: groups, search, downloads
@@ -206,19 +235,12 @@ private slots:
 
     void secondDownloadIsRefusedWhileOneRuns()
     {
-        test::TestEnv libraryDir;
-        auto server = std::make_unique<fake::FakePCloudServer>(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
-        QVERIFY(server->listen());
-        ScreenSetup setup;
-        setup.api = server->apiUrl();
-        setup.code = server->code();
-        auto host = std::make_unique<ScreenHost>(setup);
-        QVERIFY(host->show(QStringLiteral("LibraryScreen")));
+        StandInLibrary lib;
+        QVERIFY(lib.open());
+        auto &server = lib.server;
+        auto &host = lib.host;
         QSignalSpy notices(host->state->notices(), &Notices::posted);
-        // The second chapter's file never arrives, so the download stays running.
-        const QString stalled = fileLink(*server, QStringLiteral("Аудио Библия/Битие/0002_Битие_02.mp3"));
-        QVERIFY(!stalled.endsWith(QStringLiteral("/-1")));
-        server->failNext(stalled, fake::Fault::stall());
+        QVERIFY(!lib.stallSecondChapter().endsWith(QStringLiteral("/-1")));
 
         QVERIFY(host->click(QStringLiteral("downloadAllBible")));
         QTRY_VERIFY(host->services->downloads().running());
@@ -250,17 +272,11 @@ private slots:
 
     void pauseAndStopFromOutsideThePageShowOnItsStrip()
     {
-        test::TestEnv libraryDir;
-        auto server = std::make_unique<fake::FakePCloudServer>(makeLibrary(libraryDir.root() + QStringLiteral("/lib")));
-        QVERIFY(server->listen());
-        ScreenSetup setup;
-        setup.api = server->apiUrl();
-        setup.code = server->code();
-        auto host = std::make_unique<ScreenHost>(setup);
-        QVERIFY(host->show(QStringLiteral("LibraryScreen")));
-        // The second chapter's file never arrives, so the download stays running.
-        server->failNext(fileLink(*server, QStringLiteral("Аудио Библия/Битие/0002_Битие_02.mp3")),
-                         fake::Fault::stall());
+        StandInLibrary lib;
+        QVERIFY(lib.open());
+        auto &server = lib.server;
+        auto &host = lib.host;
+        lib.stallSecondChapter();
         QVERIFY(host->click(QStringLiteral("downloadAllBible")));
         QTRY_COMPARE(host->text(QStringLiteral("downloadProgressText")), QStringLiteral("Сваляне 1 / 5  (20%)"));
 

@@ -34,6 +34,15 @@ bool isCurrent(const TextScreenHost &host, int verseIndex)
     return row && row->property("current").toBool();
 }
 
+// The gold box of a row: shown fully, or not at all (a row that was never
+// marked has none).
+bool boxShown(const TextScreenHost &host, int verseIndex)
+{
+    QQuickItem *row = host.find(QStringLiteral("verseRow_%1").arg(verseIndex));
+    auto *box = row ? row->findChild<QQuickItem *>(QStringLiteral("verseBox")) : nullptr;
+    return box && box->isVisible() && box->opacity() == 1.0;
+}
+
 // Where a verse's row stands in the list's visible height: 0 at the top, 1
 // at the bottom; a large value when it is not built.
 double placeInView(const TextScreenHost &host, int verseIndex)
@@ -82,7 +91,8 @@ private slots:
         QVERIFY(host.setChapter(chapterOf(host, 0)));
         QCOMPARE(host.text(QStringLiteral("textTitle")), QStringLiteral("Битие 1"));
         QTRY_VERIFY(isCurrent(host, 0));
-        QVERIFY(host.find(QStringLiteral("verseRow_0"))->findChild<QQuickItem *>(QStringLiteral("verseBox")));
+        QTRY_VERIFY(boxShown(host, 0));
+        QVERIFY(!boxShown(host, 1));
 
         // Verse 20 starts at 190 s (timed) or is the 20th of 31 at 190 of
         // 310 s: marked, and scrolled to a fifth of the height.
@@ -95,6 +105,13 @@ private slots:
         host.report(15000);
         QTRY_VERIFY(isCurrent(host, 1));
         QTRY_VERIFY(qAbs(placeInView(host, 1) - 0.2) < 0.2);
+        QTRY_VERIFY(boxShown(host, 1));
+        // The box of the verse before fades away with its row still there.
+        host.report(25000);
+        QTRY_VERIFY(isCurrent(host, 2));
+        QTRY_VERIFY(boxShown(host, 2));
+        QTRY_VERIFY(!boxShown(host, 1));
+        QVERIFY(host.find(QStringLiteral("verseRow_1")));
     }
 
     void aDragStopsFollowingUntilTheToggle()

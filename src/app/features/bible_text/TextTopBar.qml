@@ -25,6 +25,7 @@ Rectangle {
 
     function focusField() {
         fieldSlot.active = true
+        searchTools.active = true
         const field = fieldSlot.item as TextField
         field.forceActiveFocus()
         field.selectAll()
@@ -80,41 +81,48 @@ Rectangle {
             tip: bar.follow ? "Следване на стиха: включено" : "Следване на стиха: изключено"
             onClicked: bar.followToggled()
         }
-        AbstractButton {
-            id: chip
-            objectName: "modeChip"
+        // The search's own controls, made with its field when it first opens.
+        Loader {
+            id: searchTools
             visible: bar.searchOpen
-            focusPolicy: Qt.NoFocus
-            hoverEnabled: true
-            readonly property bool whole: bar.controller.wholeBible
-            text: whole ? "Библия" : "Глава"
-            leftPadding: 12
-            rightPadding: 12
-            implicitHeight: Math.round(30 * bar.sizeFactor)
-            implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
-            contentItem: Text {
-                text: chip.text
-                color: chip.whole ? Theme.accent : Qt.rgba(1, 1, 1, 0.6)
-                font.pixelSize: bar.baseSize - 3
-                font.bold: chip.whole
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
+            active: false
+            sourceComponent: RowLayout {
+                spacing: 2
+                AbstractButton {
+                    id: chip
+                    objectName: "modeChip"
+                    focusPolicy: Qt.NoFocus
+                    hoverEnabled: true
+                    readonly property bool whole: bar.controller.wholeBible
+                    text: whole ? "Библия" : "Глава"
+                    leftPadding: 12
+                    rightPadding: 12
+                    implicitHeight: Math.round(30 * bar.sizeFactor)
+                    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+                    contentItem: Text {
+                        text: chip.text
+                        color: chip.whole ? Theme.accent : Qt.rgba(1, 1, 1, 0.6)
+                        font.pixelSize: bar.baseSize - 3
+                        font.bold: chip.whole
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: height / 2
+                        color: chip.whole ? Qt.rgba(0.773, 0.627, 0.349, 0.18) : Qt.rgba(1, 1, 1, chip.hovered ? 0.12 : 0.07)
+                        border.width: chip.whole ? 1 : 0
+                        border.color: Theme.accent
+                    }
+                    onClicked: bar.controller.toggleWholeBible()
+                }
+                TextBarButton {
+                    objectName: "closeSearchButton"
+                    iconName: "search_off"
+                    iconSize: Math.round(24 * bar.sizeFactor)
+                    tip: "Затвори търсенето"
+                    onClicked: bar.searchClosed()
+                }
             }
-            background: Rectangle {
-                radius: height / 2
-                color: chip.whole ? Qt.rgba(0.773, 0.627, 0.349, 0.18) : Qt.rgba(1, 1, 1, chip.hovered ? 0.12 : 0.07)
-                border.width: chip.whole ? 1 : 0
-                border.color: Theme.accent
-            }
-            onClicked: bar.controller.toggleWholeBible()
-        }
-        TextBarButton {
-            objectName: "closeSearchButton"
-            visible: bar.searchOpen
-            iconName: "search_off"
-            iconSize: Math.round(24 * bar.sizeFactor)
-            tip: "Затвори търсенето"
-            onClicked: bar.searchClosed()
         }
         TextBarButton {
             objectName: "textSearchButton"

@@ -107,6 +107,21 @@ ListView {
         }
     }
 
+    // One for the list: a click waits here for a second one.
+    Timer {
+        id: opener
+        property int verseIndex: -1
+        property TextEdit text: null
+        interval: Qt.styleHints.mouseDoubleClickInterval
+        function openLater(index, edit) {
+            verseIndex = index
+            text = edit
+            restart()
+        }
+        onTriggered: if (text && text.selectedText === "")
+            list.verseTapped(verseIndex)
+    }
+
     delegate: Item {
         id: row
         required property int verseIndex
@@ -119,18 +134,26 @@ ListView {
         // Lines stay short enough to read on a wide window.
         readonly property real side: Math.max(0, (width - list.baseSize * 48) / 2)
 
-        Rectangle {
-            objectName: "verseBox"
+        // The box is made for the verse that becomes current and kept while
+        // the row lives, so it can fade out again; the other rows carry none.
+        Loader {
             anchors.fill: parent
             anchors.leftMargin: 8 + row.side
             anchors.rightMargin: 8 + row.side
-            radius: 10
-            color: Qt.rgba(0.773, 0.627, 0.349, 0.08)
-            border.width: 1
-            border.color: Qt.rgba(0.773, 0.627, 0.349, 0.6)
-            opacity: row.current ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 300 } }
+            active: row.current
+            onLoaded: active = true // no longer bound: kept for the fade out
+            sourceComponent: Rectangle {
+                objectName: "verseBox"
+                radius: 10
+                color: Qt.rgba(0.773, 0.627, 0.349, 0.08)
+                border.width: 1
+                border.color: Qt.rgba(0.773, 0.627, 0.349, 0.6)
+                // Made for a verse just marked: it fades in from nothing.
+                opacity: 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 300 } }
+                Component.onCompleted: opacity = Qt.binding(() => row.current ? 1 : 0)
+            }
         }
         TextEdit {
             id: body
@@ -161,16 +184,10 @@ ListView {
             TapHandler {
                 onTapped: (point, button) => {
                     if (tapCount === 1)
-                        opener.restart()
+                        opener.openLater(row.verseIndex, body)
                     else
                         opener.stop()
                 }
-            }
-            Timer {
-                id: opener
-                interval: Qt.styleHints.mouseDoubleClickInterval
-                onTriggered: if (body.selectedText === "")
-                    list.verseTapped(row.verseIndex)
             }
         }
     }

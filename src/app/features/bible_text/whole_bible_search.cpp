@@ -3,8 +3,11 @@
 #include "chapter_list_model.h"
 #include "features/bible_text/chapter_locator.h"
 #include "scripture/bible_search.h"
+#include "scripture/book_table.h"
 
-#include <qcoro/qcoroasyncgenerator.h>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <qcoro/qcorofuture.h>
 
 namespace lumora {
 
@@ -17,7 +20,13 @@ WholeBibleSearch::WholeBibleSearch(QObject *parent)
     connect(&m_debounce, &QTimer::timeout, this, &WholeBibleSearch::begin);
 }
 
-WholeBibleSearch::~WholeBibleSearch() = default;
+WholeBibleSearch::~WholeBibleSearch()
+{
+    // Books not yet read are skipped: no one is left to show them.
+    m_liveGeneration->store(++m_generation);
+}
+
+void WholeBibleSearch::nextGeneration() { m_liveGeneration->store(++m_generation); }
 
 void WholeBibleSearch::setChapterModel(ChapterListModel *chapters)
 {
@@ -43,7 +52,7 @@ const QHash<QString, BibleChapter> &WholeBibleSearch::chapterIndex()
 void WholeBibleSearch::edited(const QString &query)
 {
     m_query = query;
-    ++m_generation;
+    nextGeneration();
     if (query.isEmpty()) {
         m_debounce.stop();
         m_results->clear();
@@ -64,7 +73,7 @@ void WholeBibleSearch::startNow(const QString &query)
 
 void WholeBibleSearch::clear()
 {
-    ++m_generation;
+    nextGeneration();
     m_debounce.stop();
     m_results->clear();
     setRunning(false);
@@ -72,7 +81,7 @@ void WholeBibleSearch::clear()
 
 void WholeBibleSearch::begin()
 {
-    ++m_generation;
+    nextGeneration();
     if (m_query.isEmpty()) {
         setRunning(false);
         return;
@@ -95,22 +104,27 @@ void WholeBibleSearch::setRunning(bool running)
 
 QCoro::Task<> WholeBibleSearch::doGlobalSearch(QPointer<WholeBibleSearch> self, QString query, quint64 generation)
 {
+    // Every book is handed to the workers at once and each maps its own hits
+    // to chapters: nothing waits for this thread between books, so a frame
+    // drawn meanwhile does not hold the reading up. A book not yet started
+    // when the search goes stale is skipped.
     const QHash<QString, BibleChapter> index = self->chapterIndex();
-    QList<GlobalResult> found;
-    auto stream = searchAllBooksStream(query);
-    auto it = co_await stream.begin();
-    while (it != stream.end()) {
-        // The screen closed, or the user typed on: leaving ends the stream,
-        // so no book after this batch is read.
-        if (!self || self->m_generation != generation)
-            co_return;
-        for (const BibleVerseRef &hit : *it) {
-            const auto chapter = index.constFind(ChapterLocator::key(hit.bookCode(), hit.chapter()));
-            if (chapter != index.cend())
-                found.append({*chapter, BibleVerse(hit.verse(), hit.text())});
-        }
-        co_await ++it;
-    }
+    const std::shared_ptr<const std::atomic<quint64>> live = self->m_liveGeneration;
+    QFuture<QList<GlobalResult>> future = QtConcurrent::mappedReduced(
+        canonicalBookCodes(),
+        [query, index, live, generation](const QString &code) {
+            QList<GlobalResult> found;
+            if (live->load() != generation)
+                return found;
+            for (const BibleVerseRef &hit : searchBookSync(code, query)) {
+                const auto chapter = index.constFind(ChapterLocator::key(hit.bookCode(), hit.chapter()));
+                if (chapter != index.cend())
+                    found.append({*chapter, BibleVerse(hit.verse(), hit.text())});
+            }
+            return found;
+        },
+        [](QList<GlobalResult> &all, const QList<GlobalResult> &book) { all += book; }, QtConcurrent::OrderedReduce);
+    QList<GlobalResult> found = co_await future;
     if (!self || self->m_generation != generation)
         co_return;
     self->m_results->setResults(std::move(found), query);

@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
+#include <memory>
+
 #include <qcorotask.h>
 
 namespace lumora {
@@ -16,11 +19,11 @@ namespace lumora {
 class ChapterListModel;
 
 // The text screen's search over all 66 books. Edits of the query wait 600 ms
-// for the typing to pause; the books are read on worker threads and only
-// the mapping of hits to chapters of the Bible list runs here. Each search
+// for the typing to pause; the books are read on worker threads, and
+// their hits mapped to chapters of the Bible list there too. Each search
 // belongs to one generation: an edit, a clear or a newer search makes every
-// older one stale, and a stale search stops at its next portion of hits
-// without touching what the screen shows.
+// older one stale; a stale search reads no further book and touches nothing
+// the screen shows.
 class WholeBibleSearch : public QObject
 {
     Q_OBJECT
@@ -63,6 +66,8 @@ private:
     static QCoro::Task<> doGlobalSearch(QPointer<WholeBibleSearch> self, QString query, quint64 generation);
     void begin();
     void setRunning(bool running);
+    // Makes every search under way stale.
+    void nextGeneration();
     const QHash<QString, BibleChapter> &chapterIndex();
 
     GlobalResultModel *m_results;
@@ -72,6 +77,8 @@ private:
     QTimer m_debounce;
     QString m_query;
     quint64 m_generation = 0;
+    // The generation, as the workers see it.
+    std::shared_ptr<std::atomic<quint64>> m_liveGeneration = std::make_shared<std::atomic<quint64>>(0);
     bool m_running = false;
     bool m_searchingShown = false;
     int m_started = 0;

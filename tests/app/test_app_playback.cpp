@@ -335,6 +335,32 @@ private slots:
         QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-2"));
     }
 
+    // A refresh of the library that lands between two chapters (the next
+    // one still opening, nothing sounding for that moment) leaves the
+    // playback going on instead of restoring the saved chapter paused.
+    void refreshBetweenTwoChaptersKeepsPlaying()
+    {
+        AppFixture fx(localChapters(3));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+        fx.mainEngine->holdOpens = true;
+        QVERIFY(playToEnd(fx));
+        QTRY_COMPARE(fx.mainEngine->pendingOpens(), 1);
+        QVERIFY(!fx.playback().isPlaying());
+
+        QSignalSpy refreshed(&fx.lists(), &LibraryLists::refreshed);
+        fx.lists().refresh();
+        QVERIFY(refreshed.wait());
+        fx.mainEngine->holdOpens = false;
+        fx.mainEngine->release();
+        QVERIFY(fx.settle());
+        QTRY_VERIFY(fx.mainEngine->playing());
+        QCOMPARE(fx.mainEngine->current(), localChapter(1).audioUriStr());
+        QCOMPARE(fx.handler().currentIndex(), 1);
+        QVERIFY(fx.playback().isPlaying());
+    }
+
     void speedBelongsToItsSource()
     {
         AppFixture fx(localChapters(3), localSongs(2));

@@ -70,8 +70,9 @@ void SessionKeeper::afterRefresh(int kinds)
     // download leaves the player where the user has it.
     if (kinds != LibraryLists::kAllKinds)
         return;
-    // While something plays, the handler already holds the new lists.
-    if (!m_playback.isPlaying())
+    // While something plays, the handler already holds the new lists; so it
+    // does between two items, when the next one is still opening to play.
+    if (!m_playback.isPlaying() && !m_handler.isStartingPlayback())
         startWatched(restorePosition(), QStringLiteral("[_restorePosition]"));
 }
 

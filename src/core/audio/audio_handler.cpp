@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -285,9 +286,24 @@ void BibleAudioHandler::loadAndPlay(int index, int generationBefore)
     startWatched(loadAndPlayTask(index, generationBefore), QStringLiteral("[Handler] loadAndPlay"));
 }
 
+namespace {
+
+// Counts a load that is to play at once for as long as it runs.
+auto countStartingPlay(QPointer<BibleAudioHandler> handler, int &counter)
+{
+    ++counter;
+    return qScopeGuard([handler, &counter] {
+        if (handler)
+            --counter;
+    });
+}
+
+} // namespace
+
 QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore)
 {
     QPointer<BibleAudioHandler> self(this);
+    const auto starting = countStartingPlay(self, m_startingPlays);
     co_await loadChapter(index);
     // A load the user started meanwhile wins: only ours may play.
     if (!self || m_generation != generationBefore + 1)
@@ -320,6 +336,7 @@ QCoro::Task<> BibleAudioHandler::skipToNext()
     if (m_currentIndex >= int(m_playlist.size()) - 1)
         co_return;
     QPointer<BibleAudioHandler> self(this);
+    const auto starting = countStartingPlay(self, m_startingPlays);
     co_await loadChapter(m_currentIndex + 1);
     if (self)
         co_await m_engine->play();
@@ -330,6 +347,7 @@ QCoro::Task<> BibleAudioHandler::skipToPrevious()
     if (m_currentIndex <= 0)
         co_return;
     QPointer<BibleAudioHandler> self(this);
+    const auto starting = countStartingPlay(self, m_startingPlays);
     co_await loadChapter(m_currentIndex - 1);
     if (self)
         co_await m_engine->play();

@@ -87,6 +87,9 @@ public:
     // the handler publishes from that emission, so this is always the value
     // last published.
     bool isPlaying() const { return m_engine->playing(); }
+    // An item is being opened to be played at once (the next one after an
+    // end, a skip): nothing sounds for that moment, yet playback goes on.
+    bool isStartingPlayback() const { return m_startingPlays > 0; }
 
     // Set once by the main window; each may be empty.
     std::function<void(int)> onIndexChanged;
@@ -138,6 +141,7 @@ private:
     bool m_isStreaming = false;
     int m_generation = 0;
     bool m_completionHandled = false;
+    int m_startingPlays = 0;
     std::optional<CurrentItem> m_currentItem;
     QTimer *m_sleepTimer = nullptr;
     QPointer<StreamSource> m_streamSource;

@@ -6,7 +6,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSemaphore>
 #include <QStyleHints>
+#include <QThreadPool>
 
 using namespace lumora;
 using test::TextScreenHost;
@@ -64,6 +66,34 @@ void dragList(const TextScreenHost &host, int distance)
         QTest::mouseMove(host.window, from - QPoint(0, distance * i / 10), 10);
     QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, distance), 10);
 }
+
+// Keeps every worker of the global pool busy until released: a search that
+// has started cannot read a book meanwhile, however quick the workers are.
+class PoolHold
+{
+public:
+    PoolHold()
+        : m_held(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QSemaphore running;
+        for (int i = 0; i < m_held; ++i)
+            QThreadPool::globalInstance()->start([this, &running] {
+                running.release();
+                m_gate.acquire();
+            });
+        running.acquire(m_held);
+    }
+    ~PoolHold() { release(); }
+    void release()
+    {
+        m_gate.release(m_held);
+        m_held = 0;
+    }
+
+private:
+    QSemaphore m_gate;
+    int m_held;
+};
 
 } // namespace
 
@@ -293,12 +323,15 @@ private slots:
         QVERIFY(host.click(QStringLiteral("modeChip")));
         WholeBibleSearch *search = host.controller()->search();
         QSignalSpy finished(search, &WholeBibleSearch::finished);
+        // The pause is over and the search has started, but its books wait
+        // for the workers, when the user goes on typing.
+        PoolHold hold;
         host.type(QStringLiteral("god"));
-        // The pause is over and the books are being read...
-        QTRY_VERIFY(search->running());
-        // ...when the user goes on typing.
+        QTRY_COMPARE(search->started(), 1);
+        QVERIFY(search->running());
         host.key(Qt::Key_A, Qt::ControlModifier);
         host.type(QStringLiteral("Methuselah"));
+        hold.release();
         QTRY_VERIFY_WITH_TIMEOUT(host.shows(QStringLiteral("globalSummary")), 30000);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(host.text(QStringLiteral("globalSummary")), QStringLiteral("5 стиха в цялата Библия"));

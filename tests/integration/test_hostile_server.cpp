@@ -334,7 +334,7 @@ private slots:
         StandIn pcloud;
         QByteArray body = QByteArrayLiteral("ID3\x04");
         body.reserve(3 * 1024 * 1024 + 7);
-        for (int i = 0; body.size() < 3 * 1024 * 1024 + 7; ++i)
+        for (qint64 i = 0; body.size() < 3 * 1024 * 1024 + 7; ++i)
             body.append(char((i * 7919 + i / 251) % 251));
         pcloud.add(QStringLiteral("Хитове/Нови/Песен.mp3"), body);
         PCloudService service;

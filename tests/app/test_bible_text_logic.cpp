@@ -107,6 +107,28 @@ private slots:
         QCOMPARE(VerseMarkup::highlighted(text, query), html);
     }
 
+    // The lighter markup of a verse drawn without a query: the text is
+    // shown as written, whatever markup it holds.
+    void styledParagraph_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "God said"
+                               << "God said";
+        QTest::newRow("markup in the text is shown, not obeyed")
+            << "a <img src=\"/etc/x\"> & <b>b</b>"
+            << "a &lt;img src=&quot;/etc/x&quot;&gt; &amp; &lt;b&gt;b&lt;/b&gt;";
+    }
+    void styledParagraph()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(VerseMarkup::styledParagraph(7, text, false),
+                 QStringLiteral("<b><font size=\"2\" color=\"#99C5A059\">7&nbsp;&nbsp;</font></b>") + shown);
+        QVERIFY(VerseMarkup::styledParagraph(7, text, true)
+                    .startsWith(QStringLiteral("<b><font size=\"2\" color=\"#C5A059\">")));
+    }
+
     void sheetText_data()
     {
         QTest::addColumn<int>("length");

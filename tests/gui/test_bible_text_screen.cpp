@@ -229,10 +229,14 @@ private slots:
         QTRY_VERIFY(host.isClosed(QStringLiteral("verseSheet")));
 
         // Selected with the mouse inside a verse, copied with Ctrl+C; no
-        // sheet opens for a drag.
-        QQuickItem *text = host.find(QStringLiteral("verseText_0"));
-        QVERIFY(text);
-        const int y = int(text->height() / 4);
+        // sheet opens for a drag. The pointer comes over the verse before
+        // it presses, as a mouse does.
+        QQuickItem *drawn = host.find(QStringLiteral("verseText_0"));
+        QVERIFY(drawn);
+        const int y = int(drawn->height() / 4);
+        QTest::mouseMove(host.window, drawn->mapToScene(QPointF(2, y)).toPoint());
+        QTRY_VERIFY(host.shows(QStringLiteral("verseSelectable_0")));
+        QQuickItem *text = host.find(QStringLiteral("verseSelectable_0"));
         QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, text->mapToScene(QPointF(2, y)).toPoint());
         for (int x = 20; x <= int(text->width()) - 2; x += 20)
             QTest::mouseMove(host.window, text->mapToScene(QPointF(x, y)).toPoint(), 5);
@@ -240,11 +244,65 @@ private slots:
                             text->mapToScene(QPointF(text->width() - 2, y)).toPoint(), 5);
         const QString selected = text->property("selectedText").toString();
         QVERIFY2(selected.contains(QStringLiteral("In the beginning")), qPrintable(selected));
+        // The pointer moves on to another verse: the selection stays where
+        // it was made, and Ctrl+C copies it.
+        QQuickItem *other = host.find(QStringLiteral("verseText_2"));
+        QVERIFY(other);
+        QTest::mouseMove(host.window, other->mapToScene(QPointF(4, other->height() / 2)).toPoint());
+        QTRY_VERIFY(host.shows(QStringLiteral("verseSelectable_2")));
+        QCOMPARE(host.find(QStringLiteral("verseSelectable_0")), text);
+        QCOMPARE(text->property("selectedText").toString(), selected);
         host.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString(selected).replace(QChar::Nbsp, QLatin1Char(' ')));
         // Longer than a click waits for a second one: proves no sheet follows a drag.
         QTest::qWait(qGuiApp->styleHints()->mouseDoubleClickInterval() + 100);
         QVERIFY(host.isClosed(QStringLiteral("verseSheet")));
+    }
+
+    // A verse is drawn as plain text until the pointer comes over it; the
+    // selectable copy then takes its place and must break its lines at the
+    // same words, or the verse would jump under the pointer.
+    void selectableCopyLaysOutAsDrawn_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("tv");
+        QTest::newRow("a verse") << false << false;
+        QTest::newRow("the marked verse") << true << false;
+        QTest::newRow("television size") << false << true;
+    }
+    void selectableCopyLaysOutAsDrawn()
+    {
+        QFETCH(bool, marked);
+        QFETCH(bool, tv);
+        TextScreenHost host(bible(), tv);
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        if (marked) {
+            // The first verse, by estimate.
+            host.setDuration(310000);
+            host.report(1000);
+        }
+        QTRY_VERIFY(host.shows(QStringLiteral("verseText_0")));
+        QTRY_COMPARE(isCurrent(host, 0), marked);
+        for (int verse = 0; verse < 3; ++verse) {
+            QQuickItem *drawn = host.find(QStringLiteral("verseText_%1").arg(verse));
+            QVERIFY(drawn);
+            QTRY_VERIFY(drawn->property("lineCount").toInt() > 1);
+            const int lines = drawn->property("lineCount").toInt();
+            const double height = drawn->property("contentHeight").toDouble();
+            const double rowHeight = drawn->parentItem()->height();
+            QTest::mouseMove(host.window, drawn->mapToScene(QPointF(4, drawn->height() / 2)).toPoint());
+            const QString name = QStringLiteral("verseSelectable_%1").arg(verse);
+            QTRY_VERIFY(host.shows(name));
+            QQuickItem *copy = host.find(name);
+            QCOMPARE(copy->property("lineCount").toInt(), lines);
+            QVERIFY2(qAbs(copy->property("contentHeight").toDouble() - height) < 1.0,
+                     qPrintable(QStringLiteral("%1 drawn, %2 selectable")
+                                    .arg(height)
+                                    .arg(copy->property("contentHeight").toDouble())));
+            QCOMPARE(drawn->parentItem()->height(), rowHeight);
+            QCOMPARE(drawn->opacity(), 0.0);
+        }
     }
 
     void chapterQueryMatchingNothing()

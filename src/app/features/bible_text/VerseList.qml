@@ -113,19 +113,49 @@ ListView {
         property int verseIndex: -1
         property TextEdit text: null
         interval: Qt.styleHints.mouseDoubleClickInterval
+        // `edit` is the verse's selectable copy, or null where the click
+        // fell on the drawn text.
         function openLater(index, edit) {
             verseIndex = index
             text = edit
             restart()
         }
-        onTriggered: if (text && text.selectedText === "")
+        onTriggered: if (!text || text.selectedText === "")
             list.verseTapped(verseIndex)
     }
 
+    // The gold box, made for a verse once it is marked and kept while its
+    // row lives, so it can fade out again; the other rows carry none.
+    Component {
+        id: verseBox
+        Rectangle {
+            property real side
+            property bool shown
+            objectName: "verseBox"
+            anchors.fill: parent
+            anchors.leftMargin: 8 + side
+            anchors.rightMargin: 8 + side
+            z: -1
+            radius: 10
+            color: Qt.rgba(0.773, 0.627, 0.349, 0.08)
+            border.width: 1
+            border.color: Qt.rgba(0.773, 0.627, 0.349, 0.6)
+            // Made for a verse just marked: it fades in from nothing.
+            opacity: 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 300 } }
+            Component.onCompleted: opacity = Qt.binding(() => shown ? 1 : 0)
+        }
+    }
+
+    // A verse is drawn as a plain Text; the selectable copy (a rich
+    // TextEdit laid out line for line the same) is made when the pointer
+    // comes over it, before a press can arrive, and kept while it holds
+    // the keys or a selection.
     delegate: Item {
         id: row
         required property int verseIndex
-        required property int number
+        required property string styled
         required property string html
         required property bool current
         objectName: "verseRow_" + verseIndex
@@ -133,29 +163,28 @@ ListView {
         implicitHeight: body.implicitHeight + 16
         // Lines stay short enough to read on a wide window.
         readonly property real side: Math.max(0, (width - list.baseSize * 48) / 2)
+        // A query is drawn bold on gold, which only rich text can.
+        readonly property bool highlighting: list.controller.verses.highlight !== ""
+        readonly property TextEdit selectable: edit.item as TextEdit
+        // The selectable copy has the keys or a selection: it stays when the
+        // pointer leaves.
+        property bool held: false
 
-        // The box is made for the verse that becomes current and kept while
-        // the row lives, so it can fade out again; the other rows carry none.
-        Loader {
-            anchors.fill: parent
-            anchors.leftMargin: 8 + row.side
-            anchors.rightMargin: 8 + row.side
-            active: row.current
-            onLoaded: active = true // no longer bound: kept for the fade out
-            sourceComponent: Rectangle {
-                objectName: "verseBox"
-                radius: 10
-                color: Qt.rgba(0.773, 0.627, 0.349, 0.08)
-                border.width: 1
-                border.color: Qt.rgba(0.773, 0.627, 0.349, 0.6)
-                // Made for a verse just marked: it fades in from nothing.
-                opacity: 0
-                visible: opacity > 0
-                Behavior on opacity { NumberAnimation { duration: 300 } }
-                Component.onCompleted: opacity = Qt.binding(() => row.current ? 1 : 0)
-            }
+        property Rectangle box: null
+        function markBox() {
+            if (!current || box)
+                return
+            box = verseBox.createObject(row, { side: row.side, shown: true })
+            box.side = Qt.binding(() => row.side)
+            box.shown = Qt.binding(() => row.current)
         }
-        TextEdit {
+        onCurrentChanged: markBox()
+        Component.onCompleted: markBox()
+
+        HoverHandler {
+            id: hover
+        }
+        Text {
             id: body
             objectName: "verseText_" + row.verseIndex
             anchors.left: parent.left
@@ -166,27 +195,55 @@ ListView {
             anchors.verticalCenterOffset: Math.round(list.baseSize * 0.3)
             anchors.leftMargin: 16 + row.side
             anchors.rightMargin: 16 + row.side
-            textFormat: TextEdit.RichText
-            text: row.html
-            readOnly: true
-            selectByMouse: true
-            persistentSelection: false
-            wrapMode: TextEdit.Wrap
+            // Under the selectable copy it is not drawn, but still lays out
+            // the row.
+            opacity: row.selectable ? 0 : 1
+            textFormat: row.highlighting ? Text.RichText : Text.StyledText
+            text: row.highlighting ? row.html : row.styled
+            wrapMode: Text.Wrap
+            lineHeight: 1.7
             font.pixelSize: list.baseSize
             color: row.current ? "white" : Qt.rgba(1, 1, 1, 0.75)
-            selectionColor: Qt.rgba(0.773, 0.627, 0.349, 0.45)
-            selectedTextColor: "white"
             Behavior on color { ColorAnimation { duration: 300 } }
 
-            // A click opens the verse's sheet; a double click selects a word
-            // instead, so the sheet waits to see whether a second click
-            // follows.
+            // A click opens the verse's sheet; a double click selects a
+            // word instead, so the sheet waits to see whether a second
+            // click follows.
             TapHandler {
                 onTapped: (point, button) => {
                     if (tapCount === 1)
-                        opener.openLater(row.verseIndex, body)
+                        opener.openLater(row.verseIndex, row.selectable)
                     else
                         opener.stop()
+                }
+            }
+        }
+        Loader {
+            id: edit
+            anchors.fill: body
+            active: hover.hovered || row.held
+            sourceComponent: TextEdit {
+                id: selectable
+                objectName: "verseSelectable_" + row.verseIndex
+                textFormat: TextEdit.RichText
+                text: row.html
+                readOnly: true
+                selectByMouse: true
+                persistentSelection: false
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: list.baseSize
+                color: body.color
+                selectionColor: Qt.rgba(0.773, 0.627, 0.349, 0.45)
+                selectedTextColor: "white"
+                onActiveFocusChanged: row.held = activeFocus || selectedText !== ""
+                onSelectedTextChanged: row.held = activeFocus || selectedText !== ""
+                TapHandler {
+                    onTapped: (point, button) => {
+                        if (tapCount === 1)
+                            opener.openLater(row.verseIndex, selectable)
+                        else
+                            opener.stop()
+                    }
                 }
             }
         }

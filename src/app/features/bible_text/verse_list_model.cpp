@@ -41,6 +41,7 @@ void VerseListModel::setHighlight(const QString &query)
     if (query == m_highlight)
         return;
     m_highlight = query;
+    emit highlightChanged();
     if (!m_rows.isEmpty())
         emit dataChanged(index(0), index(int(m_rows.size()) - 1), {HtmlRole});
 }
@@ -51,8 +52,8 @@ void VerseListModel::setCurrentVerse(int verseIndex)
         return;
     const int old = m_current;
     m_current = verseIndex;
-    touchVerse(old, {HtmlRole, CurrentRole});
-    touchVerse(m_current, {HtmlRole, CurrentRole});
+    touchVerse(old, {HtmlRole, StyledRole, CurrentRole});
+    touchVerse(m_current, {HtmlRole, StyledRole, CurrentRole});
 }
 
 void VerseListModel::touchVerse(int verseIndex, const QList<int> &roles)
@@ -98,6 +99,7 @@ QVariant VerseListModel::data(const QModelIndex &index, int role) const
     case HtmlRole:
         return VerseMarkup::paragraph(verse.number(), verse.text(), m_highlight, verseIndex == m_current,
                                       m_textPixelSize);
+    case StyledRole: return VerseMarkup::styledParagraph(verse.number(), verse.text(), verseIndex == m_current);
     case VerseIndexRole: return verseIndex;
     case CurrentRole: return verseIndex == m_current;
     default: return {};
@@ -107,7 +109,7 @@ QVariant VerseListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> VerseListModel::roleNames() const
 {
     return {
-        {NumberRole, "number"},         {TextRole, "text"},       {HtmlRole, "html"},
+        {NumberRole, "number"},         {TextRole, "text"},       {HtmlRole, "html"}, {StyledRole, "styled"},
         {VerseIndexRole, "verseIndex"}, {CurrentRole, "current"},
     };
 }

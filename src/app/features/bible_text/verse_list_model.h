@@ -19,12 +19,15 @@ class VerseListModel : public QAbstractListModel
     QML_UNCREATABLE("Made by BibleTextController")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int textPixelSize READ textPixelSize WRITE setTextPixelSize NOTIFY textPixelSizeChanged)
+    // The query drawn highlighted; empty for none.
+    Q_PROPERTY(QString highlight READ highlight NOTIFY highlightChanged)
 
 public:
     enum Role {
         NumberRole = Qt::UserRole + 1,
         TextRole,
-        HtmlRole, // the whole paragraph as the list draws it
+        HtmlRole, // the whole paragraph, with the query highlighted, as rich text
+        StyledRole, // the same without a highlight, in a plain Text's lighter markup
         VerseIndexRole, // the index in the whole chapter
         CurrentRole,
     };
@@ -39,6 +42,7 @@ public:
     void filter(const QString &query);
     // Occurrences of `query` are drawn highlighted.
     void setHighlight(const QString &query);
+    QString highlight() const { return m_highlight; }
     // An index into the whole chapter; -1 marks none.
     void setCurrentVerse(int verseIndex);
     int currentVerse() const { return m_current; }
@@ -59,6 +63,7 @@ public:
 signals:
     void countChanged();
     void textPixelSizeChanged();
+    void highlightChanged();
 
 private:
     void replaceRows(QList<int> rows);

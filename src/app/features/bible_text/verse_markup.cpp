@@ -1,5 +1,8 @@
 #include "features/bible_text/verse_markup.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace lumora {
 
 namespace {
@@ -56,11 +59,23 @@ QString VerseMarkup::highlighted(const QString &text, const QString &query)
 
 QString VerseMarkup::paragraph(int number, const QString &text, const QString &query, bool current, int textPixelSize)
 {
-    const int numberSize = qRound(textPixelSize * 0.8);
-    return QStringLiteral("<p style=\"line-height:170%\"><span style=\"font-weight:bold; font-size:%1px; "
+    // The size a plain Text gives its small print, 0.8 of its own, in
+    // points at the screen's logical resolution: the number is as wide in
+    // both, so a verse wraps at the same words whichever draws it.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    const double numberPoints = textPixelSize * 72.0 / (dpi > 0 ? dpi : 96) * 0.8;
+    return QStringLiteral("<p style=\"line-height:170%\"><span style=\"font-weight:bold; font-size:%1pt; "
                           "color:%2\">%3&nbsp;&nbsp;</span>%4</p>")
-        .arg(QString::number(numberSize), current ? kGold : kGoldDim, QString::number(number),
+        .arg(QString::number(numberPoints, 'f', 3), current ? kGold : kGoldDim, QString::number(number),
              highlighted(text, query));
+}
+
+QString VerseMarkup::styledParagraph(int number, const QString &text, bool current)
+{
+    // Size 2 of 7 is 0.8 of the Text's own size.
+    return QStringLiteral("<b><font size=\"2\" color=\"%1\">%2&nbsp;&nbsp;</font></b>%3")
+        .arg(current ? kGold : kGoldDim, QString::number(number), text.toHtmlEscaped());
 }
 
 QString VerseMarkup::sheetText(const QString &text)

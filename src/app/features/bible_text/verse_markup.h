@@ -28,6 +28,11 @@ public:
     // at 60 %. The text's own colour is the item's.
     static QString paragraph(int number, const QString &text, const QString &query, bool current, int textPixelSize);
 
+    // The same verse without a query, in the lighter markup of a plain Text
+    // (its StyledText): it lays out line for line as the paragraph above in
+    // a Text of the same size and line height 1.7.
+    static QString styledParagraph(int number, const QString &text, bool current);
+
     // The verse sheet's text: at most 160 characters, then "…".
     static QString sheetText(const QString &text);
 };

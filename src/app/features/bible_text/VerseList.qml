@@ -33,12 +33,15 @@ ListView {
         follow = false
     }
     // The scroll bar shows only once the list is scrolled, so it is made
-    // after the first frame of the verses instead of before it.
+    // after the first frame of the verses instead of before it: once that
+    // frame is out, not while the window still reports it (handlers made
+    // in QML hear of the swap before anything else that waits for it).
     ScrollBar.vertical: scrollBar.item as ScrollBar
     Loader {
         id: scrollBar
         active: false
         source: "qrc:/Lumora/VerseScrollBar.qml"
+        function activate() { active = true }
         onLoaded: (item as VerseScrollBar).grabbed.connect(() => {
             scroller.stop()
             list.follow = false
@@ -46,7 +49,7 @@ ListView {
         Connections {
             target: list.Window.window
             enabled: !scrollBar.active && list.count > 0
-            function onFrameSwapped() { scrollBar.active = true }
+            function onFrameSwapped() { Qt.callLater(scrollBar.activate) }
         }
     }
 

@@ -291,16 +291,21 @@ private slots:
             const int lines = drawn->property("lineCount").toInt();
             const double height = drawn->property("contentHeight").toDouble();
             const double rowHeight = drawn->parentItem()->height();
+            // From outside the list (the pointer may still rest where an
+            // earlier case left it, and a move to the same place is no move).
+            QTest::mouseMove(host.window, QPoint(1, 1));
             QTest::mouseMove(host.window, drawn->mapToScene(QPointF(4, drawn->height() / 2)).toPoint());
             const QString name = QStringLiteral("verseSelectable_%1").arg(verse);
-            QTRY_VERIFY(host.shows(name));
+            QTRY_VERIFY2(host.shows(name), qPrintable(QStringLiteral("verse %1").arg(verse)));
             QQuickItem *copy = host.find(name);
             QCOMPARE(copy->property("lineCount").toInt(), lines);
             QVERIFY2(qAbs(copy->property("contentHeight").toDouble() - height) < 1.0,
                      qPrintable(QStringLiteral("%1 drawn, %2 selectable")
                                     .arg(height)
                                     .arg(copy->property("contentHeight").toDouble())));
-            QCOMPARE(drawn->parentItem()->height(), rowHeight);
+            QVERIFY2(qAbs(drawn->parentItem()->height() - rowHeight) < 1.0,
+                     qPrintable(
+                         QStringLiteral("row %1 before, %2 after").arg(rowHeight).arg(drawn->parentItem()->height())));
             QCOMPARE(drawn->opacity(), 0.0);
         }
     }

@@ -163,10 +163,13 @@ ListView {
         required property bool current
         objectName: "verseRow_" + verseIndex
         width: ListView.view.width
-        implicitHeight: body.implicitHeight + 16
+        // The two lay a verse out alike; with a query only the rich one has
+        // it.
+        implicitHeight: (selectable ? selectable.implicitHeight : body.implicitHeight) + 16
         // Lines stay short enough to read on a wide window.
         readonly property real side: Math.max(0, (width - list.baseSize * 48) / 2)
-        // A query is drawn bold on gold, which only rich text can.
+        // A query is drawn bold on gold, which only the rich copy can: with
+        // one, every verse has it.
         readonly property bool highlighting: list.controller.verses.highlight !== ""
         readonly property TextEdit selectable: edit.item as TextEdit
         // The selectable copy has the keys or a selection: it stays when the
@@ -198,11 +201,10 @@ ListView {
             anchors.verticalCenterOffset: Math.round(list.baseSize * 0.3)
             anchors.leftMargin: 16 + row.side
             anchors.rightMargin: 16 + row.side
-            // Under the selectable copy it is not drawn, but still lays out
-            // the row.
+            // Not drawn under the selectable copy.
             opacity: row.selectable ? 0 : 1
-            textFormat: row.highlighting ? Text.RichText : Text.StyledText
-            text: row.highlighting ? row.html : row.styled
+            textFormat: Text.StyledText
+            text: row.highlighting ? "" : row.styled
             wrapMode: Text.Wrap
             lineHeight: 1.7
             font.pixelSize: list.baseSize
@@ -223,8 +225,11 @@ ListView {
         }
         Loader {
             id: edit
-            anchors.fill: body
-            active: hover.hovered || row.held
+            anchors.left: body.left
+            anchors.right: body.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: body.anchors.verticalCenterOffset
+            active: hover.hovered || row.held || row.highlighting
             sourceComponent: TextEdit {
                 id: selectable
                 objectName: "verseSelectable_" + row.verseIndex

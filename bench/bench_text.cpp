@@ -167,6 +167,12 @@ int open(bool screen)
 
     FrameClock frames;
     frames.watch(window, "open_us");
+    // A tree without its assets has no text to show: say so and stop
+    // instead of waiting for a frame that never comes.
+    QTimer::singleShot(20000, qApp, [] {
+        QTextStream(stderr) << "bench_text: no frame with the verses within 20 s (are the assets built?)" << Qt::endl;
+        QCoreApplication::exit(1);
+    });
     QQmlComponent component(&engine);
     frames.start();
     component.setData(QByteArray(screen ? kScreen : kPlain), QUrl(QStringLiteral("qrc:/Lumora/BenchTextOpened.qml")));

@@ -11,6 +11,12 @@ trap 'rm -rf "$work"' EXIT
 export LUMORA_DATA_DIR="$work/data" LUMORA_CONFIG_DIR="$work/config" LUMORA_CACHE_DIR="$work/cache"
 export LUMORA_ASSETS_DIR="$build/assets" LUMORA_AUDIO_OUTPUT=null
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# Without the shipped text there is nothing to open (a tree built for the
+# bench alone lacks it).
+if [ ! -d "$LUMORA_ASSETS_DIR/bible" ]; then
+  echo "text.sh: no Bible text in $LUMORA_ASSETS_DIR: build the tree's assets first" >&2
+  exit 1
+fi
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 

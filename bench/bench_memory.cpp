@@ -15,14 +15,12 @@
 
 #include "app_services.h"
 #include "audio/audio_handler.h"
-#include "audio/mpv_engine.h"
 #include "chapter_list_model.h"
-#include "first_frame.h"
-#include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "main_window.h"
-#include "platform/heap_keeper.h"
 #include "process_memory.h"
+#include "program_start.h"
+#include "program_window.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "state/library_lists.h"
@@ -121,11 +119,11 @@ std::vector<std::function<void()>> userSteps(QQuickWindow *window, LumoraAppStat
 int run(int minutes, int msPerMinute)
 {
     ProgramWindow program;
-    QQuickWindow *window = program.window;
+    QQuickWindow *window = program.window();
     if (!window)
         return 1;
-    AppServices &services = program.services;
-    LumoraAppState &state = program.state;
+    AppServices &services = program.services();
+    LumoraAppState &state = program.state();
 
     int chaptersStarted = 0;
     QObject::connect(&services.handler(), &BibleAudioHandler::currentItemChanged, &state,
@@ -186,9 +184,12 @@ int main(int argc, char *argv[])
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "run")
-        prepareProcessAsTheProgram();
+        prepareProgramProcess();
     QGuiApplication app(argc, argv);
-    describeAsTheProgram();
+    if (mode.startsWith("app") || mode == "run")
+        prepareProgramStart(app);
+    else
+        describeAsTheProgram();
     if (mode == "prepare")
         return prepare();
     if (mode != "run" || argc < 4)

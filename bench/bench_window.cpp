@@ -8,16 +8,14 @@
 
 #include "app_services.h"
 #include "audio/audio_handler.h"
-#include "audio/mpv_engine.h"
 #include "audio/mpv_library.h"
 #include "database/player_db.h"
 #include "database/playlist_cache.h"
-#include "first_frame.h"
-#include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "main_window.h"
-#include "platform/heap_keeper.h"
 #include "process_memory.h"
+#include "program_start.h"
+#include "program_window.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 
@@ -102,9 +100,12 @@ int main(int argc, char *argv[])
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode.startsWith("app"))
-        prepareProcessAsTheProgram();
+        prepareProgramProcess();
     QGuiApplication app(argc, argv);
-    describeAsTheProgram();
+    if (mode.startsWith("app") || mode == "run")
+        prepareProgramStart(app);
+    else
+        describeAsTheProgram();
     if (mode == "prepare")
         return argc > 3 ? prepare(QString::fromLocal8Bit(argv[3])) : 2;
 
@@ -141,8 +142,8 @@ int main(int argc, char *argv[])
     }
 
     ProgramWindow program;
-    if (!program.window)
+    if (!program.window())
         return 1;
-    rss ? printRssAfter(seconds) : exitAtFirstFrame(program.window);
+    rss ? printRssAfter(seconds) : exitAtFirstFrame(program.window());
     return app.exec();
 }

@@ -419,6 +419,30 @@ private slots:
         QTRY_VERIFY(fx.mainEngine->seeks.contains(0));
     }
 
+    // A history entry still opening when the user picks another item must
+    // not carry its saved second over to that item.
+    void historyPickOvertakenWhileOpening()
+    {
+        AppFixture fx(localChapters(4), localSongs(2));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        fx.mainEngine->holdOpens = true;
+        const BibleChapter fromHistory(QStringLiteral("x"), QString(), QStringLiteral("Битие"),
+                                       localChapter(1).displayName(), QStringLiteral("Битие"), QString());
+        fx.playback().playFromHistory(fromHistory, 42.7);
+        QTRY_COMPARE(fx.mainEngine->pendingOpens(), 1);
+        fx.playback().selectBibleChapter(localChapter(3));
+        QTRY_COMPARE(fx.mainEngine->pendingOpens(), 2);
+        fx.mainEngine->holdOpens = false;
+        fx.mainEngine->release();
+        QTRY_COMPARE(fx.handler().currentItemId(), QStringLiteral("bible-3"));
+        QTRY_VERIFY(fx.mainEngine->plays > 0);
+        // Long enough for the history's seek to arrive, had it been sent.
+        QTest::qWait(100);
+        QVERIFY2(!fx.mainEngine->seeks.contains(42000), "the overtaken history entry moved the newer pick");
+        QCOMPARE(fx.playback().currentIndex(), 3);
+    }
+
     void textOverlayPicksABibleChapter()
     {
         AppFixture fx(localChapters(4), localSongs(2));

@@ -67,6 +67,18 @@ struct Remote : TvWindow
         QQuickItem *frame = item(QStringLiteral("tvFocusFrame"));
         return frame && frame->isVisible() && frame->parentItem() == item(name) && focusedName() == name;
     }
+    // Where the dialog's frame is drawn in the window, and its width in the
+    // dialog's own units.
+    QRectF drawnRect(const QString &name) const
+    {
+        auto *bg = dialog(name)->property("background").value<QQuickItem *>();
+        return bg ? bg->mapRectToScene(QRectF(0, 0, bg->width(), bg->height())) : QRectF();
+    }
+    qreal ownWidth(const QString &name) const
+    {
+        auto *bg = dialog(name)->property("background").value<QQuickItem *>();
+        return bg ? bg->width() : 0;
+    }
     // Keys named by letters: L, R, U, D the arrows, S Select.
     void pressAll(const QString &keys)
     {
@@ -246,6 +258,14 @@ private slots:
         const QString playing = w.currentId();
         QVERIFY(w.opens(dialog));
         QVERIFY(w.framed(dialog));
+        // Drawn larger than on a desktop, to be read from across the room,
+        // yet whole and in the middle of the screen.
+        const QRectF drawn = w.drawnRect(dialog);
+        QVERIFY2(drawn.width() >= 1.4 * w.ownWidth(dialog),
+                 qPrintable(QStringLiteral("%1 px drawn").arg(drawn.width())));
+        QVERIFY(QRectF(0, 0, 1920, 1080).contains(drawn));
+        QVERIFY(std::abs(drawn.center().x() - 960) < 2);
+        QVERIFY(std::abs(drawn.center().y() - 540) < 2);
         w.pressAll(QStringLiteral("DD"));
         QVERIFY(w.framed(dialog));
         w.press(key);
@@ -399,6 +419,7 @@ private slots:
         QMetaObject::invokeMethod(w.window, "openSpeedDialog");
         QTRY_VERIFY(w.isOpen(QStringLiteral("speedDialog")));
         QVERIFY(!w.framed(QStringLiteral("speedDialog")));
+        QCOMPARE(w.drawnRect(QStringLiteral("speedDialog")).width(), w.ownWidth(QStringLiteral("speedDialog")));
         w.press(Qt::Key_Down);
         QTRY_COMPARE(w.focusedName(), QStringLiteral("speedSlider"));
         QCOMPARE(w.framed(QStringLiteral("speedDialog")), w.focused());

@@ -42,7 +42,7 @@ ApplicationWindow {
     function openProjection() {
         if (stack.currentItem && stack.currentItem.objectName === "projectionPage")
             return
-        stack.push(projectionPage)
+        stack.push("qrc:/Lumora/WindowProjection.qml", { appState: window.appState })
     }
     function menuAction(key) {
         if (key === "help")
@@ -81,25 +81,35 @@ ApplicationWindow {
     // The layout is chosen anew at every size: a television set (or a window
     // whose shorter side is 720 or more) gets the sidebar layout, others the
     // column with its bars. The page, the playback and open dialogs live
-    // outside either, so a switch keeps them.
+    // outside either, so a switch keeps them. The television layout is read
+    // by address, so a desktop start never reads its files.
     Component {
         id: mainPage
         Loader {
+            id: layoutSlot
             objectName: "layoutSlot"
             focus: true
-            sourceComponent: window.isTV ? tvLayout : desktopLayout
-        }
-    }
-
-    Component {
-        id: tvLayout
-        TvLayout {
-            focus: true
-            appState: window.appState
-            onSpeedRequested: window.openSpeedDialog()
-            onSleepTimerRequested: window.openSleepTimerDialog()
-            onHistoryRequested: window.openHistoryDialog()
-            onAlternateRequested: window.openAlternateDialog()
+            readonly property bool tv: window.isTV
+            function choose() {
+                if (tv) {
+                    sourceComponent = undefined
+                    setSource("qrc:/Lumora/TvLayout.qml", { appState: window.appState, focus: true })
+                } else {
+                    source = ""
+                    sourceComponent = desktopLayout
+                }
+            }
+            onTvChanged: choose()
+            Component.onCompleted: choose()
+            onLoaded: {
+                if (!tv)
+                    return
+                const layout = item as TvLayout
+                layout.speedRequested.connect(window.openSpeedDialog)
+                layout.sleepTimerRequested.connect(window.openSleepTimerDialog)
+                layout.historyRequested.connect(window.openHistoryDialog)
+                layout.alternateRequested.connect(window.openAlternateDialog)
+            }
         }
     }
 
@@ -229,31 +239,20 @@ ApplicationWindow {
                 objectName: "bibleTextOverlay"
                 anchors.fill: textOverlaySlot
                 active: textOverlaySlot.kind === "bibleText"
+                Component.onCompleted: setSource("qrc:/Lumora/WindowBibleText.qml", { appState: window.appState })
+                Binding {
+                    target: bibleTextOverlay.item
+                    property: "isTV"
+                    value: window.isTV
+                    when: bibleTextOverlay.item !== null
+                }
                 // The text has the keys; made under a page pushed over the
                 // window (the projection), it has them once that page goes.
                 onLoaded: {
+                    (item as BibleTextScreen).projectionRequested.connect(window.openProjection)
                     focus = true
                     if (stack.depth === 1)
                         item.forceActiveFocus()
-                }
-                sourceComponent: BibleTextScreen {
-                    chapter: window.appState.playback.currentChapter
-                    chapters: window.appState.library.bibleModel
-                    positionMs: window.appState.engine.position
-                    durationMs: window.appState.engine.duration
-                    playing: window.appState.engine.playing
-                    isTV: window.isTV
-                    onClose: window.appState.view.showText = false
-                    onChapterSelected: chapter => window.appState.playback.selectBibleChapter(chapter)
-                    onSeek: ms => window.appState.playback.seekTo(ms)
-                    onPlayFrom: ms => {
-                        window.appState.playback.seekTo(ms)
-                        window.appState.playback.play()
-                    }
-                    onPlayPause: window.appState.playback.playPause()
-                    onPrevious: window.appState.playback.skipPrevious()
-                    onNext: window.appState.playback.skipNext()
-                    onProjectionRequested: window.openProjection()
                 }
             }
 
@@ -265,14 +264,8 @@ ApplicationWindow {
                 objectName: "lyricsOverlay"
                 anchors.fill: textOverlaySlot
                 active: textOverlaySlot.kind === "lyrics"
-                sourceComponent: LyricsEditorScreen {
-                    overlay: true
-                    songId: window.appState.playback.currentChapter.id
-                    title: window.appState.playback.currentChapter.chapterNumberFormatted
-                    Component.onCompleted: forceActiveFocus()
-                    onCloseRequested: window.appState.view.showText = false
-                    onProjectionRequested: window.openProjection()
-                }
+                Component.onCompleted: setSource("qrc:/Lumora/WindowLyrics.qml", { appState: window.appState })
+                onLoaded: (item as LyricsEditorScreen).projectionRequested.connect(window.openProjection)
             }
 
             // By address: the tutorial's pager and pages are read only when
@@ -284,27 +277,6 @@ ApplicationWindow {
                 source: "qrc:/Lumora/TutorialOverlay.qml"
                 onLoaded: (item as TutorialOverlay).done.connect(() => window.appState.view.finishTutorial())
             }
-        }
-    }
-
-    Component {
-        id: projectionPage
-        ProjectionScreen {
-            id: projection
-            objectName: "projectionPage"
-            currentItemId: window.appState.handler.currentItemId
-            currentItemTitle: window.appState.handler.currentItemTitle
-            currentChapter: window.appState.playback.currentChapter
-            worship: window.appState.playback.source === Source.Worship
-            position: window.appState.engine.position
-            duration: window.appState.engine.duration
-            playing: window.appState.engine.playing
-            onPlayPause: window.appState.playback.playPause()
-            onPrevious: window.appState.playback.skipPrevious()
-            onNext: window.appState.playback.skipNext()
-            onSeek: ms => window.appState.playback.seekTo(ms)
-            onClosed: if (stack.currentItem === projection)
-                stack.pop()
         }
     }
 

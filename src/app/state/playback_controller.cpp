@@ -267,28 +267,36 @@ void PlaybackController::select(int index, Source::Value source)
 
 QCoro::Task<> PlaybackController::selectChapter(int index, PlaybackSource source)
 {
+    co_await selectChapterNewest(index, source);
+}
+
+QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSource source)
+{
     QPointer<PlaybackController> self(this);
+    const quint64 pick = ++m_pickSerial;
     if (source == PlaybackSource::bible)
         m_altBibleCount = 0;
     else
         m_altWorshipCount = 0;
     if (source != m_source) {
         co_await switchSourceTo(source);
-        if (!self)
-            co_return;
+        if (!self || pick != m_pickSerial)
+            co_return false;
     }
     // The index refers to the list as the window has it now.
     placeAt(index);
     const bool stillNewest = co_await loadNewest(index, 0);
     if (!self || !stillNewest)
-        co_return;
+        co_return false;
+    const int load = m_handler.generation();
     const bool started = co_await playOrSay();
     if (!self)
-        co_return;
+        co_return false;
     if (started)
         setIsPlaying(true);
     m_view.setTabIndex(0);
     m_view.setSearchActive(false);
+    co_return started &&pick == m_pickSerial &&m_handler.generation() == load;
 }
 
 void PlaybackController::selectBibleChapter(const BibleChapter &chapter)
@@ -347,6 +355,7 @@ void PlaybackController::playFavorite(const BibleChapter &chapter, double second
 QCoro::Task<> PlaybackController::playFavoriteTask(BibleChapter chapter, double seconds)
 {
     QPointer<PlaybackController> self(this);
+    const quint64 pick = ++m_pickSerial;
     std::optional<PlaybackSource> source;
     if (m_lists.bible().contains(chapter))
         source = PlaybackSource::bible;
@@ -356,7 +365,7 @@ QCoro::Task<> PlaybackController::playFavoriteTask(BibleChapter chapter, double 
         co_return;
     if (*source != m_source) {
         co_await switchSourceTo(*source);
-        if (!self)
+        if (!self || pick != m_pickSerial)
             co_return;
     }
     // Found in the list as it is after the wait.
@@ -384,8 +393,10 @@ QCoro::Task<> PlaybackController::playFromHistoryTask(BibleChapter chapter, doub
     const int index = indexOfDisplayName(m_lists.forSource(source), chapter.displayName());
     if (index < 0)
         co_return;
-    co_await selectChapter(index, source);
-    if (!self)
+    // The saved second belongs to this entry only: a pick that overtook it
+    // plays from where that pick says.
+    const bool started = co_await selectChapterNewest(index, source);
+    if (!self || !started)
         co_return;
     co_await m_handler.seek(qint64(std::trunc(seconds)) * 1000);
 }

@@ -111,6 +111,9 @@ public:
     // --- what the screens start ---
     Q_INVOKABLE void select(int index, lumora::Source::Value source);
     QCoro::Task<> selectChapter(int index, PlaybackSource source);
+    // As selectChapter; true when the pick was not overtaken by a newer one
+    // and its item started.
+    QCoro::Task<bool> selectChapterNewest(int index, PlaybackSource source);
     // The chapter of the Bible list with the same id, played as a chapter.
     Q_INVOKABLE void selectBibleChapter(const lumora::BibleChapter &chapter);
     void switchSourceAndPlay(int index, PlaybackSource source);
@@ -167,6 +170,9 @@ private:
     void handActiveList();
     void storeSource();
     QCoro::Task<> switchSourceTo(PlaybackSource source);
+    // Every pick of the user takes a number; a pick that waited checks that
+    // no newer one came meanwhile before it loads or moves anything.
+    quint64 m_pickSerial = 0;
     QCoro::Task<> loadThenPlay(int index, double seekSeconds);
 
     BibleAudioHandler &m_handler;

@@ -17,6 +17,9 @@ Dialog {
     modal: true
     focus: true
     anchors.centerIn: parent
+    // Read from across the room on a television, as the other dialogs.
+    scale: parent && WindowDevice.isTV(parent.width, parent.height) ? 1.5 : 1
+    transformOrigin: Popup.TopLeft
     padding: 16
     topPadding: 8
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -13,14 +13,21 @@ Dialog {
     property bool closeBold: false
     // Children of the dialog go into its body column.
     default property list<QtObject> body
+    // On a television the dialog is read from across the room: it is drawn
+    // larger as a whole, and its room is reckoned in the larger units.
+    readonly property bool onTV: parent ? WindowDevice.isTV(parent.width, parent.height) : false
+    readonly property real parentWidth: (parent ? parent.width : 392) / scale
+    readonly property real parentHeight: (parent ? parent.height : 700) / scale
     // The height a scrolling body may take so that the whole dialog, title
     // and "Затвори" included, stays inside the window.
-    readonly property real bodyRoom: Math.max(120, (parent ? parent.height : 700) - 220)
+    readonly property real bodyRoom: Math.max(120, parentHeight - 220)
 
     modal: true
     focus: true
     anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 32 : 360, 380)
+    width: Math.min(parentWidth - 32, 380)
+    scale: onTV ? 1.5 : 1
+    transformOrigin: Popup.TopLeft
     padding: 20
     topPadding: 8
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -123,6 +123,14 @@ ListView {
             text = edit
             restart()
         }
+        // A click opens the verse's sheet; a double click selects a word
+        // instead, so the sheet waits to see whether a second click follows.
+        function tapped(tapCount, index, edit) {
+            if (tapCount === 1)
+                openLater(index, edit)
+            else
+                stop()
+        }
         onTriggered: if (!text || text.selectedText === "")
             list.verseTapped(verseIndex)
     }
@@ -211,16 +219,8 @@ ListView {
             color: row.current ? "white" : Qt.rgba(1, 1, 1, 0.75)
             Behavior on color { ColorAnimation { duration: 300 } }
 
-            // A click opens the verse's sheet; a double click selects a
-            // word instead, so the sheet waits to see whether a second
-            // click follows.
             TapHandler {
-                onTapped: (point, button) => {
-                    if (tapCount === 1)
-                        opener.openLater(row.verseIndex, row.selectable)
-                    else
-                        opener.stop()
-                }
+                onTapped: opener.tapped(tapCount, row.verseIndex, row.selectable)
             }
         }
         Loader {
@@ -246,12 +246,7 @@ ListView {
                 onActiveFocusChanged: row.held = activeFocus || selectedText !== ""
                 onSelectedTextChanged: row.held = activeFocus || selectedText !== ""
                 TapHandler {
-                    onTapped: (point, button) => {
-                        if (tapCount === 1)
-                            opener.openLater(row.verseIndex, selectable)
-                        else
-                            opener.stop()
-                    }
+                    onTapped: opener.tapped(tapCount, row.verseIndex, selectable)
                 }
             }
         }

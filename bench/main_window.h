@@ -5,6 +5,7 @@
 // takes, and Main.qml over a state made by hand.
 
 #include "lumora_app_state.h"
+#include "program_start.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -17,8 +18,7 @@ namespace lumora {
 // libmpv, for runs that do not start the program itself.
 inline void describeAsTheProgram()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("lumora"));
-    QCoreApplication::setOrganizationName(QStringLiteral("lumora"));
+    describeProgram();
     std::setlocale(LC_NUMERIC, "C");
 }
 

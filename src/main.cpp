@@ -54,11 +54,10 @@ int main(int argc, char *argv[])
 
     prepareProgramProcess();
     QGuiApplication app(argc, argv);
-    describeProgram();
+    prepareProgramStart(app);
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(app);
-    prepareProgramStart(app);
 
     DeviceInfo::init(desktopDeviceChannel(parser.isSet(QStringLiteral("tv"))));
 

@@ -14,7 +14,6 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
 
 namespace lumora {
@@ -73,13 +72,10 @@ ProgramWindow::ProgramWindow(bool tvHost, AppServices::Parts parts)
         return;
     }
     // Swapped on the render thread; the session is made on this one, once.
-    auto once = std::make_shared<std::atomic<bool>>(false);
-    const auto start = [this, once] {
-        if (!once->exchange(true))
-            startDesktopSession();
-    };
-    connect(m_window, &QQuickWindow::frameSwapped, this, start, Qt::QueuedConnection);
-    QTimer::singleShot(kDesktopSessionAtLatestMs, this, start);
+    // The frames after the first are no concern of it: it stops listening.
+    m_firstFrame = connect(m_window, &QQuickWindow::frameSwapped, this, &ProgramWindow::startDesktopSession,
+                           Qt::QueuedConnection);
+    QTimer::singleShot(kDesktopSessionAtLatestMs, this, &ProgramWindow::startDesktopSession);
 }
 
 // Members go in reverse: the desktop's side, the placement and the window's
@@ -88,6 +84,10 @@ ProgramWindow::~ProgramWindow() = default;
 
 void ProgramWindow::startDesktopSession()
 {
+    disconnect(m_firstFrame);
+    // Frames queued before the disconnect, or the latest time after them.
+    if (m_mediaSession)
+        return;
     // The desktop's side, once the window is there: the media session (media
     // keys, the shell's controls) and the download's notification.
     const QDBusConnection bus = desktopSessionBus();

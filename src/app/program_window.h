@@ -51,6 +51,7 @@ private:
     std::unique_ptr<LumoraAppState> m_state;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
+    QMetaObject::Connection m_firstFrame;
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<MprisService> m_mediaSession;
     std::unique_ptr<DownloadNotifier> m_downloadNotifier;

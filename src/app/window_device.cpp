@@ -6,4 +6,6 @@ namespace lumora {
 
 bool WindowDevice::isTV(double width, double height) const { return DeviceInfo::isTV(QSizeF(width, height)); }
 
+double WindowDevice::dialogScale(double width, double height) const { return isTV(width, height) ? 1.5 : 1.0; }
+
 } // namespace lumora

@@ -16,6 +16,9 @@ class WindowDevice : public QObject
 public:
     using QObject::QObject;
     Q_INVOKABLE bool isTV(double width, double height) const;
+    // How much larger a dialog is drawn in a window of this size: on a
+    // television it is read from across the room.
+    Q_INVOKABLE double dialogScale(double width, double height) const;
 };
 
 } // namespace lumora

@@ -296,7 +296,8 @@ QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSou
         setIsPlaying(true);
     m_view.setTabIndex(0);
     m_view.setSearchActive(false);
-    co_return started &&pick == m_pickSerial &&m_handler.generation() == load;
+    const bool stillOurs = pick == m_pickSerial && m_handler.generation() == load;
+    co_return started &&stillOurs;
 }
 
 void PlaybackController::selectBibleChapter(const BibleChapter &chapter)
@@ -343,7 +344,8 @@ QCoro::Task<bool> PlaybackController::loadNewest(int index, double seekSeconds)
     co_await std::move(loading);
     // A newer pick plays (or says why not) for itself; playing now would
     // start its item before it is open.
-    co_return self &&m_handler.generation() == load;
+    const bool newest = self && m_handler.generation() == load;
+    co_return newest;
 }
 
 void PlaybackController::playFavorite(const BibleChapter &chapter, double seconds)

@@ -23,10 +23,10 @@ WholeBibleSearch::WholeBibleSearch(QObject *parent)
 WholeBibleSearch::~WholeBibleSearch()
 {
     // Books not yet read are skipped: no one is left to show them.
-    m_liveGeneration->store(++m_generation);
+    nextGeneration();
 }
 
-void WholeBibleSearch::nextGeneration() { m_liveGeneration->store(++m_generation); }
+void WholeBibleSearch::nextGeneration() { m_generation->fetch_add(1); }
 
 void WholeBibleSearch::setChapterModel(ChapterListModel *chapters)
 {
@@ -89,7 +89,7 @@ void WholeBibleSearch::begin()
     ++m_started;
     m_results->clear();
     setRunning(true);
-    doGlobalSearch(this, m_query, m_generation);
+    doGlobalSearch(this, m_query, m_generation->load());
 }
 
 void WholeBibleSearch::setRunning(bool running)
@@ -109,7 +109,7 @@ QCoro::Task<> WholeBibleSearch::doGlobalSearch(QPointer<WholeBibleSearch> self, 
     // drawn meanwhile does not hold the reading up. A book not yet started
     // when the search goes stale is skipped.
     const QHash<QString, BibleChapter> index = self->chapterIndex();
-    const std::shared_ptr<const std::atomic<quint64>> live = self->m_liveGeneration;
+    const std::shared_ptr<const std::atomic<quint64>> live = self->m_generation;
     QFuture<QList<GlobalResult>> future = QtConcurrent::mappedReduced(
         canonicalBookCodes(),
         [query, index, live, generation](const QString &code) {
@@ -125,7 +125,7 @@ QCoro::Task<> WholeBibleSearch::doGlobalSearch(QPointer<WholeBibleSearch> self, 
         },
         [](QList<GlobalResult> &all, const QList<GlobalResult> &book) { all += book; }, QtConcurrent::OrderedReduce);
     QList<GlobalResult> found = co_await future;
-    if (!self || self->m_generation != generation)
+    if (!self || self->m_generation->load() != generation)
         co_return;
     self->m_results->setResults(std::move(found), query);
     self->setRunning(false);

@@ -76,9 +76,8 @@ private:
     bool m_indexValid = false;
     QTimer m_debounce;
     QString m_query;
-    quint64 m_generation = 0;
-    // The generation, as the workers see it.
-    std::shared_ptr<std::atomic<quint64>> m_liveGeneration = std::make_shared<std::atomic<quint64>>(0);
+    // Shared with the workers, which skip the books of a stale search.
+    std::shared_ptr<std::atomic<quint64>> m_generation = std::make_shared<std::atomic<quint64>>(0);
     bool m_running = false;
     bool m_searchingShown = false;
     int m_started = 0;

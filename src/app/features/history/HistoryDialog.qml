@@ -18,7 +18,7 @@ Dialog {
     focus: true
     anchors.centerIn: parent
     // Read from across the room on a television, as the other dialogs.
-    scale: parent && WindowDevice.isTV(parent.width, parent.height) ? 1.5 : 1
+    scale: parent ? WindowDevice.dialogScale(parent.width, parent.height) : 1
     transformOrigin: Popup.TopLeft
     padding: 16
     topPadding: 8

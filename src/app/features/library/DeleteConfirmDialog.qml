@@ -18,7 +18,7 @@ Dialog {
     anchors.centerIn: T.Overlay.overlay
     width: Math.min(T.Overlay.overlay ? T.Overlay.overlay.width / scale - 48 : 340, 360)
     // Read from across the room on a television, as the other dialogs.
-    scale: T.Overlay.overlay && WindowDevice.isTV(T.Overlay.overlay.width, T.Overlay.overlay.height) ? 1.5 : 1
+    scale: T.Overlay.overlay ? WindowDevice.dialogScale(T.Overlay.overlay.width, T.Overlay.overlay.height) : 1
     transformOrigin: Popup.TopLeft
     padding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -13,9 +13,8 @@ Dialog {
     property bool closeBold: false
     // Children of the dialog go into its body column.
     default property list<QtObject> body
-    // On a television the dialog is read from across the room: it is drawn
-    // larger as a whole, and its room is reckoned in the larger units.
-    readonly property bool onTV: parent ? WindowDevice.isTV(parent.width, parent.height) : false
+    // On a television the dialog is drawn larger as a whole, and its room is
+    // reckoned in the larger units.
     readonly property real parentWidth: (parent ? parent.width : 392) / scale
     readonly property real parentHeight: (parent ? parent.height : 700) / scale
     // The height a scrolling body may take so that the whole dialog, title
@@ -26,7 +25,7 @@ Dialog {
     focus: true
     anchors.centerIn: parent
     width: Math.min(parentWidth - 32, 380)
-    scale: onTV ? 1.5 : 1
+    scale: parent ? WindowDevice.dialogScale(parent.width, parent.height) : 1
     transformOrigin: Popup.TopLeft
     padding: 20
     topPadding: 8

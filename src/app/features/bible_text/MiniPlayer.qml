@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Lumora
 
 // The slim transport bar under the text: a gold slider that seeks while it
-// moves, the position and duration, previous, play or pause, next.
+// moves, the position and duration, previous, play or pause, next. Plain
+// items only: it is built with the screen, before the text's first frame.
 Rectangle {
     id: bar
     objectName: "miniPlayer"
@@ -18,7 +17,7 @@ Rectangle {
     signal next()
 
     color: Theme.surface
-    implicitHeight: column.implicitHeight + 12
+    implicitHeight: slider.height + controls.height + 12
 
     Rectangle {
         anchors.left: parent.left
@@ -28,105 +27,127 @@ Rectangle {
         color: Qt.rgba(1, 1, 1, 0.08)
     }
 
-    ColumnLayout {
-        id: column
+    // The track, its gold part up to the position, and the handle. A press
+    // moves it to the pointer and seeks there; a drag seeks all along.
+    Item {
+        id: slider
+        objectName: "miniSlider"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.topMargin: 4
         anchors.leftMargin: 12
         anchors.rightMargin: 12
-        spacing: 0
+        height: 24
+        // 0 to 1. While the user holds it, the engine's reports do not pull
+        // it back.
+        readonly property real value: seeker.pressed ? seeker.held : PlayerFormat.progressOf(bar.positionMs,
+                                                                                                bar.durationMs)
+        readonly property bool pressed: seeker.pressed
+        readonly property real handleSize: 12 * bar.sizeFactor
+        // The handle's centre travels between its half-widths at the ends.
+        readonly property real travel: Math.max(1, width - handleSize)
 
-        Slider {
-            id: slider
-            objectName: "miniSlider"
-            Layout.fillWidth: true
-            from: 0
-            to: 1
-            focusPolicy: Qt.NoFocus
-            // While the user holds it, the engine's reports do not pull it
-            // back.
-            Binding on value {
-                when: !slider.pressed
-                value: PlayerFormat.progressOf(bar.positionMs, bar.durationMs)
-            }
-            onMoved: if (bar.durationMs >= 1)
-                bar.seek(Math.round(value * bar.durationMs))
-            implicitHeight: 24
-            background: Rectangle {
-                x: slider.leftPadding
-                y: slider.topPadding + slider.availableHeight / 2 - height / 2
-                width: slider.availableWidth
-                height: 3
+
+        Rectangle {
+            x: slider.handleSize / 2
+            width: slider.travel
+            anchors.verticalCenter: parent.verticalCenter
+            height: 3
+            radius: 1.5
+            color: Qt.rgba(1, 1, 1, 0.15)
+            Rectangle {
+                width: slider.value * parent.width
+                height: parent.height
                 radius: 1.5
-                color: Qt.rgba(1, 1, 1, 0.15)
-                Rectangle {
-                    width: slider.visualPosition * parent.width
-                    height: parent.height
-                    radius: 1.5
-                    color: Theme.accent
-                }
-            }
-            handle: Rectangle {
-                x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
-                y: slider.topPadding + slider.availableHeight / 2 - height / 2
-                width: 12 * bar.sizeFactor
-                height: width
-                radius: width / 2
                 color: Theme.accent
             }
         }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 4
-            Text {
-                objectName: "miniPosition"
-                text: PlayerFormat.time(bar.positionMs)
-                color: Theme.dimmed
-                font.pixelSize: Math.round(12 * bar.sizeFactor)
+        Rectangle {
+            x: slider.value * slider.travel
+            anchors.verticalCenter: parent.verticalCenter
+            width: slider.handleSize
+            height: width
+            radius: width / 2
+            color: Theme.accent
+        }
+        MouseArea {
+            id: seeker
+            anchors.fill: parent
+            preventStealing: true
+            property real held: 0
+            function moveTo(x) {
+                held = Math.max(0, Math.min(1, (x - slider.handleSize / 2) / slider.travel))
+                if (bar.durationMs >= 1)
+                    bar.seek(Math.round(held * bar.durationMs))
             }
-            Item { Layout.fillWidth: true }
+            onPressed: mouse => moveTo(mouse.x)
+            onPositionChanged: mouse => moveTo(mouse.x)
+        }
+    }
+
+    Item {
+        id: controls
+        anchors.left: slider.left
+        anchors.right: slider.right
+        anchors.top: slider.bottom
+        height: playButton.height
+
+        Text {
+            objectName: "miniPosition"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: PlayerFormat.time(bar.positionMs)
+            color: Theme.dimmed
+            font.pixelSize: Math.round(12 * bar.sizeFactor)
+        }
+        Row {
+            anchors.centerIn: parent
+            spacing: 12
             TextBarButton {
                 objectName: "miniPrevious"
+                anchors.verticalCenter: parent.verticalCenter
                 iconName: "skip_previous"
                 iconSize: Math.round(26 * bar.sizeFactor)
                 onClicked: bar.previous()
             }
-            AbstractButton {
+            Rectangle {
                 id: playButton
                 objectName: "miniPlayPause"
-                focusPolicy: Qt.NoFocus
-                implicitWidth: Math.round(44 * bar.sizeFactor)
-                implicitHeight: implicitWidth
-                Layout.leftMargin: 8
-                Layout.rightMargin: 8
-                background: Rectangle {
-                    radius: width / 2
-                    color: playButton.pressed ? Qt.darker(Theme.accent, 1.2) : Theme.accent
-                }
-                contentItem: MaterialIcon {
+                width: Math.round(44 * bar.sizeFactor)
+                height: width
+                radius: width / 2
+                color: playArea.pressed ? Qt.darker(Theme.accent, 1.2) : Theme.accent
+                Accessible.role: Accessible.Button
+                Accessible.onPressAction: bar.playPause()
+                MaterialIcon {
                     objectName: "miniPlayPauseIcon"
+                    anchors.fill: parent
                     name: bar.playing ? "pause" : "play_arrow"
                     size: Math.round(28 * bar.sizeFactor)
                     color: Theme.textOnAccent
                 }
-                onClicked: bar.playPause()
+                MouseArea {
+                    id: playArea
+                    anchors.fill: parent
+                    onClicked: bar.playPause()
+                }
             }
             TextBarButton {
                 objectName: "miniNext"
+                anchors.verticalCenter: parent.verticalCenter
                 iconName: "skip_next"
                 iconSize: Math.round(26 * bar.sizeFactor)
                 onClicked: bar.next()
             }
-            Item { Layout.fillWidth: true }
-            Text {
-                objectName: "miniDuration"
-                text: PlayerFormat.time(bar.durationMs)
-                color: Theme.dimmed
-                font.pixelSize: Math.round(12 * bar.sizeFactor)
-            }
+        }
+        Text {
+            objectName: "miniDuration"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: PlayerFormat.time(bar.durationMs)
+            color: Theme.dimmed
+            font.pixelSize: Math.round(12 * bar.sizeFactor)
         }
     }
 }

@@ -49,7 +49,7 @@ Rectangle {
             objectName: "pickerButton"
             iconName: "menu_book"
             iconSize: Math.round(24 * bar.sizeFactor)
-            color: Theme.accent
+            iconColor: Theme.accent
             tip: "Избери книга и глава"
             onClicked: bar.pickerRequested()
         }
@@ -77,7 +77,7 @@ Rectangle {
             visible: !bar.searchOpen
             iconName: bar.follow ? "sync" : "sync_disabled"
             iconSize: Math.round(24 * bar.sizeFactor)
-            color: bar.follow ? Theme.accent : Qt.rgba(1, 1, 1, 0.38)
+            iconColor: bar.follow ? Theme.accent : Qt.rgba(1, 1, 1, 0.38)
             tip: bar.follow ? "Следване на стиха: включено" : "Следване на стиха: изключено"
             onClicked: bar.followToggled()
         }

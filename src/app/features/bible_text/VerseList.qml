@@ -135,89 +135,107 @@ ListView {
             list.verseTapped(verseIndex)
     }
 
+    // A verse's text away from the marker.
+    readonly property color dimInk: Qt.rgba(1, 1, 1, 0.75)
+    // A query is drawn bold on gold, which only the rich copy can: with
+    // one, every verse has it.
+    readonly property bool highlighting: controller.verses.highlight !== ""
+    // The row under the resting pointer: it gets its selectable copy before
+    // a press can arrive. One handler for the list rather than one a row.
+    HoverHandler {
+        id: pointer
+    }
+    readonly property Item pointedRow: pointer.hovered ? itemAt(pointer.point.position.x + contentX,
+                                                                pointer.point.position.y + contentY) : null
+
     // The gold box, made for a verse once it is marked and kept while its
-    // row lives, so it can fade out again; the other rows carry none.
+    // row lives, so it can fade out again; the other rows carry none. It
+    // also brightens the verse's text as it comes and dims it as it goes,
+    // so the rows never marked carry no animation either.
+    component VerseBox: Rectangle {
+        property real side
+        property bool shown
+        // The text's colour away from the marker.
+        property color dim
+        property color ink: dim
+        objectName: "verseBox"
+        anchors.fill: parent
+        anchors.leftMargin: 8 + side
+        anchors.rightMargin: 8 + side
+        z: -1
+        radius: 10
+        color: Qt.rgba(0.773, 0.627, 0.349, 0.08)
+        border.width: 1
+        border.color: Qt.rgba(0.773, 0.627, 0.349, 0.6)
+        // Made for a verse just marked: it fades in from nothing.
+        opacity: 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+        Behavior on ink { ColorAnimation { duration: 300 } }
+        Component.onCompleted: {
+            opacity = Qt.binding(() => shown ? 1 : 0)
+            ink = Qt.binding(() => shown ? "white" : dim)
+        }
+    }
     Component {
         id: verseBox
-        Rectangle {
-            property real side
-            property bool shown
-            objectName: "verseBox"
-            anchors.fill: parent
-            anchors.leftMargin: 8 + side
-            anchors.rightMargin: 8 + side
-            z: -1
-            radius: 10
-            color: Qt.rgba(0.773, 0.627, 0.349, 0.08)
-            border.width: 1
-            border.color: Qt.rgba(0.773, 0.627, 0.349, 0.6)
-            // Made for a verse just marked: it fades in from nothing.
-            opacity: 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 300 } }
-            Component.onCompleted: opacity = Qt.binding(() => shown ? 1 : 0)
-        }
+        VerseBox {}
     }
 
     // A verse is drawn as a plain Text; the selectable copy (a rich
     // TextEdit laid out line for line the same) is made when the pointer
     // comes over it, before a press can arrive, and kept while it holds
-    // the keys or a selection.
+    // the keys or a selection. Rows are built while the screen opens: each
+    // binding and object here is paid for every visible verse.
     delegate: Item {
         id: row
         required property int verseIndex
         required property string styled
         required property string html
         required property bool current
-        objectName: "verseRow_" + verseIndex
         width: ListView.view.width
         // The two lay a verse out alike; with a query only the rich one has
         // it.
         implicitHeight: (selectable ? selectable.implicitHeight : body.implicitHeight) + 16
         // Lines stay short enough to read on a wide window.
         readonly property real side: Math.max(0, (width - list.baseSize * 48) / 2)
-        // A query is drawn bold on gold, which only the rich copy can: with
-        // one, every verse has it.
-        readonly property bool highlighting: list.controller.verses.highlight !== ""
         readonly property TextEdit selectable: edit.item as TextEdit
         // The selectable copy has the keys or a selection: it stays when the
         // pointer leaves.
         property bool held: false
+        readonly property color ink: box ? box.ink : list.dimInk
 
-        property Rectangle box: null
+        property VerseBox box: null
         function markBox() {
             if (!current || box)
                 return
-            box = verseBox.createObject(row, { side: row.side, shown: true })
+            box = verseBox.createObject(row, { side: row.side, shown: true, dim: list.dimInk })
             box.side = Qt.binding(() => row.side)
             box.shown = Qt.binding(() => row.current)
         }
         onCurrentChanged: markBox()
-        Component.onCompleted: markBox()
-
-        HoverHandler {
-            id: hover
+        // A row keeps its verse for its life: the names need no binding.
+        Component.onCompleted: {
+            objectName = "verseRow_" + verseIndex
+            body.objectName = "verseText_" + verseIndex
+            markBox()
         }
+
         Text {
             id: body
-            objectName: "verseText_" + row.verseIndex
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            x: 16 + row.side
             // The line height adds its space under each line; this centres
             // the text in its box by eye.
-            anchors.verticalCenterOffset: Math.round(list.baseSize * 0.3)
-            anchors.leftMargin: 16 + row.side
-            anchors.rightMargin: 16 + row.side
+            y: 8 + Math.round(list.baseSize * 0.3)
+            width: row.width - 2 * x
             // Not drawn under the selectable copy.
             opacity: row.selectable ? 0 : 1
             textFormat: Text.StyledText
-            text: row.highlighting ? "" : row.styled
+            text: list.highlighting ? "" : row.styled
             wrapMode: Text.Wrap
             lineHeight: 1.7
             font.pixelSize: list.baseSize
-            color: row.current ? "white" : Qt.rgba(1, 1, 1, 0.75)
-            Behavior on color { ColorAnimation { duration: 300 } }
+            color: row.ink
 
             TapHandler {
                 onTapped: opener.tapped(tapCount, row.verseIndex, row.selectable)
@@ -225,11 +243,10 @@ ListView {
         }
         Loader {
             id: edit
-            anchors.left: body.left
-            anchors.right: body.right
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.verticalCenterOffset: body.anchors.verticalCenterOffset
-            active: hover.hovered || row.held || row.highlighting
+            x: body.x
+            y: body.y
+            width: body.width
+            active: list.pointedRow === row || row.held || list.highlighting
             sourceComponent: TextEdit {
                 id: selectable
                 objectName: "verseSelectable_" + row.verseIndex
@@ -240,7 +257,7 @@ ListView {
                 persistentSelection: false
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: list.baseSize
-                color: body.color
+                color: row.ink
                 selectionColor: Qt.rgba(0.773, 0.627, 0.349, 0.45)
                 selectedTextColor: "white"
                 onActiveFocusChanged: row.held = activeFocus || selectedText !== ""

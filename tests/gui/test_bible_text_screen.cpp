@@ -544,6 +544,72 @@ private slots:
         QVERIFY(last > 80000 && last < 120000);
     }
 
+    // A click on the slider seeks once, where it fell; while it is held the
+    // player's reports do not pull it back, and once let go it shows them.
+    void miniSliderClickAndHold_data()
+    {
+        QTest::addColumn<double>("at");
+        QTest::newRow("a quarter") << 0.25;
+        QTest::newRow("three quarters") << 0.75;
+        QTest::newRow("the very end") << 1.0;
+    }
+    void miniSliderClickAndHold()
+    {
+        QFETCH(double, at);
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        host.setDuration(200000);
+        host.report(10000);
+        QSignalSpy seek(host.screen, SIGNAL(seek(double)));
+        QQuickItem *slider = host.find(QStringLiteral("miniSlider"));
+        QVERIFY(slider);
+        const QPoint point
+            = slider->mapToScene(QPointF(slider->width() * at - (at >= 1 ? 1 : 0), slider->height() / 2)).toPoint();
+        QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, point);
+        QCOMPARE(seek.count(), 1);
+        const double ms = seek.first().first().toDouble();
+        QVERIFY2(qAbs(ms - at * 200000) < 200000 * 0.05, qPrintable(QString::number(ms)));
+        const double held = host.value(QStringLiteral("miniSlider"), "value").toDouble();
+        QVERIFY(qAbs(held * 200000 - ms) <= 0.5); // the seek is in whole milliseconds
+        host.report(150000);
+        QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), held);
+        QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier, point);
+        QCOMPARE(seek.count(), 1);
+        QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), 0.75);
+        host.report(20000);
+        QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), 0.1);
+    }
+
+    // The screen's buttons never take the keys: after any of them is
+    // clicked, Space still plays and pauses and Esc still closes.
+    void buttonsLeaveTheKeysToTheScreen_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("previous") << "miniPrevious";
+        QTest::newRow("play or pause") << "miniPlayPause";
+        QTest::newRow("next") << "miniNext";
+        QTest::newRow("the slider") << "miniSlider";
+        QTest::newRow("follow") << "followToggle";
+        QTest::newRow("projection") << "projectionButton";
+    }
+    void buttonsLeaveTheKeysToTheScreen()
+    {
+        QFETCH(QString, button);
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        host.setDuration(200000);
+        QSignalSpy playPause(host.screen, SIGNAL(playPause()));
+        QSignalSpy closed(host.screen, SIGNAL(close()));
+        QVERIFY(host.click(button));
+        const int before = int(playPause.count());
+        host.key(Qt::Key_Space);
+        QCOMPARE(playPause.count(), before + 1);
+        host.key(Qt::Key_Escape);
+        QCOMPARE(closed.count(), 1);
+    }
+
     void keys()
     {
         TextScreenHost host(bible());

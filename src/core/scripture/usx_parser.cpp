@@ -76,9 +76,67 @@ private:
     QList<BibleVerse> m_result;
 };
 
+// The number a chapter's start marker carries ("<chapter number=\"3\" ...>"),
+// or 0 for its end marker ("<chapter eid=...>") and anything unreadable.
+int startMarkerNumber(QByteArrayView tag)
+{
+    if (tag.contains("eid="))
+        return 0;
+    qsizetype at = tag.indexOf("number=");
+    if (at < 0 || at + 8 >= tag.size())
+        return 0;
+    at += 8; // past the opening quote
+    int number = 0;
+    for (; at < tag.size() && tag.at(at) >= '0' && tag.at(at) <= '9' && number < 100000; ++at)
+        number = number * 10 + (tag.at(at) - '0');
+    return number;
+}
+
+// The stretch of a book from the chapter's start marker to the next
+// chapter's, as a document of its own; empty where it cannot be cut out (no
+// such chapter, the book's last chapter, markers written otherwise).
+QByteArray chapterStretch(const QByteArray &book, int chapter)
+{
+    static constexpr QByteArrayView kTag("<chapter");
+    const QByteArrayView all(book);
+    qsizetype begin = -1;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = all.indexOf(kTag, from);
+        if (at < 0 || at + kTag.size() >= all.size())
+            return {};
+        const qsizetype close = all.indexOf('>', at);
+        if (close < 0)
+            return {};
+        from = close + 1;
+        const char next = all.at(at + kTag.size());
+        if (next != ' ' && next != '\t' && next != '\n' && next != '\r' && next != '/')
+            continue;
+        const int number = startMarkerNumber(all.sliced(at, close - at));
+        if (begin < 0) {
+            if (number == chapter)
+                begin = at;
+        } else if (number > 0) {
+            return QByteArrayLiteral("<usx>") + all.sliced(begin, at - begin).toByteArray()
+                   + QByteArrayLiteral("</usx>");
+        }
+    }
+}
+
 QList<BibleVerse> readChapter(const QString &bookCode, int chapter)
 {
-    return parseUsxChapterXml(UsxText::readFile(UsxText::bookPath(bookCode)), chapter);
+    const QByteArray book = UsxText::readFile(UsxText::bookPath(bookCode));
+    // A book is mostly other chapters (Psalm 119 is a hundredth of the
+    // Psalms): where the chapter's markers stand between the book's
+    // paragraphs, its stretch alone is parsed. A stretch that is not
+    // well formed, or holds no verse, leaves it to the whole book.
+    QByteArray stretch = chapterStretch(book, chapter);
+    if (!stretch.isEmpty()) {
+        QList<BibleVerse> verses = parseUsxChapterXml(std::move(stretch), chapter);
+        if (!verses.isEmpty())
+            return verses;
+    }
+    return parseUsxChapterXml(book, chapter);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lumora
 
@@ -54,6 +53,23 @@ FocusScope {
         sheet.open()
     }
 
+    // Nothing of it is drawn until its first chapter's verses are in, or
+    // until the read takes long enough to show the busy indicator: it
+    // appears whole, with its text, instead of as bars over an empty page
+    // one frame before.
+    property bool revealed: false
+    opacity: revealed ? 1 : 0
+    Component.onCompleted: if (!textController.loading)
+        revealed = true
+    Connections {
+        target: textController
+        enabled: !screen.revealed
+        function onLoadingChanged() {
+            if (!textController.loading)
+                screen.revealed = true
+        }
+    }
+
     // The keys are its own once its host's focus reaches it; it does not
     // take them itself, since a host may make it under a page that has them.
     focus: true
@@ -81,13 +97,6 @@ FocusScope {
         }
     }
 
-    BibleTextController {
-        id: textController
-        chapter: screen.chapter
-        chapterModel: screen.chapters
-        positionMs: screen.positionMs
-        durationMs: screen.durationMs
-    }
     Binding {
         target: textController.verses
         property: "textPixelSize"
@@ -132,6 +141,7 @@ FocusScope {
                 id: slowRead
                 interval: 150
                 running: textController.loading
+                onTriggered: screen.revealed = true
             }
             Loader {
                 objectName: "textLoading"
@@ -152,14 +162,17 @@ FocusScope {
                 spacing: 0
                 visible: !textController.loading && !textController.wholeBible && textController.verseCount > 0
 
+                // Named by address: read only when a chapter query is typed.
                 Loader {
                     Layout.fillWidth: true
                     active: screen.searchOpen && textController.query !== ""
                     visible: active
-                    sourceComponent: SummaryLine {
-                        objectName: "chapterSummary"
-                        text: textController.verses.count + " стиха съдържат \"" + textController.query + "\""
-                        baseSize: screen.baseSize
+                    source: "qrc:/Lumora/SummaryLine.qml"
+                    onLoaded: {
+                        item.objectName = "chapterSummary"
+                        item.text = Qt.binding(() => textController.verses.count + " стиха съдържат \""
+                                               + textController.query + "\"")
+                        item.baseSize = Qt.binding(() => screen.baseSize)
                     }
                 }
                 VerseList {
@@ -234,5 +247,15 @@ FocusScope {
                     screen.forceActiveFocus()
             })
         }
+    }
+
+    // Last in the file: its bindings are set first as the screen is made,
+    // so the chapter's text is being read while the rest is built.
+    BibleTextController {
+        id: textController
+        chapter: screen.chapter
+        chapterModel: screen.chapters
+        positionMs: screen.positionMs
+        durationMs: screen.durationMs
     }
 }

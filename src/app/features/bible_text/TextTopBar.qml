@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lumora
 
@@ -24,19 +23,12 @@ Rectangle {
     implicitHeight: Math.round(56 * sizeFactor)
 
     function focusField() {
-        fieldSlot.active = true
-        searchTools.active = true
-        const field = fieldSlot.item as TextField
-        field.forceActiveFocus()
-        field.selectAll()
+        searchSlot.make().focusField()
     }
     // Cleared, and no longer where the keys go.
     function clearField() {
-        const field = fieldSlot.item as TextField
-        if (!field)
-            return
-        field.clear()
-        field.focus = false
+        if (searchSlot.item)
+            searchSlot.make().clearField()
     }
 
     RowLayout {
@@ -64,13 +56,20 @@ Rectangle {
             font.bold: true
             elide: Text.ElideRight
         }
-        // Made when the search first opens, then kept with its text.
-        Loader {
-            id: fieldSlot
+        // Made when the search first opens, then kept with its text. The
+        // buttons beside the title are hidden meanwhile, so the field, the
+        // chip and close-search stand between the picker and close.
+        LazyLoader {
+            id: searchSlot
             Layout.fillWidth: true
             visible: bar.searchOpen
-            active: false
-            sourceComponent: searchField
+            address: "qrc:/Lumora/TextSearchBar.qml"
+            initialProperties: ({ controller: bar.controller, baseSize: bar.baseSize, sizeFactor: bar.sizeFactor })
+            onLoaded: {
+                item.baseSize = Qt.binding(() => bar.baseSize)
+                item.sizeFactor = Qt.binding(() => bar.sizeFactor)
+                item.closeRequested.connect(bar.searchClosed)
+            }
         }
         TextBarButton {
             objectName: "followToggle"
@@ -80,49 +79,6 @@ Rectangle {
             iconColor: bar.follow ? Theme.accent : Qt.rgba(1, 1, 1, 0.38)
             tip: bar.follow ? "Следване на стиха: включено" : "Следване на стиха: изключено"
             onClicked: bar.followToggled()
-        }
-        // The search's own controls, made with its field when it first opens.
-        Loader {
-            id: searchTools
-            visible: bar.searchOpen
-            active: false
-            sourceComponent: RowLayout {
-                spacing: 2
-                AbstractButton {
-                    id: chip
-                    objectName: "modeChip"
-                    focusPolicy: Qt.NoFocus
-                    hoverEnabled: true
-                    readonly property bool whole: bar.controller.wholeBible
-                    text: whole ? "Библия" : "Глава"
-                    leftPadding: 12
-                    rightPadding: 12
-                    implicitHeight: Math.round(30 * bar.sizeFactor)
-                    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
-                    contentItem: Text {
-                        text: chip.text
-                        color: chip.whole ? Theme.accent : Qt.rgba(1, 1, 1, 0.6)
-                        font.pixelSize: bar.baseSize - 3
-                        font.bold: chip.whole
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle {
-                        radius: height / 2
-                        color: chip.whole ? Qt.rgba(0.773, 0.627, 0.349, 0.18) : Qt.rgba(1, 1, 1, chip.hovered ? 0.12 : 0.07)
-                        border.width: chip.whole ? 1 : 0
-                        border.color: Theme.accent
-                    }
-                    onClicked: bar.controller.toggleWholeBible()
-                }
-                TextBarButton {
-                    objectName: "closeSearchButton"
-                    iconName: "search_off"
-                    iconSize: Math.round(24 * bar.sizeFactor)
-                    tip: "Затвори търсенето"
-                    onClicked: bar.searchClosed()
-                }
-            }
         }
         TextBarButton {
             objectName: "textSearchButton"
@@ -146,26 +102,6 @@ Rectangle {
             iconSize: Math.round(24 * bar.sizeFactor)
             tip: "Затвори"
             onClicked: bar.closeRequested()
-        }
-    }
-
-    Component {
-        id: searchField
-        TextField {
-            id: field
-            objectName: "textSearchField"
-            placeholderText: bar.controller.wholeBible ? "Търси в цялата Библия..." : "Търси в тази глава..."
-            placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
-            color: "white"
-            font.pixelSize: bar.baseSize - 1
-            selectByMouse: true
-            background: Rectangle {
-                radius: 8
-                color: Qt.rgba(1, 1, 1, 0.08)
-                border.width: field.activeFocus ? 1 : 0
-                border.color: Theme.accent
-            }
-            onTextEdited: bar.controller.setSearchText(text)
         }
     }
 }

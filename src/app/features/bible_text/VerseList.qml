@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Lumora
 
 // The chapter's verses, the spoken one in a gold box. While following, each
@@ -28,24 +27,17 @@ ListView {
     cacheBuffer: 0
     displayMarginBeginning: 0
     displayMarginEnd: 0
-    onMovementStarted: {
-        scroller.stop()
-        follow = false
-    }
+    onMovementStarted: follow = false
     // The scroll bar shows only once the list is scrolled, so it is made
     // after the first frame of the verses instead of before it: once that
     // frame is out, not while the window still reports it (handlers made
     // in QML hear of the swap before anything else that waits for it).
-    ScrollBar.vertical: scrollBar.item as ScrollBar
     Loader {
         id: scrollBar
         active: false
-        source: "qrc:/Lumora/VerseScrollBar.qml"
-        function activate() { active = true }
-        onLoaded: (item as VerseScrollBar).grabbed.connect(() => {
-            scroller.stop()
-            list.follow = false
-        })
+        function activate() {
+            setSource("qrc:/Lumora/VerseScrollBar.qml", { view: list })
+        }
         Connections {
             target: list.Window.window
             enabled: !scrollBar.active && list.count > 0
@@ -53,9 +45,13 @@ ListView {
         }
     }
 
-    onFollowChanged: if (follow) {
-        lastScrolled = -1
-        followCurrent()
+    onFollowChanged: {
+        if (follow) {
+            lastScrolled = -1
+            followCurrent()
+        } else {
+            scroller.stop()
+        }
     }
     Connections {
         target: list.controller

@@ -1,10 +1,15 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Lumora
 
-// The verse list's scroll bar; `grabbed` when the user takes hold of it.
+// The verse list's scroll bar, which puts itself on the list it is made
+// for; taking hold of it stops the following. The list names it only by
+// address, so neither this file nor the style's scroll bar is read before
+// the text's first frame.
 ScrollBar {
     objectName: "verseScrollBar"
-    signal grabbed()
+    required property VerseList view
     onPressedChanged: if (pressed)
-        grabbed()
+        view.follow = false
+    Component.onCompleted: view.ScrollBar.vertical = this
 }

@@ -255,6 +255,64 @@ private slots:
         QVERIFY(!QFileInfo::exists(AppPaths::userAssetsDir() + QStringLiteral("/bible.old")));
     }
 
+    // A chapter is read out of its book without parsing the rest of the
+    // book; what is read must be exactly what the whole book gives.
+    void everyPsalmAsInTheWholeBook()
+    {
+        test::TestEnv env;
+        const QByteArray book = readAll(AppPaths::findAsset(QStringLiteral("bible/PSA.usx")));
+        QVERIFY(!book.isEmpty());
+        for (int c = 1; c <= 150; ++c) {
+            const QList<BibleVerse> whole = parseUsxChapterXml(book, c);
+            QVERIFY(!whole.isEmpty());
+            QCOMPARE(flatten(QCoro::waitFor(parseUsxChapter(QStringLiteral("PSA"), c))), flatten(whole));
+        }
+    }
+
+    // Books laid out otherwise than the shipped text (an imported one, say)
+    // read as whole books do.
+    void chapterOfAnyLayout_data()
+    {
+        QTest::addColumn<QByteArray>("usx");
+        QTest::addColumn<int>("chapter");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usx version=\"3.0\">\n"
+                                "<book code=\"OBA\" style=\"id\"></book>\n";
+        const auto chapter = [](int n, const char *text) {
+            return "<chapter number=\"" + QByteArray::number(n) + "\" style=\"c\" sid=\"OBA " + QByteArray::number(n)
+                   + "\"/>\n<para style=\"p\"><verse number=\"1\" style=\"v\" sid=\"OBA " + QByteArray::number(n)
+                   + ":1\"/>" + text + "<verse eid=\"OBA " + QByteArray::number(n)
+                   + ":1\"/></para>\n<chapter eid=\"OBA " + QByteArray::number(n) + "\"/>\n";
+        };
+        const QByteArray numbered = head + chapter(1, "Едно.") + chapter(10, "Десет.") + chapter(11, "Единадесет.")
+                                    + "</usx>\n";
+        QTest::newRow("chapter 1 beside 10 and 11") << numbered << 1 << QStringList{QStringLiteral("1|Едно.")};
+        QTest::newRow("chapter 10 beside 1 and 11") << numbered << 10 << QStringList{QStringLiteral("1|Десет.")};
+        QTest::newRow("the book's last chapter") << numbered << 11 << QStringList{QStringLiteral("1|Единадесет.")};
+        QTest::newRow("a chapter the book lacks") << numbered << 2 << QStringList{};
+        // Markers inside the paragraphs, with single quotes and no end
+        // markers: the stretch between two of them is no document.
+        QTest::newRow("markers inside paragraphs")
+            << head
+                   + "<para style='p'><chapter number='1' style='c'/><verse number='1' style='v' sid='OBA 1:1'/>"
+                     "Първа.<verse eid='OBA 1:1'/></para>\n<para style='p'><chapter number='2' style='c'/>"
+                     "<verse number='1' style='v' sid='OBA 2:1'/>Втора.<verse eid='OBA 2:1'/></para>\n"
+                     "<para style='p'><chapter number='3' style='c'/><verse number='1' style='v' sid='OBA 3:1'/>"
+                     "Трета.<verse eid='OBA 3:1'/></para>\n</usx>\n"
+            << 2 << QStringList{QStringLiteral("1|Втора.")};
+    }
+    void chapterOfAnyLayout()
+    {
+        QFETCH(QByteArray, usx);
+        QFETCH(int, chapter);
+        QFETCH(QStringList, expected);
+        test::TestEnv env;
+        QVERIFY(QDir().mkpath(AppPaths::userAssetsDir() + QStringLiteral("/bible")));
+        writeFile(userBook(QStringLiteral("OBA")), usx);
+        QCOMPARE(flatten(QCoro::waitFor(parseUsxChapter(QStringLiteral("OBA"), chapter))), expected);
+        QCOMPARE(flatten(parseUsxChapterXml(usx, chapter)), expected);
+    }
+
     void shippedText()
     {
         const QStringList &codes = canonicalBookCodes();

@@ -290,6 +290,10 @@ private slots:
         QTest::newRow("chapter 10 beside 1 and 11") << numbered << 10 << QStringList{QStringLiteral("1|Десет.")};
         QTest::newRow("the book's last chapter") << numbered << 11 << QStringList{QStringLiteral("1|Единадесет.")};
         QTest::newRow("a chapter the book lacks") << numbered << 2 << QStringList{};
+        QTest::newRow("a chapter given twice")
+            << head + chapter(1, "Едно.") + chapter(2, "Две.") + chapter(1, "Пак едно.") + chapter(3, "Три.")
+                   + "</usx>\n"
+            << 1 << QStringList{QStringLiteral("1|Едно."), QStringLiteral("1|Пак едно.")};
         // Markers inside the paragraphs, with single quotes and no end
         // markers: the stretch between two of them is no document.
         QTest::newRow("markers inside paragraphs")

@@ -94,17 +94,21 @@ int startMarkerNumber(QByteArrayView tag)
 
 // The stretch of a book from the chapter's start marker to the next
 // chapter's, as a document of its own; empty where it cannot be cut out (no
-// such chapter, the book's last chapter, markers written otherwise).
+// such chapter, the book's last chapter, a chapter given twice, markers
+// written otherwise).
 QByteArray chapterStretch(const QByteArray &book, int chapter)
 {
     static constexpr QByteArrayView kTag("<chapter");
+    if (chapter <= 0)
+        return {};
     const QByteArrayView all(book);
     qsizetype begin = -1;
+    qsizetype end = -1;
     qsizetype from = 0;
     while (true) {
         const qsizetype at = all.indexOf(kTag, from);
         if (at < 0 || at + kTag.size() >= all.size())
-            return {};
+            break;
         const qsizetype close = all.indexOf('>', at);
         if (close < 0)
             return {};
@@ -116,11 +120,17 @@ QByteArray chapterStretch(const QByteArray &book, int chapter)
         if (begin < 0) {
             if (number == chapter)
                 begin = at;
-        } else if (number > 0) {
-            return QByteArrayLiteral("<usx>") + all.sliced(begin, at - begin).toByteArray()
-                   + QByteArrayLiteral("</usx>");
+        } else if (end < 0) {
+            if (number > 0)
+                end = at;
+        } else if (number == chapter) {
+            // The whole book reads both stretches as the chapter.
+            return {};
         }
     }
+    if (end < 0)
+        return {};
+    return QByteArrayLiteral("<usx>") + all.sliced(begin, end - begin).toByteArray() + QByteArrayLiteral("</usx>");
 }
 
 QList<BibleVerse> readChapter(const QString &bookCode, int chapter)

@@ -2,6 +2,7 @@
 
 #include "audio/mpv_engine.h"
 #include "fake_pcloud_server.h"
+#include "font_warmup.h"
 #include "platform/time_scale.h"
 #include "services/local_worship_service.h"
 #include "settings/settings_keys.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <fontconfig/fontconfig.h>
 #include <functional>
 
 using namespace lumora;
@@ -430,6 +432,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fx.handler().urlCacheSize() > 0, 10000);
         fx.state->didHaveMemoryPressure();
         QCOMPARE(fx.handler().urlCacheSize(), 0);
+    }
+
+    // The icon font is installed as TrueType and as web copies; the window
+    // must open the TrueType one, which needs no decompressing at start.
+    void iconFontReadFromItsTrueTypeCopy()
+    {
+        QVERIFY(loadFontConfiguration());
+        FcPattern *family = FcNameParse(reinterpret_cast<const FcChar8 *>("Material Icons"));
+        FcObjectSet *fileOnly = FcObjectSetBuild(FC_FILE, nullptr);
+        FcFontSet *listed = FcFontList(nullptr, family, fileOnly);
+        QStringList files;
+        for (int i = 0; listed && i < listed->nfont; ++i) {
+            FcChar8 *file = nullptr;
+            if (FcPatternGetString(listed->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+                files << QString::fromUtf8(reinterpret_cast<const char *>(file));
+        }
+        if (listed)
+            FcFontSetDestroy(listed);
+        FcObjectSetDestroy(fileOnly);
+        FcPatternDestroy(family);
+        QVERIFY2(files.contains(QStringLiteral(
+                     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf")),
+                 qPrintable(files.join(QLatin1Char(' '))));
+        for (const QString &file : std::as_const(files))
+            QVERIFY2(!file.endsWith(QStringLiteral(".woff")) && !file.endsWith(QStringLiteral(".woff2")),
+                     qPrintable(file));
     }
 };
 

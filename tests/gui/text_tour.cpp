@@ -152,6 +152,16 @@ void televisionTour()
     check(host.setChapter(host.chapters.chapters().at(50 + 40 + 22)), "Psalm 23 read");
     host.report(120000);
     shot(host, QStringLiteral("text_television"));
+
+    openSheetOf(host, 2);
+    shot(host, QStringLiteral("text_television_verse_sheet"));
+    host.key(Qt::Key_Escape);
+    check(sheetClosed(host, "verseSheet"), "verse sheet closes");
+    host.click(QStringLiteral("pickerButton"));
+    check(waitFor([&] { return host.isOpen(QStringLiteral("chapterPickerSheet")); }), "picker opens");
+    host.click(QStringLiteral("pickerBook_2"));
+    parkMouse(host);
+    shot(host, QStringLiteral("text_television_picker"));
 }
 
 } // namespace

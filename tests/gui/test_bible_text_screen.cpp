@@ -637,6 +637,23 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // The screen is not drawn until its first chapter's verses are in, but
+    // a read that takes a while shows it, busy, rather than nothing.
+    void aSlowFirstReadShowsTheScreenBusy()
+    {
+        TextScreenHost host(bible());
+        PoolHold hold; // the chapter cannot be read meanwhile
+        QVERIFY(host.show({420, 820}, chapterOf(host, 0)));
+        QTRY_VERIFY(host.shows(QStringLiteral("textTopBar")));
+        QVERIFY(host.shows(QStringLiteral("miniPlayer")));
+        QVERIFY(host.shows(QStringLiteral("textLoading")));
+        QVERIFY(host.value(QStringLiteral("textLoading"), "active").toBool());
+        hold.release();
+        QTRY_COMPARE(list(host)->property("count").toInt(), 31);
+        QTRY_VERIFY(host.shows(QStringLiteral("verseText_0")));
+        QVERIFY(!host.value(QStringLiteral("textLoading"), "active").toBool());
+    }
+
     void chapterWithoutText()
     {
         TextScreenHost host(bible());

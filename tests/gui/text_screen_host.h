@@ -13,6 +13,7 @@
 #include "verse_timings_fixture.h"
 
 #include <QSignalSpy>
+#include <optional>
 
 namespace lumora::test {
 
@@ -25,13 +26,19 @@ public:
         chapters.setChapters(bible);
     }
 
-    bool show(QSize size = {420, 820})
+    // With a first chapter the screen is made showing it, as the window
+    // makes it over the chapter that plays.
+    bool show(QSize size = {420, 820}, const std::optional<BibleChapter> &first = std::nullopt)
     {
-        const QString body = QStringLiteral("  property ChapterListModel chapters\n"
+        const QString body = QStringLiteral("  property ChapterListModel chapters\n  property var first\n"
                                             "  BibleTextScreen { objectName: 'screen'; anchors.fill: parent;"
-                                            " chapters: win.chapters; isTV: %1 }\n")
-                                 .arg(m_tv ? QStringLiteral("true") : QStringLiteral("false"));
-        if (!w.show(body, {{QStringLiteral("chapters"), QVariant::fromValue(&chapters)}}, size))
+                                            " chapters: win.chapters; isTV: %1%2 }\n")
+                                 .arg(m_tv ? QStringLiteral("true") : QStringLiteral("false"),
+                                      first ? QStringLiteral("; chapter: win.first") : QString());
+        QVariantMap properties{{QStringLiteral("chapters"), QVariant::fromValue(&chapters)}};
+        if (first)
+            properties.insert(QStringLiteral("first"), QVariant::fromValue(*first));
+        if (!w.show(body, properties, size))
             return false;
         window = w.window;
         screen = w.find<QObject>(QStringLiteral("screen"));

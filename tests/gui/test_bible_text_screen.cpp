@@ -2,15 +2,15 @@
 // chapter with exact verse timings and one without, the engine's reports
 // set by the test, driven by clicks and keys through objectNames.
 
+#include "pool_hold.h"
 #include "text_screen_host.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QSemaphore>
 #include <QStyleHints>
-#include <QThreadPool>
 
 using namespace lumora;
+using test::PoolHold;
 using test::TextScreenHost;
 
 namespace {
@@ -66,34 +66,6 @@ void dragList(const TextScreenHost &host, int distance)
         QTest::mouseMove(host.window, from - QPoint(0, distance * i / 10), 10);
     QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, distance), 10);
 }
-
-// Keeps every worker of the global pool busy until released: a search that
-// has started cannot read a book meanwhile, however quick the workers are.
-class PoolHold
-{
-public:
-    PoolHold()
-        : m_held(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QSemaphore running;
-        for (int i = 0; i < m_held; ++i)
-            QThreadPool::globalInstance()->start([this, &running] {
-                running.release();
-                m_gate.acquire();
-            });
-        running.acquire(m_held);
-    }
-    ~PoolHold() { release(); }
-    void release()
-    {
-        m_gate.release(m_held);
-        m_held = 0;
-    }
-
-private:
-    QSemaphore m_gate;
-    int m_held;
-};
 
 } // namespace
 
@@ -210,6 +182,24 @@ private slots:
         QCOMPARE(playFrom.count(), 1);
         QCOMPARE(playFrom.first().first().toDouble(), seekMs);
         QTRY_VERIFY(host.isClosed(QStringLiteral("verseSheet")));
+    }
+
+    // Opened with a click on a verse and closed with Esc, as a user does
+    // one verse after another: Esc closes the sheet, not the screen.
+    void verseSheetClosedByEscape()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QSignalSpy closed(host.screen, SIGNAL(close()));
+        for (int verse : {2, 3}) {
+            QTRY_VERIFY(host.shows(QStringLiteral("verseText_%1").arg(verse)));
+            QVERIFY(host.click(QStringLiteral("verseText_%1").arg(verse)));
+            QTRY_VERIFY(host.isOpen(QStringLiteral("verseSheet")));
+            host.key(Qt::Key_Escape);
+            QTRY_VERIFY2(host.isClosed(QStringLiteral("verseSheet")), qPrintable(QString::number(verse)));
+        }
+        QCOMPARE(closed.count(), 0);
     }
 
     void copyingAVerse()

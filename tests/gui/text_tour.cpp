@@ -5,6 +5,7 @@
 // and for an estimated one, the picker's books and chapters, whole-Bible
 // results, none, and a search under way.
 
+#include "pool_hold.h"
 #include "text_screen_host.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <functional>
 
 using namespace lumora;
+using test::PoolHold;
 using test::TextScreenHost;
 
 namespace {
@@ -74,6 +76,25 @@ void openSheetOf(TextScreenHost &host, int verseIndex)
     check(waitFor([&] { return host.isOpen(QStringLiteral("verseSheet")); }), "verse sheet opens");
 }
 
+// Shown and given the keyboard: under Xvfb no window manager activates a
+// window, as every desktop does, and the keys would reach no item.
+bool showActive(TextScreenHost &host, QSize size = {420, 820})
+{
+    if (!host.show(size))
+        return false;
+    host.window->requestActivate();
+    return QTest::qWaitForWindowActive(host.window);
+}
+
+// The picker opened on a book's chapters (0 Genesis, 1 Exodus, 2 Psalms).
+void openPickerOn(const TextScreenHost &host, int book)
+{
+    host.click(QStringLiteral("pickerButton"));
+    check(waitFor([&] { return host.isOpen(QStringLiteral("chapterPickerSheet")); }), "picker opens");
+    host.click(QStringLiteral("pickerBook_%1").arg(book));
+    parkMouse(host);
+}
+
 void tour()
 {
     TextScreenHost host(bible());
@@ -84,7 +105,7 @@ void tour()
             starts.append({verse, (verse - 1) * 8.0});
     }
     check(test::writeVerseTimings(QStringLiteral("GEN"), 1, starts), "timings written");
-    check(host.show(), "screen shown");
+    check(showActive(host), "screen shown");
     host.setDuration(250000);
     host.setPlaying(true);
     check(host.setChapter(host.chapters.chapters().at(0)), "Genesis 1 read");
@@ -110,10 +131,7 @@ void tour()
     shot(host, QStringLiteral("text_picker_chapters_psalms"));
     host.key(Qt::Key_Escape);
     check(sheetClosed(host, "chapterPickerSheet"), "picker closes");
-    host.click(QStringLiteral("pickerButton"));
-    check(waitFor([&] { return host.isOpen(QStringLiteral("chapterPickerSheet")); }), "picker opens");
-    host.click(QStringLiteral("pickerBook_0"));
-    parkMouse(host);
+    openPickerOn(host, 0);
     shot(host, QStringLiteral("text_picker_chapters_shown"));
     host.key(Qt::Key_Escape);
     check(sheetClosed(host, "chapterPickerSheet"), "picker closes");
@@ -123,16 +141,18 @@ void tour()
     parkMouse(host);
     shot(host, QStringLiteral("text_chapter_query"));
 
-    // A word found in thousands of verses, so the search is still under way
-    // once the progress has begun to fade in.
-    host.key(Qt::Key_A, Qt::ControlModifier);
-    host.type(QStringLiteral("the"));
-    host.click(QStringLiteral("modeChip"));
-    parkMouse(host);
-    check(waitFor([&] { return host.controller()->search()->running(); }), "search under way");
-    QTest::qWait(150);
-    check(host.controller()->search()->running(), "search still under way");
-    shot(host, QStringLiteral("text_whole_bible_searching"), false);
+    // The search under way: its books wait for the workers, held busy
+    // until the picture is taken, however quick the machine.
+    {
+        PoolHold hold;
+        host.key(Qt::Key_A, Qt::ControlModifier);
+        host.type(QStringLiteral("the"));
+        host.click(QStringLiteral("modeChip"));
+        parkMouse(host);
+        check(waitFor([&] { return host.shows(QStringLiteral("globalSearching")); }), "search under way");
+        shot(host, QStringLiteral("text_whole_bible_searching"));
+        check(host.controller()->search()->running(), "search still under way");
+    }
     host.key(Qt::Key_A, Qt::ControlModifier);
     host.type(QStringLiteral("light"));
     check(waitFor([&] { return host.shows(QStringLiteral("globalSummary")); }), "results listed");
@@ -147,7 +167,7 @@ void tour()
 void televisionTour()
 {
     TextScreenHost host(bible(), true);
-    check(host.show({1280, 720}), "television screen shown");
+    check(showActive(host, {1280, 720}), "television screen shown");
     host.setDuration(250000);
     check(host.setChapter(host.chapters.chapters().at(50 + 40 + 22)), "Psalm 23 read");
     host.report(120000);
@@ -157,10 +177,7 @@ void televisionTour()
     shot(host, QStringLiteral("text_television_verse_sheet"));
     host.key(Qt::Key_Escape);
     check(sheetClosed(host, "verseSheet"), "verse sheet closes");
-    host.click(QStringLiteral("pickerButton"));
-    check(waitFor([&] { return host.isOpen(QStringLiteral("chapterPickerSheet")); }), "picker opens");
-    host.click(QStringLiteral("pickerBook_2"));
-    parkMouse(host);
+    openPickerOn(host, 2);
     shot(host, QStringLiteral("text_television_picker"));
 }
 

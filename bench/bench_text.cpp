@@ -190,6 +190,9 @@ int open(bool screen)
         auto *controller = qvariant_cast<BibleTextController *>(opened->property("controller"));
         QObject::connect(controller, &BibleTextController::versesChanged,
                          [&frames, controller] { frames.armed = controller->verseCount() > 0; });
+        // A read that finished before it was awaited hands its verses over
+        // while the screen is still being made, before the line above.
+        frames.armed = controller->verseCount() > 0;
     } else {
         // The same reading as the screen's, off the event loop.
         [](QPointer<QObject> list, FrameClock *f) -> QCoro::Task<> {

@@ -76,6 +76,15 @@ void openSheetOf(TextScreenHost &host, int verseIndex)
     check(waitFor([&] { return host.isOpen(QStringLiteral("verseSheet")); }), "verse sheet opens");
 }
 
+// The verse sheet of a verse pictured, then closed with Esc.
+void verseSheetShot(TextScreenHost &host, int verseIndex, const QString &name)
+{
+    openSheetOf(host, verseIndex);
+    shot(host, name);
+    host.key(Qt::Key_Escape);
+    check(sheetClosed(host, "verseSheet"), "verse sheet closes");
+}
+
 // Shown and given the keyboard: under Xvfb no window manager activates a
 // window, as every desktop does, and the keys would reach no item.
 bool showActive(TextScreenHost &host, QSize size = {420, 820})
@@ -113,14 +122,8 @@ void tour()
     check(waitFor([&] { return host.controller()->currentVerse() == 9; }), "verse 10 marked");
     shot(host, QStringLiteral("text_following"));
 
-    openSheetOf(host, 9);
-    shot(host, QStringLiteral("text_verse_sheet_timed"));
-    host.key(Qt::Key_Escape);
-    check(sheetClosed(host, "verseSheet"), "verse sheet closes");
-    openSheetOf(host, 10);
-    shot(host, QStringLiteral("text_verse_sheet_estimated"));
-    host.key(Qt::Key_Escape);
-    check(sheetClosed(host, "verseSheet"), "verse sheet closes");
+    verseSheetShot(host, 9, QStringLiteral("text_verse_sheet_timed"));
+    verseSheetShot(host, 10, QStringLiteral("text_verse_sheet_estimated"));
 
     host.click(QStringLiteral("pickerButton"));
     check(waitFor([&] { return host.isOpen(QStringLiteral("chapterPickerSheet")); }), "picker opens");
@@ -173,10 +176,7 @@ void televisionTour()
     host.report(120000);
     shot(host, QStringLiteral("text_television"));
 
-    openSheetOf(host, 2);
-    shot(host, QStringLiteral("text_television_verse_sheet"));
-    host.key(Qt::Key_Escape);
-    check(sheetClosed(host, "verseSheet"), "verse sheet closes");
+    verseSheetShot(host, 2, QStringLiteral("text_television_verse_sheet"));
     openPickerOn(host, 2);
     shot(host, QStringLiteral("text_television_picker"));
 }

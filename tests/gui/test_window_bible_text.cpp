@@ -11,6 +11,8 @@
 #include "state/playback_controller.h"
 #include "state/window_state.h"
 
+#include <QQmlComponent>
+
 using namespace lumora;
 
 namespace {
@@ -68,6 +70,11 @@ class TestWindowBibleText : public QObject
             const auto *text = screen ? screen->property("controller").value<BibleTextController *>() : nullptr;
             return text ? text->currentVerse() : -2;
         }
+        // What the window read of the screen ahead of its opening.
+        QQmlComponent *prepared() const
+        {
+            return w.value(QStringLiteral("bibleTextOverlay"), "prepared").value<QQmlComponent *>();
+        }
         QString shownId() const
         {
             return w.value(QStringLiteral("bibleTextScreen"), "chapter").value<BibleChapter>().id();
@@ -111,6 +118,18 @@ private slots:
         QVERIFY(win.w.click(QStringLiteral("closeTextButton")));
         QVERIFY(!win.app.view().showText());
         QTRY_VERIFY(!win.w.find(QStringLiteral("bibleTextScreen")));
+    }
+
+    // The screen's code is read while the window idles, without building
+    // the screen; the screen then opens from it.
+    void theScreenIsReadBeforeItIsAskedFor()
+    {
+        Window win;
+        QVERIFY(win.ready());
+        QTRY_VERIFY_WITH_TIMEOUT(win.prepared() && win.prepared()->isReady(), 5000);
+        QVERIFY(!win.w.find(QStringLiteral("bibleTextScreen")));
+        QVERIFY(win.openText());
+        QTRY_COMPARE(win.w.value(QStringLiteral("verseList"), "count").toInt(), 31);
     }
 
     void theScreenStaysOpenAsTheChapterChanges_data()

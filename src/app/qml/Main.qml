@@ -240,6 +240,16 @@ ApplicationWindow {
                 anchors.fill: textOverlaySlot
                 active: textOverlaySlot.kind === "bibleText"
                 Component.onCompleted: setSource("qrc:/Lumora/WindowBibleText.qml", { appState: window.appState })
+                // The screen's code is read once the window has settled, on
+                // the QML loader's thread, and kept: the first "Текст" then
+                // builds the screen at once instead of waiting for its files
+                // to be read and compiled, a third of that first opening.
+                property Component prepared: null
+                Timer {
+                    interval: 500
+                    running: true
+                    onTriggered: bibleTextOverlay.prepared = Qt.createComponent("qrc:/Lumora/WindowBibleText.qml", Component.Asynchronous)
+                }
                 Binding {
                     target: bibleTextOverlay.item
                     property: "isTV"

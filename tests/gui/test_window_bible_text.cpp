@@ -98,6 +98,79 @@ class TestWindowBibleText : public QObject
     };
 
 private slots:
+
+    // Tab goes round the screen's own controls, never on to the window
+    // hidden under it, where Space and Esc would no longer be the screen's.
+    void tabKeepsToTheScreen()
+    {
+        Window win;
+        QVERIFY(win.ready());
+        QVERIFY(win.openText());
+        QTRY_COMPARE(win.w.value(QStringLiteral("verseList"), "count").toInt(), 31);
+        const auto focused = [&win] {
+            QQuickItem *item = win.w.window->activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        const auto focusInScreen = [&win] {
+            const QQuickItem *screen = win.w.find(QStringLiteral("bibleTextScreen"));
+            for (const QQuickItem *i = win.w.window->activeFocusItem(); i; i = i->parentItem()) {
+                if (i == screen)
+                    return true;
+            }
+            return false;
+        };
+        const QStringList round{QStringLiteral("pickerButton"),     QStringLiteral("followToggle"),
+                                QStringLiteral("textSearchButton"), QStringLiteral("projectionButton"),
+                                QStringLiteral("closeTextButton"),  QStringLiteral("miniPrevious"),
+                                QStringLiteral("miniPlayPause"),    QStringLiteral("miniNext")};
+        QStringList visited;
+        for (int i = 0; i < 2 * round.size(); ++i) {
+            win.w.key(Qt::Key_Tab);
+            QVERIFY2(focusInScreen(), qPrintable(focused()));
+            visited.append(focused());
+        }
+        QCOMPARE(visited, round + round);
+        // And back the other way, round the first control.
+        win.w.key(Qt::Key_Backtab);
+        QCOMPARE(focused(), QStringLiteral("miniPlayPause"));
+        for (int i = 0; i < 6; ++i)
+            win.w.key(Qt::Key_Backtab);
+        QCOMPARE(focused(), QStringLiteral("pickerButton"));
+        win.w.key(Qt::Key_Backtab);
+        QCOMPARE(focused(), QStringLiteral("miniNext"));
+
+        // Enter presses the control the keys are on; Esc still closes.
+        win.w.key(Qt::Key_Backtab);
+        QCOMPARE(focused(), QStringLiteral("miniPlayPause"));
+        QVERIFY(win.app.mainEngine->playing());
+        win.w.key(Qt::Key_Return);
+        QTRY_VERIFY(!win.app.mainEngine->playing());
+        win.w.key(Qt::Key_Escape);
+        QTRY_VERIFY(!win.app.view().showText());
+    }
+
+    // The verse sheet speaks of a verse of the chapter it was opened on:
+    // when the next chapter starts by itself, it goes, rather than copy or
+    // play the verse of the same place in the new chapter.
+    void theVerseSheetGoesWithItsChapter()
+    {
+        Window win;
+        QVERIFY(win.ready());
+        QVERIFY(win.openText());
+        win.app.mainEngine->reportDuration(310000);
+        QTRY_VERIFY(win.w.shows(QStringLiteral("verseText_2")));
+        QVERIFY(win.w.click(QStringLiteral("verseText_2")));
+        QTRY_VERIFY(win.w.value(QStringLiteral("verseSheet"), "opened").toBool());
+        QVERIFY(win.w.text(QStringLiteral("verseSheetText")).contains(QStringLiteral("Let there be light")));
+
+        win.app.mainEngine->finish();
+        QTRY_COMPARE(win.shownId(), Window::id(1));
+        QTRY_VERIFY(!win.w.value(QStringLiteral("verseSheet"), "visible").toBool());
+        // The keys are the screen's again.
+        win.w.key(Qt::Key_Escape);
+        QTRY_VERIFY(!win.app.view().showText());
+    }
+
     void theTextTileOpensTheFollowedChapter()
     {
         Window win;

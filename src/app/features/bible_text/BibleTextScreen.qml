@@ -94,6 +94,15 @@ FocusScope {
         } else if (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier) {
             screen.playPause()
             event.accepted = true
+        } else if (event.key === Qt.Key_Backtab
+                   || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier))) {
+            // From the screen itself or its text, Tab would go on to the
+            // window under it: it goes round the screen's own controls.
+            miniPlayer.lastControl.forceActiveFocus(Qt.BacktabFocusReason)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Tab) {
+            topBar.firstControl.forceActiveFocus(Qt.TabFocusReason)
+            event.accepted = true
         }
     }
 
@@ -120,6 +129,7 @@ FocusScope {
             follow: screen.follow
             baseSize: screen.baseSize
             sizeFactor: screen.sizeFactor
+            backtabTarget: miniPlayer.lastControl
             onPickerRequested: picker.make().open()
             onFollowToggled: screen.follow = !screen.follow
             onSearchRequested: screen.openSearch()
@@ -204,7 +214,9 @@ FocusScope {
         }
 
         MiniPlayer {
+            id: miniPlayer
             Layout.fillWidth: true
+            tabTarget: topBar.firstControl
             // Nothing of the item before while a new chapter opens.
             positionMs: textController.positionKnown ? screen.positionMs : 0
             durationMs: textController.positionKnown ? screen.durationMs : 0
@@ -231,6 +243,16 @@ FocusScope {
                 if (screen)
                     screen.forceActiveFocus()
             })
+        }
+    }
+    // The sheet speaks of a verse of the chapter it was opened on: once
+    // another chapter comes, its index would copy or play from that
+    // chapter's verse instead.
+    Connections {
+        target: textController
+        enabled: verseSheet.active
+        function onChapterChanged() {
+            verseSheet.item.close()
         }
     }
     LazyLoader {

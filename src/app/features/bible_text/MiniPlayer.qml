@@ -15,6 +15,10 @@ Rectangle {
     signal playPause()
     signal previous()
     signal next()
+    // Where Tab goes from the bar's last button: it keeps to the screen
+    // instead of reaching the window hidden under it.
+    property Item tabTarget: null
+    readonly property Item lastControl: nextButton
 
     color: Theme.surface
     implicitHeight: slider.height + controls.height + 12
@@ -120,6 +124,18 @@ Rectangle {
                 color: playArea.pressed ? Qt.darker(Theme.accent, 1.2) : Theme.accent
                 Accessible.role: Accessible.Button
                 Accessible.onPressAction: bar.playPause()
+                activeFocusOnTab: true
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        if (!event.isAutoRepeat)
+                            bar.playPause()
+                        event.accepted = true
+                    }
+                }
+                FocusFrame {
+                    shown: playButton.activeFocus
+                    radius: width / 2
+                }
                 MaterialIcon {
                     objectName: "miniPlayPauseIcon"
                     anchors.fill: parent
@@ -134,7 +150,9 @@ Rectangle {
                 }
             }
             TextBarButton {
+                id: nextButton
                 objectName: "miniNext"
+                KeyNavigation.tab: bar.tabTarget
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "skip_next"
                 iconSize: Math.round(26 * bar.sizeFactor)

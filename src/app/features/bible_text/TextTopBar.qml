@@ -18,6 +18,10 @@ Rectangle {
     signal searchClosed()
     signal projectionRequested()
     signal closeRequested()
+    // Where Shift+Tab goes from the bar's first button: Tab keeps to the
+    // screen instead of reaching the window hidden under it.
+    property Item backtabTarget: null
+    readonly property Item firstControl: pickerButton
 
     color: Theme.pageBackground
     implicitHeight: Math.round(56 * sizeFactor)
@@ -38,7 +42,9 @@ Rectangle {
         spacing: 2
 
         TextBarButton {
+            id: pickerButton
             objectName: "pickerButton"
+            KeyNavigation.backtab: bar.backtabTarget
             iconName: "menu_book"
             iconSize: Math.round(24 * bar.sizeFactor)
             iconColor: Theme.accent

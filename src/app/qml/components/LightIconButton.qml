@@ -36,6 +36,13 @@ Rectangle {
         }
     }
 
+    // Only Tab gives it the keys (a click does not), so its focus is always
+    // one the user moved there and wants to see.
+    FocusFrame {
+        shown: button.activeFocus
+        radius: width / 2
+    }
+
     MaterialIcon {
         anchors.fill: parent
         name: button.iconName

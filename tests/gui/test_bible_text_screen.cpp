@@ -74,6 +74,29 @@ class TestBibleTextScreen : public QObject
     Q_OBJECT
 
 private slots:
+
+    // A seek far along (the slider, "play from here" elsewhere): the rows
+    // on the way are not built, and the marked verse must still come into
+    // sight, at a fifth of the height, or at the end for the last verses.
+    void followsAJumpAcrossUnbuiltVerses()
+    {
+        TextScreenHost host(bible());
+        timeGenesisOne();
+        QVERIFY(host.show());
+        host.setDuration(320000);
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QTRY_VERIFY(isCurrent(host, 0));
+        for (const int verse : {24, 10, 27}) {
+            host.report(verse * 10000 + 1000);
+            QTRY_COMPARE(host.controller()->currentVerse(), verse);
+            QTRY_VERIFY2(qAbs(placeInView(host, verse) - 0.2) < 0.03, qPrintable(QString::number(verse)));
+        }
+        host.report(301000);
+        QTRY_COMPARE(host.controller()->currentVerse(), 30);
+        QTRY_VERIFY(placeInView(host, 30) < 0.9);
+        QVERIFY(isCurrent(host, 30));
+    }
+
     void marksAndFollowsTheSpokenVerse_data()
     {
         QTest::addColumn<bool>("timed");

@@ -101,8 +101,18 @@ ListView {
         onFinished: {
             const index = list.refineIndex
             list.refineIndex = -1
-            if (index >= 0 && list.follow && list.itemAtIndex(list.controller.verses.rowOfVerse(index)))
-                list.scrollToVerse(index)
+            if (index < 0 || !list.follow)
+                return
+            const row = list.controller.verses.rowOfVerse(index)
+            if (row < 0)
+                return
+            // The place in proportion lands among the wrong verses wherever
+            // their heights differ from the average: after a jump of twenty
+            // verses the marked one could lie out of sight, unbuilt. Its row
+            // is brought to the edge of the view first.
+            if (!list.itemAtIndex(row))
+                list.positionViewAtIndex(row, ListView.Contain)
+            list.scrollToVerse(index)
         }
     }
 

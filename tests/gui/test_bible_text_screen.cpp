@@ -594,6 +594,44 @@ private slots:
         QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), 0.1);
     }
 
+    // A drag belongs to the chapter it began on: held at the end, it ends
+    // that chapter, and the next one starting under the still pressed
+    // slider is not dragged along (to its own end, and so on down the list).
+    void aDragStopsWithItsChapter()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        host.setDuration(200000);
+        host.report(10000);
+        QSignalSpy seek(host.screen, SIGNAL(seek(double)));
+        QQuickItem *slider = host.find(QStringLiteral("miniSlider"));
+        QVERIFY(slider);
+        const auto at = [&](double fraction) {
+            return slider->mapToScene(QPointF(slider->width() * fraction, slider->height() / 2)).toPoint();
+        };
+        QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, at(0.5));
+        QTest::mouseMove(host.window, at(0.99));
+        QCOMPARE(seek.count(), 2);
+
+        // The chapter ends; the next one reports its own time.
+        QVERIFY(host.setChapter(chapterOf(host, 1)));
+        host.setDuration(150000);
+        host.report(0);
+        QTest::mouseMove(host.window, at(0.995));
+        QTest::mouseMove(host.window, at(0.9));
+        QCOMPARE(seek.count(), 2);
+        QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), 0.0);
+        QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier, at(0.9));
+        QCOMPARE(seek.count(), 2);
+
+        // A new press is the new chapter's.
+        QTest::mousePress(host.window, Qt::LeftButton, Qt::NoModifier, at(0.5));
+        QCOMPARE(seek.count(), 3);
+        QVERIFY(qAbs(seek.last().first().toDouble() - 75000) < 150000 * 0.05);
+        QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier, at(0.5));
+    }
+
     // The screen's buttons never take the keys: after any of them is
     // clicked, Space still plays and pauses and Esc still closes.
     void buttonsLeaveTheKeysToTheScreen_data()

@@ -45,8 +45,9 @@ Rectangle {
         height: 24
         // 0 to 1. While the user holds it, the engine's reports do not pull
         // it back.
-        readonly property real value: seeker.pressed ? seeker.held : PlayerFormat.progressOf(bar.positionMs,
-                                                                                                bar.durationMs)
+        readonly property real value: seeker.pressed && !seeker.orphaned ? seeker.held
+                                                                         : PlayerFormat.progressOf(bar.positionMs,
+                                                                                                   bar.durationMs)
         readonly property bool pressed: seeker.pressed
         readonly property real handleSize: 12 * bar.sizeFactor
         // The handle's centre travels between its half-widths at the ends.
@@ -80,12 +81,26 @@ Rectangle {
             anchors.fill: parent
             preventStealing: true
             property real held: 0
+            // The item changed under the press (the duration is unknown
+            // while the next one opens): the rest of the drag is not its.
+            property bool orphaned: false
             function moveTo(x) {
                 held = Math.max(0, Math.min(1, (x - slider.handleSize / 2) / slider.travel))
-                if (bar.durationMs >= 1)
+                if (bar.durationMs >= 1 && !orphaned)
                     bar.seek(Math.round(held * bar.durationMs))
             }
-            onPressed: mouse => moveTo(mouse.x)
+            Connections {
+                target: bar
+                enabled: seeker.pressed
+                function onDurationMsChanged() {
+                    if (bar.durationMs < 1)
+                        seeker.orphaned = true
+                }
+            }
+            onPressed: mouse => {
+                orphaned = false
+                moveTo(mouse.x)
+            }
             onPositionChanged: mouse => moveTo(mouse.x)
         }
     }

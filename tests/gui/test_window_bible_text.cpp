@@ -101,12 +101,36 @@ private slots:
 
     // Tab goes round the screen's own controls, never on to the window
     // hidden under it, where Space and Esc would no longer be the screen's.
+    void tabKeepsToTheScreen_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::addColumn<QStringList>("round");
+        const QStringList mini{QStringLiteral("miniPrevious"), QStringLiteral("miniPlayPause"),
+                               QStringLiteral("miniNext")};
+        QTest::newRow("the title shown") << false
+                                         << QStringList{QStringLiteral("pickerButton"), QStringLiteral("followToggle"),
+                                                        QStringLiteral("textSearchButton"),
+                                                        QStringLiteral("projectionButton"),
+                                                        QStringLiteral("closeTextButton")}
+                                                + mini;
+        // From the field, which has the keys as the search opens.
+        QTest::newRow("the search open")
+            << true
+            << QStringList{QStringLiteral("closeSearchButton"), QStringLiteral("closeTextButton")} + mini
+                   + QStringList{QStringLiteral("pickerButton"), QStringLiteral("textSearchField")};
+    }
     void tabKeepsToTheScreen()
     {
+        QFETCH(bool, search);
+        QFETCH(QStringList, round);
         Window win;
         QVERIFY(win.ready());
         QVERIFY(win.openText());
         QTRY_COMPARE(win.w.value(QStringLiteral("verseList"), "count").toInt(), 31);
+        if (search) {
+            win.w.key(Qt::Key_F, Qt::ControlModifier);
+            QTRY_VERIFY(win.w.value(QStringLiteral("textSearchField"), "activeFocus").toBool());
+        }
         const auto focused = [&win] {
             QQuickItem *item = win.w.window->activeFocusItem();
             return item ? item->objectName() : QString();
@@ -119,10 +143,6 @@ private slots:
             }
             return false;
         };
-        const QStringList round{QStringLiteral("pickerButton"),     QStringLiteral("followToggle"),
-                                QStringLiteral("textSearchButton"), QStringLiteral("projectionButton"),
-                                QStringLiteral("closeTextButton"),  QStringLiteral("miniPrevious"),
-                                QStringLiteral("miniPlayPause"),    QStringLiteral("miniNext")};
         QStringList visited;
         for (int i = 0; i < 2 * round.size(); ++i) {
             win.w.key(Qt::Key_Tab);
@@ -130,22 +150,26 @@ private slots:
             visited.append(focused());
         }
         QCOMPARE(visited, round + round);
-        // And back the other way, round the first control.
-        win.w.key(Qt::Key_Backtab);
-        QCOMPARE(focused(), QStringLiteral("miniPlayPause"));
-        for (int i = 0; i < 6; ++i)
+        // And back the other way, round the first control to the last.
+        visited.clear();
+        for (int i = 0; i < round.size(); ++i) {
             win.w.key(Qt::Key_Backtab);
-        QCOMPARE(focused(), QStringLiteral("pickerButton"));
-        win.w.key(Qt::Key_Backtab);
-        QCOMPARE(focused(), QStringLiteral("miniNext"));
+            visited.prepend(focused());
+        }
+        QCOMPARE(visited, QStringList{round.last()} + round.first(round.size() - 1));
 
         // Enter presses the control the keys are on; Esc still closes.
-        win.w.key(Qt::Key_Backtab);
+        for (int i = 0; i < round.size() && focused() != QLatin1String("miniPlayPause"); ++i)
+            win.w.key(Qt::Key_Tab);
         QCOMPARE(focused(), QStringLiteral("miniPlayPause"));
         QVERIFY(win.app.mainEngine->playing());
         win.w.key(Qt::Key_Return);
         QTRY_VERIFY(!win.app.mainEngine->playing());
         win.w.key(Qt::Key_Escape);
+        if (search) {
+            QTRY_VERIFY(!win.w.shows(QStringLiteral("textSearchField")));
+            win.w.key(Qt::Key_Escape);
+        }
         QTRY_VERIFY(!win.app.view().showText());
     }
 

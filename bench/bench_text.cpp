@@ -11,6 +11,7 @@
 #include "app_services.h"
 #include "chapter_list_model.h"
 #include "features/bible_text/bible_text_controller.h"
+#include "features/bible_text/whole_bible_search.h"
 #include "font_warmup.h"
 #include "lumora_app_state.h"
 #include "main_window.h"
@@ -279,6 +280,14 @@ int search(int runs)
         },
         Qt::DirectConnection);
 
+    // The results are in the model as the search stops showing progress;
+    // the next frame swapped after that draws them. (Polling for the end
+    // would miss that frame when nothing else is drawn after it.)
+    QObject::connect(controller->search(), &WholeBibleSearch::searchingChanged, window, [&] {
+        if (!controller->search()->searching())
+            resultsShown = true;
+    });
+
     const QString query = QStringLiteral("god");
     // The first turn warms both alike (the file cache; the results view,
     // made when first wanted) and is printed apart.
@@ -294,7 +303,6 @@ int search(int runs)
         controller->toggleWholeBible(); // the search starts as when the pause ends
         waitUntil([&] { return !controller->search()->searching(); });
         const qint64 doneAt = clock.nsecsElapsed() / 1000;
-        resultsShown = true;
         waitUntil([&] { return shownAt >= 0; });
         qint64 gap = 0;
         qint64 previous = t0;

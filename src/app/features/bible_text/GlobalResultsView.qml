@@ -80,7 +80,10 @@ Item {
             // replaces them all.
             cacheBuffer: 0
             ScrollBar.vertical: ScrollBar {}
-            delegate: ItemDelegate {
+            // Plain items, not a control: a search can bring thousands of
+            // hits, and each page of them is made as the list is shown or
+            // scrolled.
+            delegate: Item {
                 id: hit
                 required property int index
                 required property string reference
@@ -88,43 +91,53 @@ Item {
                 required property var chapter
                 objectName: "globalResult_" + index
                 width: ListView.view.width
-                focusPolicy: Qt.NoFocus
-                leftPadding: 16
-                rightPadding: 16
-                topPadding: 10
-                bottomPadding: 10
-                contentItem: ColumnLayout {
-                    spacing: 4
-                    Text {
-                        objectName: "globalResultReference"
-                        text: hit.reference
-                        textFormat: Text.PlainText
-                        color: Theme.accent
-                        font.bold: true
-                        font.pixelSize: view.baseSize - 4
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: hit.html
-                        textFormat: Text.RichText
-                        color: Qt.rgba(1, 1, 1, 0.85)
-                        font.pixelSize: view.baseSize - 2
-                        wrapMode: Text.Wrap
-                    }
+                height: hitText.y + hitText.height + 10
+                Accessible.role: Accessible.Button
+                Accessible.name: hit.reference
+                Accessible.onPressAction: view.chapterChosen(hit.chapter)
+
+                Rectangle {
+                    anchors.fill: parent
+                    color: tap.pressed ? Qt.rgba(1, 1, 1, 0.08) : hover.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
                 }
-                background: Rectangle {
-                    color: hit.pressed ? Qt.rgba(1, 1, 1, 0.08) : hit.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
-                    Rectangle {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        anchors.leftMargin: 16
-                        anchors.rightMargin: 16
-                        height: 1
-                        color: Qt.rgba(1, 1, 1, 0.08)
-                    }
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    height: 1
+                    color: Qt.rgba(1, 1, 1, 0.08)
                 }
-                onClicked: view.chapterChosen(chapter)
+                Text {
+                    id: hitReference
+                    objectName: "globalResultReference"
+                    x: 16
+                    y: 10
+                    text: hit.reference
+                    textFormat: Text.PlainText
+                    color: Theme.accent
+                    font.bold: true
+                    font.pixelSize: view.baseSize - 4
+                }
+                Text {
+                    id: hitText
+                    x: 16
+                    y: hitReference.y + hitReference.height + 4
+                    width: hit.width - 32
+                    text: hit.html
+                    textFormat: Text.RichText
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                    font.pixelSize: view.baseSize - 2
+                    wrapMode: Text.Wrap
+                }
+                HoverHandler {
+                    id: hover
+                }
+                TapHandler {
+                    id: tap
+                    onTapped: view.chapterChosen(hit.chapter)
+                }
             }
         }
     }

@@ -85,6 +85,7 @@ private slots:
         QVERIFY(w.show(kButtons));
         QSignalSpy first(w.find<QObject>(QStringLiteral("first")), SIGNAL(clicked()));
         QSignalSpy second(w.find<QObject>(QStringLiteral("second")), SIGNAL(clicked()));
+        QSignalSpy bar(w.find<QObject>(QStringLiteral("barButton")), SIGNAL(clicked()));
         // Tab walks the buttons that take the focus, in order.
         w.key(Qt::Key_Tab);
         QTRY_VERIFY(w.value(QStringLiteral("first"), "activeFocus").toBool());
@@ -95,10 +96,14 @@ private slots:
         w.key(Qt::Key(key));
         QCOMPARE(second.count(), clicks);
         QCOMPARE(first.count(), clicks);
-        // The text screen's button is passed over: Tab comes back round.
+        // The text screen's button too (only a click leaves it without the
+        // keys); the disabled one is passed over and Tab comes back round.
+        w.key(Qt::Key_Tab);
+        QTRY_VERIFY(w.value(QStringLiteral("barButton"), "activeFocus").toBool());
+        w.key(Qt::Key(key));
+        QCOMPARE(bar.count(), clicks);
         w.key(Qt::Key_Tab);
         QTRY_VERIFY(w.value(QStringLiteral("first"), "activeFocus").toBool());
-        QVERIFY(!w.value(QStringLiteral("barButton"), "activeFocus").toBool());
     }
 
     void tooltipOnceThePointerRests_data()

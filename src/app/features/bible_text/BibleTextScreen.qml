@@ -239,20 +239,14 @@ FocusScope {
             item.baseSize = Qt.binding(() => screen.baseSize)
             item.playFrom.connect(ms => screen.playFrom(ms))
             item.copy.connect(() => textController.copyVerse(item.verseIndex))
+            // It speaks of a verse of the chapter it was opened on: once
+            // another chapter comes, its index would copy or play from that
+            // chapter's verse instead.
+            textController.chapterChanged.connect(item.close)
             item.closed.connect(() => {
                 if (screen)
                     screen.forceActiveFocus()
             })
-        }
-    }
-    // The sheet speaks of a verse of the chapter it was opened on: once
-    // another chapter comes, its index would copy or play from that
-    // chapter's verse instead.
-    Connections {
-        target: textController
-        enabled: verseSheet.active
-        function onChapterChanged() {
-            verseSheet.item.close()
         }
     }
     LazyLoader {

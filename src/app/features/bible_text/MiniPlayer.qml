@@ -137,6 +137,9 @@ Rectangle {
                 height: width
                 radius: width / 2
                 color: playArea.pressed ? Qt.darker(Theme.accent, 1.2) : Theme.accent
+                // The window's focus frame, drawn by the button itself.
+                border.width: activeFocus ? 3 : 0
+                border.color: Qt.rgba(1, 1, 1, 0.92)
                 Accessible.role: Accessible.Button
                 Accessible.onPressAction: bar.playPause()
                 activeFocusOnTab: true
@@ -146,10 +149,6 @@ Rectangle {
                             bar.playPause()
                         event.accepted = true
                     }
-                }
-                FocusFrame {
-                    shown: playButton.activeFocus
-                    radius: width / 2
                 }
                 MaterialIcon {
                     objectName: "miniPlayPauseIcon"

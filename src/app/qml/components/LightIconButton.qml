@@ -20,7 +20,15 @@ Rectangle {
     implicitWidth: iconSize + 20
     implicitHeight: iconSize + 20
     radius: width / 2
-    color: area.pressed ? Qt.rgba(1, 1, 1, 0.16) : area.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+    color: area.pressed ? Qt.rgba(1, 1, 1, 0.16)
+         : activeFocus ? Qt.rgba(1, 1, 1, 0.08)
+         : area.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+    // Only Tab gives it the keys (a click does not), so its focus is always
+    // one the user moved there and wants to see: the window's focus frame,
+    // drawn by the button itself rather than by one more item in every
+    // bar that is made while a screen opens.
+    border.width: activeFocus ? 3 : 0
+    border.color: Qt.rgba(1, 1, 1, 0.92)
     activeFocusOnTab: true
 
     Accessible.role: Accessible.Button
@@ -34,13 +42,6 @@ Rectangle {
                 button.clicked()
             event.accepted = true
         }
-    }
-
-    // Only Tab gives it the keys (a click does not), so its focus is always
-    // one the user moved there and wants to see.
-    FocusFrame {
-        shown: button.activeFocus
-        radius: width / 2
     }
 
     MaterialIcon {

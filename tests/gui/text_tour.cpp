@@ -122,6 +122,15 @@ void tour()
     check(waitFor([&] { return host.controller()->currentVerse() == 9; }), "verse 10 marked");
     shot(host, QStringLiteral("text_following"));
 
+    // The focus ring as Tab brings it: on the picker button, then, going
+    // back round, on the round play/pause.
+    QTest::keyClick(host.window, Qt::Key_Tab);
+    shot(host, QStringLiteral("text_tab_picker"));
+    QTest::keyClick(host.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(host.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    shot(host, QStringLiteral("text_tab_play_pause"));
+    qobject_cast<QQuickItem *>(host.screen)->forceActiveFocus();
+
     verseSheetShot(host, 9, QStringLiteral("text_verse_sheet_timed"));
     verseSheetShot(host, 10, QStringLiteral("text_verse_sheet_estimated"));
 

@@ -19,6 +19,15 @@ ChapterList bible() { return test::book(QStringLiteral("Битие"), 50, 0) + t
 
 BibleChapter chapterOf(const TextScreenHost &host, int row) { return host.chapters.chapters().at(row); }
 
+// The screen shown on the first chapter, 200 s long.
+bool showFirstChapter(TextScreenHost &host)
+{
+    if (!host.show() || !host.setChapter(chapterOf(host, 0)))
+        return false;
+    host.setDuration(200000);
+    return true;
+}
+
 // Genesis 1, every verse ten seconds long.
 void timeGenesisOne()
 {
@@ -521,9 +530,7 @@ private slots:
     void miniPlayerControls()
     {
         TextScreenHost host(bible());
-        QVERIFY(host.show());
-        QVERIFY(host.setChapter(chapterOf(host, 0)));
-        host.setDuration(200000);
+        QVERIFY(showFirstChapter(host));
         QSignalSpy playPause(host.screen, SIGNAL(playPause()));
         QSignalSpy previous(host.screen, SIGNAL(previous()));
         QSignalSpy next(host.screen, SIGNAL(next()));
@@ -570,9 +577,7 @@ private slots:
     {
         QFETCH(double, at);
         TextScreenHost host(bible());
-        QVERIFY(host.show());
-        QVERIFY(host.setChapter(chapterOf(host, 0)));
-        host.setDuration(200000);
+        QVERIFY(showFirstChapter(host));
         host.report(10000);
         QSignalSpy seek(host.screen, SIGNAL(seek(double)));
         QQuickItem *slider = host.find(QStringLiteral("miniSlider"));
@@ -600,9 +605,7 @@ private slots:
     void aDragStopsWithItsChapter()
     {
         TextScreenHost host(bible());
-        QVERIFY(host.show());
-        QVERIFY(host.setChapter(chapterOf(host, 0)));
-        host.setDuration(200000);
+        QVERIFY(showFirstChapter(host));
         host.report(10000);
         QSignalSpy seek(host.screen, SIGNAL(seek(double)));
         QQuickItem *slider = host.find(QStringLiteral("miniSlider"));
@@ -648,9 +651,7 @@ private slots:
     {
         QFETCH(QString, button);
         TextScreenHost host(bible());
-        QVERIFY(host.show());
-        QVERIFY(host.setChapter(chapterOf(host, 0)));
-        host.setDuration(200000);
+        QVERIFY(showFirstChapter(host));
         QSignalSpy playPause(host.screen, SIGNAL(playPause()));
         QSignalSpy closed(host.screen, SIGNAL(close()));
         QVERIFY(host.click(button));

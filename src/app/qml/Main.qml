@@ -239,7 +239,8 @@ ApplicationWindow {
                 objectName: "bibleTextOverlay"
                 anchors.fill: textOverlaySlot
                 active: textOverlaySlot.kind === "bibleText"
-                Component.onCompleted: setSource("qrc:/Lumora/WindowBibleText.qml", { appState: window.appState })
+                readonly property string address: "qrc:/Lumora/WindowBibleText.qml"
+                Component.onCompleted: setSource(address, { appState: window.appState })
                 // The screen's code is read once the window has settled, on
                 // the QML loader's thread, and kept: the first "Текст" then
                 // builds the screen at once instead of waiting for its files
@@ -248,7 +249,7 @@ ApplicationWindow {
                 Timer {
                     interval: 500
                     running: true
-                    onTriggered: bibleTextOverlay.prepared = Qt.createComponent("qrc:/Lumora/WindowBibleText.qml", Component.Asynchronous)
+                    onTriggered: bibleTextOverlay.prepared = Qt.createComponent(bibleTextOverlay.address, Component.Asynchronous)
                 }
                 Binding {
                     target: bibleTextOverlay.item

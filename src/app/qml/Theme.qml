@@ -14,6 +14,11 @@ QtObject {
     readonly property color worship: "#9C27B0"
     readonly property color bgm: "#26A69A"
     readonly property int themeAnimationMs: 200
+    // The mark of the control the keys are on (FocusFrame, and buttons
+    // that draw it as their own border).
+    readonly property color focusRing: Qt.rgba(1, 1, 1, 0.92)
+    readonly property int focusRingWidth: 3
+    readonly property color focusFill: Qt.rgba(1, 1, 1, 0.08)
 
     // Icons are drawn by ligature name from the Material Icons font. Where
     // the system lists the family it is used by name: loading the same file

@@ -138,8 +138,8 @@ Rectangle {
                 radius: width / 2
                 color: playArea.pressed ? Qt.darker(Theme.accent, 1.2) : Theme.accent
                 // The window's focus frame, drawn by the button itself.
-                border.width: activeFocus ? 3 : 0
-                border.color: Qt.rgba(1, 1, 1, 0.92)
+                border.width: activeFocus ? Theme.focusRingWidth : 0
+                border.color: Theme.focusRing
                 Accessible.role: Accessible.Button
                 Accessible.onPressAction: bar.playPause()
                 activeFocusOnTab: true

@@ -10,7 +10,7 @@ Rectangle {
     visible: shown
     z: 10
     radius: 8
-    color: Qt.rgba(1, 1, 1, 0.08)
-    border.width: 3
-    border.color: Qt.rgba(1, 1, 1, 0.92)
+    color: Theme.focusFill
+    border.width: Theme.focusRingWidth
+    border.color: Theme.focusRing
 }

@@ -21,14 +21,14 @@ Rectangle {
     implicitHeight: iconSize + 20
     radius: width / 2
     color: area.pressed ? Qt.rgba(1, 1, 1, 0.16)
-         : activeFocus ? Qt.rgba(1, 1, 1, 0.08)
+         : activeFocus ? Theme.focusFill
          : area.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
     // Only Tab gives it the keys (a click does not), so its focus is always
     // one the user moved there and wants to see: the window's focus frame,
     // drawn by the button itself rather than by one more item in every
     // bar that is made while a screen opens.
-    border.width: activeFocus ? 3 : 0
-    border.color: Qt.rgba(1, 1, 1, 0.92)
+    border.width: activeFocus ? Theme.focusRingWidth : 0
+    border.color: Theme.focusRing
     activeFocusOnTab: true
 
     Accessible.role: Accessible.Button

@@ -216,6 +216,29 @@ private slots:
         QTRY_VERIFY(host.isClosed(QStringLiteral("verseSheet")));
     }
 
+    // Opened while the chapter is still starting, the sheet offers to play
+    // from its verse as soon as the player knows the length.
+    void theSheetOffersPlayOnceTheLengthIsKnown()
+    {
+        TextScreenHost host(bible());
+        QVERIFY(test::writeVerseTimings(QStringLiteral("GEN"), 1, {{1, 0}, {2, 7.9}}));
+        QVERIFY(host.show());
+        QVERIFY(host.setChapter(chapterOf(host, 0)));
+        QTRY_VERIFY(host.shows(QStringLiteral("verseText_1")));
+        QVERIFY(host.click(QStringLiteral("verseText_1")));
+        QTRY_VERIFY(host.isOpen(QStringLiteral("verseSheet")));
+        QVERIFY(!host.shows(QStringLiteral("playFromHere")));
+
+        host.setDuration(310000);
+        host.report(0);
+        QTRY_VERIFY(host.shows(QStringLiteral("playFromHere")));
+        QCOMPARE(host.text(QStringLiteral("playFromHereSubtitle")), QStringLiteral("00:07"));
+        QSignalSpy playFrom(host.screen, SIGNAL(playFrom(double)));
+        QVERIFY(host.click(QStringLiteral("playFromHere")));
+        QCOMPARE(playFrom.count(), 1);
+        QCOMPARE(playFrom.first().first().toDouble(), 7000.0);
+    }
+
     // Opened with a click on a verse and closed with Esc, as a user does
     // one verse after another: Esc closes the sheet, not the screen.
     void verseSheetClosedByEscape()

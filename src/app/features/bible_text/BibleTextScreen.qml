@@ -49,7 +49,13 @@ FocusScope {
     function openVerseSheet(verseIndex) {
         const sheet = verseSheet.make()
         sheet.verseIndex = verseIndex
-        sheet.verse = textController.verseSheet(verseIndex)
+        // Kept up while open: a sheet opened before the player knew the
+        // chapter's length offers "Пусни от тук" once it does.
+        sheet.verse = Qt.binding(() => {
+            textController.durationMs
+            textController.positionKnown
+            return textController.verseSheet(sheet.verseIndex)
+        })
         sheet.open()
     }
 

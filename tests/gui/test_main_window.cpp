@@ -485,6 +485,24 @@ private slots:
         QVERIFY(glass->property("item").value<QObject *>());
     }
 
+    // The background picture is read once the first frame is out, and
+    // follows a change of picture after that.
+    void backgroundPictureFollowsTheFirstFrame()
+    {
+        GuiHarness gui(kByHand);
+        gui.state->view()->setShowTutorial(false);
+        auto *picture = findItem(gui, QStringLiteral("backgroundPicture"));
+        QVERIFY(picture);
+        QCOMPARE(picture->property("source").toUrl(), QUrl());
+        QTRY_COMPARE(picture->property("status").toInt(), 1 /* Image.Ready */);
+        QCOMPARE(picture->property("source").toUrl(), gui.state->view()->backgroundUrl());
+        QVERIFY(picture->property("source").toUrl().toString().endsWith(QStringLiteral("app_background1.jpg")));
+
+        gui.state->view()->setBackground(QStringLiteral("assets/app_background1-2.jpg"));
+        QTRY_VERIFY(picture->property("source").toUrl().toString().endsWith(QStringLiteral("app_background1-2.jpg")));
+        QTRY_COMPARE(picture->property("status").toInt(), 1 /* Image.Ready */);
+    }
+
     void menuEntries()
     {
         GuiHarness gui;

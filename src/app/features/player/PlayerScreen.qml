@@ -52,11 +52,21 @@ Item {
             id: picture
             objectName: "backgroundPicture"
             anchors.fill: parent
-            source: screen.backgroundUrl
+            // Read once the window's first frame is out: decoding and
+            // scaling the picture takes both cores for a while, and the
+            // first frame, drawn before an asynchronous picture is in
+            // anyway, would wait on them for nothing.
+            property bool wanted: false
+            source: wanted ? screen.backgroundUrl : ""
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             cache: false
             sourceSize.width: Math.max(screen.width, 1)
+            Connections {
+                target: screen.Window.window
+                enabled: !picture.wanted
+                function onFrameSwapped() { Qt.callLater(() => picture.wanted = true) }
+            }
         }
         // Darkest at the top and bottom so white text reads on any picture.
         Rectangle {

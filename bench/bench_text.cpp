@@ -107,6 +107,11 @@ struct FrameClock
     {
         cpuStartUs = threadCpuUs();
         clock.start();
+        // For a profile recorded on the wall clock (perf -k CLOCK_REALTIME):
+        // where the opening begins among the start's samples.
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        out << "start_realtime_ns=" << qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec << Qt::endl;
     }
 
     void watch(QQuickWindow *window, const char *label)

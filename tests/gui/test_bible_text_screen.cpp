@@ -588,7 +588,8 @@ private slots:
     }
 
     // A click on the slider seeks once, where it fell; while it is held the
-    // player's reports do not pull it back, and once let go it shows them.
+    // player's reports do not pull it back, and once let go it stays there
+    // until the player reports again.
     void miniSliderClickAndHold_data()
     {
         QTest::addColumn<double>("at");
@@ -617,7 +618,7 @@ private slots:
         QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), held);
         QTest::mouseRelease(host.window, Qt::LeftButton, Qt::NoModifier, point);
         QCOMPARE(seek.count(), 1);
-        QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), 0.75);
+        QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), held);
         host.report(20000);
         QCOMPARE(host.value(QStringLiteral("miniSlider"), "value").toDouble(), 0.1);
     }

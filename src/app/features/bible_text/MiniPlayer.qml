@@ -44,10 +44,10 @@ Rectangle {
         anchors.rightMargin: 12
         height: 24
         // 0 to 1. While the user holds it, the engine's reports do not pull
-        // it back.
-        readonly property real value: seeker.pressed && !seeker.orphaned ? seeker.held
-                                                                         : PlayerFormat.progressOf(bar.positionMs,
-                                                                                                   bar.durationMs)
+        // it back; once let go, it stays where it was let go until the next
+        // report, instead of showing the place reported before the seek.
+        readonly property real value: (seeker.pressed || seeker.settling) && !seeker.orphaned
+                                      ? seeker.held : PlayerFormat.progressOf(bar.positionMs, bar.durationMs)
         readonly property bool pressed: seeker.pressed
         readonly property real handleSize: 12 * bar.sizeFactor
         // The handle's centre travels between its half-widths at the ends.
@@ -84,6 +84,8 @@ Rectangle {
             // The item changed under the press (the duration is unknown
             // while the next one opens): the rest of the drag is not its.
             property bool orphaned: false
+            // Let go, and no report since.
+            property bool settling: false
             function moveTo(x) {
                 held = Math.max(0, Math.min(1, (x - slider.handleSize / 2) / slider.travel))
                 if (bar.durationMs >= 1 && !orphaned)
@@ -97,10 +99,19 @@ Rectangle {
                         seeker.orphaned = true
                 }
             }
+            Connections {
+                target: bar
+                enabled: seeker.settling
+                function onPositionMsChanged() { seeker.settling = false }
+                function onDurationMsChanged() { seeker.settling = false }
+            }
             onPressed: mouse => {
                 orphaned = false
+                settling = false
                 moveTo(mouse.x)
             }
+            onReleased: settling = !orphaned && bar.durationMs >= 1
+            onCanceled: settling = false
             onPositionChanged: mouse => moveTo(mouse.x)
         }
     }

@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "log_capture.h"
 #include "state/playback_failure.h"
+#include "wait.h"
 
 #include <QFile>
 
@@ -122,6 +123,63 @@ private slots:
         QTRY_COMPARE(posted.count(), 2);
         QVERIFY(!fx.playback().isPlaying());
         QCOMPARE(fx.state->notices()->last().text, notice);
+    }
+
+    // The user goes from a chapter on the machine to one whose link cannot
+    // be had. The window names the new chapter and says it cannot be
+    // loaded; the chapter before must not sound on under that name, whether
+    // it was paused (the play after the load would resume it) or playing.
+    void failedLoadSilencesTheItemBefore_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("wasPlaying");
+        for (const char *way : {"pick", "skip", "history"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 while paused").arg(QLatin1String(way))))
+                << QString::fromLatin1(way) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 while playing").arg(QLatin1String(way))))
+                << QString::fromLatin1(way) << true;
+        }
+    }
+
+    void failedLoadSilencesTheItemBefore()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, wasPlaying);
+        AppSetup setup;
+        setup.bible = ChapterList{localChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true; // no link for any file
+        AppFixture fx(setup);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        test::wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+        if (!wasPlaying) {
+            fx.playback().pause();
+            QTRY_VERIFY(!fx.playback().isPlaying());
+        }
+
+        QSignalSpy posted(fx.state->notices(), &Notices::posted);
+        if (way == QLatin1String("pick")) {
+            test::wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        } else if (way == QLatin1String("skip")) {
+            fx.playback().skipNext();
+            QTRY_COMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        } else {
+            const BibleChapter entry(QStringLiteral("x"), QString(), QStringLiteral("Изход"),
+                                     pcloudChapter(1).displayName(), QStringLiteral("Изход"), QString());
+            test::wait(fx.playback().playFromHistoryTask(entry, 12.0));
+        }
+        QCOMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        QTRY_COMPARE(posted.count(), 1);
+        QCOMPARE(fx.state->notices()->last().kind, NoticeKind::Error);
+        QVERIFY2(!fx.mainEngine->playing(), "the chapter before sounds under the new one's name");
+        QTRY_VERIFY(!fx.playback().isPlaying());
+
+        // Play pressed again says why once more and still plays nothing.
+        fx.playback().playPause();
+        QTRY_COMPARE(posted.count(), 2);
+        QVERIFY(!fx.mainEngine->playing());
+        QVERIFY(!fx.playback().isPlaying());
     }
 
     // A failure of an earlier pick that a newer one overtook says nothing.

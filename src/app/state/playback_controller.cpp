@@ -529,10 +529,17 @@ void PlaybackController::seekRelative(int seconds)
     startWatched(m_handler.seekRelative(seconds), QStringLiteral("[Handler] seek"));
 }
 
-void PlaybackController::skipNext() { startWatched(m_handler.skipToNext(), QStringLiteral("[Handler] skipToNext")); }
+void PlaybackController::skipNext()
+{
+    // The item a skip loads is one the user asked to hear, paused or not:
+    // if it cannot be had, the user is told.
+    m_askedLoad = m_handler.generation() + 1;
+    startWatched(m_handler.skipToNext(), QStringLiteral("[Handler] skipToNext"));
+}
 
 void PlaybackController::skipPrevious()
 {
+    m_askedLoad = m_handler.generation() + 1;
     startWatched(m_handler.skipToPrevious(), QStringLiteral("[Handler] skipToPrevious"));
 }
 

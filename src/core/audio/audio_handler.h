@@ -51,6 +51,8 @@ public:
     int currentIndex() const { return m_currentIndex; }
     int generation() const { return m_generation; }
     bool isStreaming() const { return m_isStreaming; }
+    // The newest load found nothing to open (play refuses until the next).
+    bool newestLoadFailed() const { return m_generation > 0 && m_failedLoad == m_generation; }
     std::optional<CurrentItem> currentItem() const { return m_currentItem; }
     QString currentItemId() const { return m_currentItem ? m_currentItem->id : QString(); }
     QString currentItemTitle() const { return m_currentItem ? m_currentItem->title : QString(); }
@@ -67,6 +69,8 @@ public:
     StreamSource *streamSource() const { return m_streamSource; }
 
     // --- transport ---
+    // Throws EngineError when the newest load failed: the engine may still
+    // hold the item before, which must not sound under the new one's name.
     QCoro::Task<> play();
     QCoro::Task<> pause();
     QCoro::Task<> seek(qint64 positionMs);
@@ -121,6 +125,11 @@ signals:
 private:
     void publishSessionState();
     void setStreaming(bool streaming);
+    // The newest load found nothing to open: the item before must not sound
+    // on under the new item's name, and play refuses until the next load.
+    void failLoad(int gen, const QString &itemId, const QString &reason);
+    // Throws EngineError when the newest load failed.
+    void refuseFailedLoad() const;
     void onProcessingState(EngineProcessingState state);
     void handleCompletion();
     void loadAndPlay(int index, int generationBefore);
@@ -141,6 +150,9 @@ private:
     bool m_isStreaming = false;
     int m_generation = 0;
     bool m_completionHandled = false;
+    // The load that failed last, and why; play refuses while it is the newest.
+    int m_failedLoad = 0;
+    QString m_failureReason;
     int m_startingPlays = 0;
     std::optional<CurrentItem> m_currentItem;
     QTimer *m_sleepTimer = nullptr;

@@ -361,6 +361,48 @@ private slots:
         QVERIFY(fx.playback().isPlaying());
     }
 
+    // The user picks a chapter, listens a little and pauses; a refresh of
+    // the library then ends (the start's slow listing, or the library
+    // screen's button). The paused chapter stays where the user left it:
+    // the play that follows goes on with it, not with the place saved
+    // before the pick, nor with the first chapter of a run that saved none.
+    void refreshWhilePausedKeepsThePick_data()
+    {
+        QTest::addColumn<QString>("savedName");
+        QTest::newRow("nothing saved yet") << QString();
+        QTest::newRow("another chapter saved") << QStringLiteral("Битие 02");
+    }
+
+    void refreshWhilePausedKeepsThePick()
+    {
+        QFETCH(QString, savedName);
+        AppFixture fx(localChapters(5));
+        if (!savedName.isEmpty()) {
+            fx.prefs().setString(SettingsKeys::lastChapterNameBible, savedName);
+            fx.prefs().setDouble(SettingsKeys::lastPositionBible, 7.0);
+        }
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(3, PlaybackSource::bible));
+        fx.mainEngine->reportPosition(10000);
+        fx.playback().pause();
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        const int opens = int(fx.mainEngine->opened.size());
+
+        QSignalSpy refreshed(&fx.lists(), &LibraryLists::refreshed);
+        fx.lists().refresh();
+        QVERIFY(refreshed.wait());
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.handler().currentItemId(), QStringLiteral("bible-3"));
+        QCOMPARE(fx.playback().currentIndex(), 3);
+        QCOMPARE(fx.mainEngine->opened.size(), opens);
+        QCOMPARE(fx.mainEngine->position(), 10000);
+
+        fx.playback().playPause();
+        QTRY_VERIFY(fx.playback().isPlaying());
+        QCOMPARE(fx.handler().currentItemId(), QStringLiteral("bible-3"));
+    }
+
     void speedBelongsToItsSource()
     {
         AppFixture fx(localChapters(3), localSongs(2));

@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace lumora {
 
@@ -72,8 +73,25 @@ void SessionKeeper::afterRefresh(int kinds)
         return;
     // While something plays, the handler already holds the new lists; so it
     // does between two items, when the next one is still opening to play.
-    if (!m_playback.isPlaying() && !m_handler.isStartingPlayback())
-        startWatched(restorePosition(), QStringLiteral("[_restorePosition]"));
+    if (m_playback.isPlaying() || m_handler.isStartingPlayback())
+        return;
+    // Nor does it move the user off an item chosen since the last restore
+    // and now paused: the place saved may be older than that choice (it is
+    // saved every few seconds, and not at all early in a run that had none).
+    if (holdsTheUsersItem())
+        return;
+    startWatched(restorePosition(), QStringLiteral("[_restorePosition]"));
+}
+
+bool SessionKeeper::holdsTheUsersItem() const
+{
+    if (m_handler.generation() <= m_restoredLoad || m_handler.newestLoadFailed())
+        return false;
+    const QString id = m_handler.currentItemId();
+    if (id.isEmpty())
+        return false;
+    const ChapterList &list = m_lists.forSource(m_playback.source());
+    return std::any_of(list.cbegin(), list.cend(), [&id](const BibleChapter &c) { return c.id() == id; });
 }
 
 QCoro::Task<> SessionKeeper::restorePosition()
@@ -146,6 +164,7 @@ QCoro::Task<> SessionKeeper::restorePosition()
     co_await m_handler.prefetchUrl(idx);
     if (overtaken() || !place())
         co_return;
+    m_restoredLoad = m_handler.generation() + 1;
     startWatched(m_handler.loadChapter(idx, pos), QStringLiteral("[Handler] loadChapter"));
 }
 

@@ -361,6 +361,43 @@ private slots:
         QVERIFY(fx.playback().isPlaying());
     }
 
+    // The user picks a chapter of pCloud while one of the machine plays and
+    // its link is slow: the chapter before sounds on meanwhile. Its
+    // position reports are not the new chapter's place: neither the saved
+    // place nor the history may put the new chapter at that second.
+    void placeNotSavedWhileThePickWaitsForItsLink()
+    {
+        AppSetup setup;
+        setup.bible = ChapterList{localChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        fx.mainMedia->anyLink = test::fixture(QStringLiteral("tone_2s.mp3"));
+        // A saved place: the progress is saved from the first report on.
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, localChapter(0).displayName());
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QVERIFY(fx.session().progressArmed());
+        wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+
+        fx.mainMedia->holdLinks = true;
+        fx.playback().select(1, Source::Bible);
+        QTRY_COMPARE(fx.mainMedia->asked.size(), 1);
+        QCOMPARE(fx.playback().currentChapterValue().id(), pcloudChapter(1).id());
+        fx.mainEngine->reportPosition(42000); // still the chapter before
+        QVERIFY(fx.prefs().doubleValue(SettingsKeys::lastPositionBible) != 42.0);
+        for (const HistoryEntry &row : fx.db().getHistory())
+            QVERIFY2(row.displayName != pcloudChapter(1).displayName(), "the new chapter saved at the old one's second");
+
+        // Once its own item is open, its reports are its place.
+        fx.mainMedia->releaseLinks();
+        QTRY_COMPARE(fx.mainEngine->current(), fx.mainMedia->anyLink);
+        QTRY_VERIFY(fx.mainEngine->playing());
+        fx.mainEngine->reportPosition(1500);
+        QCOMPARE(fx.prefs().stringValue(SettingsKeys::lastChapterNameBible), pcloudChapter(1).displayName());
+        QCOMPARE(fx.prefs().doubleValue(SettingsKeys::lastPositionBible), 1.5);
+    }
+
     // The user picks a chapter, listens a little and pauses; a refresh of
     // the library then ends (the start's slow listing, or the library
     // screen's button). The paused chapter stays where the user left it:

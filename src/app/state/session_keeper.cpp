@@ -174,9 +174,10 @@ void SessionKeeper::saveProgress()
     if (!chapter)
         return;
     // Only the place of the item the engine has open is saved: reports that
-    // still come from the item before (while a pick or a restore loads) would
-    // store one item's position under another's name.
-    if (m_handler.currentItemId() != chapter->id()
+    // still come from the item before (while a pick or a restore loads,
+    // waiting for its link, its copy or its open) would store one item's
+    // position under another's name.
+    if (m_handler.currentItemId() != chapter->id() || !m_handler.newestLoadOpen()
         || m_handler.engine()->processingState() == EngineProcessingState::loading)
         return;
     const double position = m_playback.positionSec();

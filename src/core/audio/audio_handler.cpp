@@ -126,6 +126,8 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         failLoad(gen, chapter.id(), reason);
         co_return;
     }
+    if (from != OpenedFrom::nothing && from != OpenedFrom::stale)
+        m_openedLoad = gen;
     if (from == OpenedFrom::downloadedCopy || from == OpenedFrom::localFile) {
         setStreaming(false);
     } else if (from == OpenedFrom::nothing) {

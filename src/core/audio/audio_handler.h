@@ -51,6 +51,8 @@ public:
     int currentIndex() const { return m_currentIndex; }
     int generation() const { return m_generation; }
     bool isStreaming() const { return m_isStreaming; }
+    // The newest load has opened its item: the engine's reports are its.
+    bool newestLoadOpen() const { return m_generation > 0 && m_openedLoad == m_generation; }
     // The newest load found nothing to open (play refuses until the next).
     bool newestLoadFailed() const { return m_generation > 0 && m_failedLoad == m_generation; }
     std::optional<CurrentItem> currentItem() const { return m_currentItem; }
@@ -152,6 +154,8 @@ private:
     bool m_completionHandled = false;
     // The load that failed last, and why; play refuses while it is the newest.
     int m_failedLoad = 0;
+    // The load that opened its item last.
+    int m_openedLoad = 0;
     QString m_failureReason;
     int m_startingPlays = 0;
     std::optional<CurrentItem> m_currentItem;

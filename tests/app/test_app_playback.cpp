@@ -335,6 +335,48 @@ private slots:
         QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-2"));
     }
 
+    // The song that plays leaves the list the window shows (hidden by the
+    // user, or gone from a new listing). It sounds on to its end; the
+    // window keeps naming it, marks no other row of the list as playing,
+    // and a favourite saved now is that song at its second.
+    void playingSongLeavesTheList_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("hidden") << QStringLiteral("hide");
+        QTest::newRow("gone from the listing") << QStringLiteral("replace");
+    }
+
+    void playingSongLeavesTheList()
+    {
+        QFETCH(QString, change);
+        AppFixture fx(localChapters(2), localSongs(4));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(1, PlaybackSource::worship)); // song-1
+        QVERIFY(fx.playback().isPlaying());
+        if (change == QLatin1String("hide"))
+            fx.lists().hideWorshipTrack(QStringLiteral("song-1"));
+        else
+            fx.lists().replace({localSong(0), localSong(2), localSong(3)}, PlaybackSource::worship);
+        QCOMPARE(fx.lists().allWorship().size(), 3);
+        QCOMPARE(fx.handler().currentItemId(), QStringLiteral("song-1"));
+        QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-1"));
+        QCOMPARE(fx.playback().currentIndex(), -1);
+        QVERIFY(fx.playback().isPlaying());
+
+        fx.mainEngine->reportPosition(7000);
+        fx.playback().saveFavorite();
+        const QList<FavoriteEntry> favs = fx.db().getFavorites();
+        QCOMPARE(favs.size(), 1);
+        QCOMPARE(favs.first().displayName, localSong(1).displayName());
+        QCOMPARE(favs.first().positionSeconds, 7.0);
+
+        // A pick afterwards names its own song again.
+        wait(fx.playback().selectChapter(0, PlaybackSource::worship));
+        QCOMPARE(fx.playback().currentIndex(), 0);
+        QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-0"));
+    }
+
     // A refresh of the library that lands between two chapters (the next
     // one still opening, nothing sounding for that moment) leaves the
     // playback going on instead of restoring the saved chapter paused.

@@ -93,6 +93,8 @@ const ChapterList &PlaybackController::activePlaylist() const { return m_lists.f
 
 std::optional<BibleChapter> PlaybackController::currentChapter() const
 {
+    if (m_offList)
+        return m_offList;
     const ChapterList &list = activePlaylist();
     if (m_currentIndex < 0 || m_currentIndex >= list.size())
         return std::nullopt;
@@ -199,6 +201,21 @@ void PlaybackController::onListsChanged()
     // that whatever it loads next (a skip, the next item at an end) is the
     // item the window names; it keeps the item it has by its id.
     handActiveList();
+    // An item that left the list keeps its number in the handler, where
+    // another item now stands: the window goes on naming the item itself.
+    const std::optional<CurrentItem> item = m_handler.currentItem();
+    if (item && item->source == m_source && (m_currentIndex >= 0 || m_offList)) {
+        const ChapterList &list = activePlaylist();
+        const QString &id = item->id;
+        const auto at = std::find_if(list.cbegin(), list.cend(), [&id](const BibleChapter &c) { return c.id() == id; });
+        if (at == list.cend()) {
+            m_offList = item->chapter;
+            m_currentIndex = -1;
+        } else if (m_offList) {
+            // Back in the list: its row is current again.
+            setCurrentIndex(int(at - list.cbegin()));
+        }
+    }
     emit currentChanged();
 }
 
@@ -213,6 +230,7 @@ void PlaybackController::updateStreaming()
 
 void PlaybackController::setCurrentIndex(int index)
 {
+    m_offList.reset();
     m_currentIndex = index;
     emit currentChanged();
 }

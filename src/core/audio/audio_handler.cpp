@@ -87,7 +87,7 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         onIndexChanged(index);
 
     const BibleChapter chapter = m_playlist.at(index);
-    m_currentItem = CurrentItem{chapter.id(), titleFor(chapter, m_source)};
+    m_currentItem = CurrentItem{chapter.id(), titleFor(chapter, m_source), chapter, m_source};
     emit currentItemChanged();
 
     logLine(QStringLiteral(

@@ -22,6 +22,10 @@ struct CurrentItem
 {
     QString id;
     QString title;
+    // The item itself and the kind of list it was loaded from: it may leave
+    // that list while it plays.
+    BibleChapter chapter;
+    PlaybackSource source = PlaybackSource::bible;
 };
 
 // The one playback controller of the main player: holds the list being

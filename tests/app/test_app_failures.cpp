@@ -133,7 +133,7 @@ private slots:
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("wasPlaying");
-        for (const char *way : {"pick", "skip", "history"}) {
+        for (const char *way : {"pick", "skip", "history", "favourite"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 while paused").arg(QLatin1String(way))))
                 << QString::fromLatin1(way) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 while playing").arg(QLatin1String(way))))
@@ -164,10 +164,12 @@ private slots:
         } else if (way == QLatin1String("skip")) {
             fx.playback().skipNext();
             QTRY_COMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
-        } else {
+        } else if (way == QLatin1String("history")) {
             const BibleChapter entry(QStringLiteral("x"), QString(), QStringLiteral("Изход"),
                                      pcloudChapter(1).displayName(), QStringLiteral("Изход"), QString());
             test::wait(fx.playback().playFromHistoryTask(entry, 12.0));
+        } else {
+            test::wait(fx.playback().playFavoriteTask(pcloudChapter(1), 12.0));
         }
         QCOMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
         QTRY_COMPARE(posted.count(), 1);

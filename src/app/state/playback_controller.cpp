@@ -392,9 +392,11 @@ QCoro::Task<> PlaybackController::playFavoriteTask(BibleChapter chapter, double 
     const int index = int(activePlaylist().indexOf(chapter));
     if (index < 0)
         co_return;
-    startWatched(loadThenPlay(index, seconds), QStringLiteral("[Handler] playFavorite"));
+    // Shown as playing before the load starts: a load that fails at once
+    // sets it back, and must not be overridden after.
     setIsPlaying(true);
     m_view.setTabIndex(0);
+    startWatched(loadThenPlay(index, seconds), QStringLiteral("[Handler] playFavorite"));
 }
 
 void PlaybackController::playFromHistory(const BibleChapter &chapter, double seconds)

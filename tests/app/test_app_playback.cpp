@@ -429,7 +429,8 @@ private slots:
         fx.mainEngine->reportPosition(42000); // still the chapter before
         QVERIFY(fx.prefs().doubleValue(SettingsKeys::lastPositionBible) != 42.0);
         for (const HistoryEntry &row : fx.db().getHistory())
-            QVERIFY2(row.displayName != pcloudChapter(1).displayName(), "the new chapter saved at the old one's second");
+            QVERIFY2(row.displayName != pcloudChapter(1).displayName(),
+                     "the new chapter saved at the old one's second");
 
         // Once its own item is open, its reports are its place.
         fx.mainMedia->releaseLinks();

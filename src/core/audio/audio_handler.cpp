@@ -126,8 +126,6 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         failLoad(gen, chapter.id(), reason);
         co_return;
     }
-    if (from != OpenedFrom::nothing && from != OpenedFrom::stale)
-        m_openedLoad = gen;
     if (from == OpenedFrom::downloadedCopy || from == OpenedFrom::localFile) {
         setStreaming(false);
     } else if (from == OpenedFrom::nothing) {
@@ -147,7 +145,8 @@ void BibleAudioHandler::failLoad(int gen, const QString &itemId, const QString &
     // Nothing new was opened, so the engine still holds the item before;
     // left playing, or resumed by the next play, it would sound while the
     // window names the item that failed.
-    startWatched(m_engine->pause(), QStringLiteral("[Handler] pause"));
+    if (m_engine->playing())
+        startWatched(m_engine->pause(), QStringLiteral("[Handler] pause"));
     emit loadFailed(itemId, reason);
 }
 
@@ -183,6 +182,10 @@ OpenRequest BibleAudioHandler::openRequest(const BibleChapter &chapter, int gen,
     r.rememberLink = [self](qint64 fileId, const QString &link) {
         if (self)
             self->rememberUrl(fileId, link);
+    };
+    r.onOpening = [self, gen] {
+        if (self)
+            self->m_engineLoad = gen;
     };
     r.onLocalCopyFailed = [self](const LocalCopyFailure &failure) {
         if (!self)

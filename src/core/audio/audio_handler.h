@@ -55,8 +55,10 @@ public:
     int currentIndex() const { return m_currentIndex; }
     int generation() const { return m_generation; }
     bool isStreaming() const { return m_isStreaming; }
-    // The newest load has opened its item: the engine's reports are its.
-    bool newestLoadOpen() const { return m_generation > 0 && m_openedLoad == m_generation; }
+    // The newest load has handed its item to the engine (not still waiting
+    // for its link or its copy): once the engine's open is done, what it
+    // reports is that item's.
+    bool newestLoadAtEngine() const { return m_generation > 0 && m_engineLoad == m_generation; }
     // The newest load found nothing to open (play refuses until the next).
     bool newestLoadFailed() const { return m_generation > 0 && m_failedLoad == m_generation; }
     std::optional<CurrentItem> currentItem() const { return m_currentItem; }
@@ -158,8 +160,8 @@ private:
     bool m_completionHandled = false;
     // The load that failed last, and why; play refuses while it is the newest.
     int m_failedLoad = 0;
-    // The load that opened its item last.
-    int m_openedLoad = 0;
+    // The load that handed its item to the engine last.
+    int m_engineLoad = 0;
     QString m_failureReason;
     int m_startingPlays = 0;
     std::optional<CurrentItem> m_currentItem;

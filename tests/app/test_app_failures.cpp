@@ -2,6 +2,7 @@
 // state and the log, over the test engine and over libmpv with no device.
 #include "app_fixture.h"
 #include "log_capture.h"
+#include "settings/settings_keys.h"
 #include "state/playback_failure.h"
 #include "wait.h"
 
@@ -182,6 +183,48 @@ private slots:
         QTRY_COMPARE(posted.count(), 2);
         QVERIFY(!fx.mainEngine->playing());
         QVERIFY(!fx.playback().isPlaying());
+    }
+
+    // An item of pCloud could not be had when it was loaded (the server did
+    // not answer): the restored chapter at start, or one the user picked.
+    // The link can be had now; the play pressed then tries the item again,
+    // from the second it was to start at, instead of refusing for good.
+    void playTriesAFailedItemAgain_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<qint64>("startMs");
+        QTest::newRow("restored at start") << false << qint64(12000);
+        QTest::newRow("picked") << true << qint64(0);
+    }
+
+    void playTriesAFailedItemAgain()
+    {
+        QFETCH(bool, picked);
+        QFETCH(qint64, startMs);
+        AppSetup setup;
+        setup.bible = ChapterList{pcloudChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true; // no link for any file yet
+        AppFixture fx(setup);
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, pcloudChapter(1).displayName());
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 12.0);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QSignalSpy posted(fx.state->notices(), &Notices::posted);
+        if (picked) {
+            test::wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+            QTRY_COMPARE(posted.count(), 1);
+        }
+        QCOMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        QVERIFY(fx.mainEngine->opened.isEmpty());
+
+        const QString link = test::fixture(QStringLiteral("tone_20s.mp3"));
+        fx.mainMedia->anyLink = link;
+        fx.playback().playPause();
+        QTRY_VERIFY(fx.mainEngine->playing());
+        QCOMPARE(fx.mainEngine->opened, QStringList{link});
+        QCOMPARE(fx.mainEngine->position(), startMs);
+        QCOMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        QVERIFY(fx.playback().isPlaying());
     }
 
     // A failure of an earlier pick that a newer one overtook says nothing.

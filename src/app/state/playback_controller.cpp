@@ -533,8 +533,28 @@ void PlaybackController::play()
 {
     // A play the user asks for again is answered again.
     m_failureToldFor = -1;
+    // The item could not be had when it was loaded (no answer from the
+    // server, a file not there yet): the play tries it again, as the user
+    // expects once the cause is gone, instead of refusing for good.
+    if (m_handler.newestLoadFailed() && !m_offList) {
+        startWatched(retryThenPlay(), QStringLiteral("[Handler] play"));
+        return;
+    }
     m_askedLoad = m_handler.generation();
     startWatched(playOrSay(), QStringLiteral("[Handler] play"));
+}
+
+QCoro::Task<> PlaybackController::retryThenPlay()
+{
+    QPointer<PlaybackController> self(this);
+    m_askedLoad = m_handler.generation() + 1;
+    auto loading = m_handler.retryFailedLoad();
+    const int load = m_handler.generation();
+    co_await std::move(loading);
+    // A newer pick plays (or says why not) for itself.
+    if (!self || m_handler.generation() != load)
+        co_return;
+    co_await playOrSay();
 }
 
 void PlaybackController::pause() { startWatched(m_handler.pause(), QStringLiteral("[Handler] pause")); }

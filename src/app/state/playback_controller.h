@@ -162,6 +162,8 @@ private:
     QCoro::Task<bool> playOrSay();
     // True when no newer load overtook this one.
     QCoro::Task<bool> loadNewest(int index, double seekSeconds);
+    // The item that could not be had is loaded again, then played.
+    QCoro::Task<> retryThenPlay();
     void onPosition(qint64 ms);
     void onListsChanged();
     void updateStreaming();

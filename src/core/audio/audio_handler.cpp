@@ -82,6 +82,7 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
 
     m_completionHandled = false;
     const int gen = ++m_generation;
+    m_loadSeekSeconds = seekSeconds;
     m_currentIndex = index;
     if (onIndexChanged)
         onIndexChanged(index);
@@ -154,6 +155,13 @@ void BibleAudioHandler::refuseFailedLoad() const
 {
     if (newestLoadFailed())
         throw EngineError(m_failureReason.toStdString());
+}
+
+QCoro::Task<> BibleAudioHandler::retryFailedLoad()
+{
+    if (!newestLoadFailed())
+        co_return;
+    co_await loadChapter(m_currentIndex, m_loadSeekSeconds);
 }
 
 void BibleAudioHandler::setStreaming(bool streaming)

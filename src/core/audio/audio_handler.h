@@ -67,6 +67,9 @@ public:
 
     // Never throws: every failure inside is logged.
     QCoro::Task<> loadChapter(int index, double seekSeconds = 0);
+    // Loads again the item whose load failed last, from the second it was
+    // to start at; does nothing unless that load is still the newest.
+    QCoro::Task<> retryFailedLoad();
     QCoro::Task<> prefetchUrl(int index);
     void clearUrlCache();
     int urlCacheSize() const;
@@ -160,6 +163,8 @@ private:
     bool m_completionHandled = false;
     // The load that failed last, and why; play refuses while it is the newest.
     int m_failedLoad = 0;
+    // The second the newest load was to start at.
+    double m_loadSeekSeconds = 0;
     // The load that handed its item to the engine last.
     int m_engineLoad = 0;
     QString m_failureReason;

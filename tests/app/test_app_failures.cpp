@@ -227,6 +227,29 @@ private slots:
         QVERIFY(fx.playback().isPlaying());
     }
 
+    // A chapter plays to its end and the next one cannot be had: the user,
+    // who was listening, is told why nothing follows, as after a pick.
+    void nextAfterAnEndThatCannotBeHadIsSaid()
+    {
+        AppSetup setup;
+        setup.bible = ChapterList{localChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true; // no link for any file
+        AppFixture fx(setup);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        test::wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+        QSignalSpy posted(fx.state->notices(), &Notices::posted);
+        fx.mainEngine->finish();
+        QTRY_COMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        QTRY_COMPARE(posted.count(), 1);
+        const Notice shown = fx.state->notices()->last();
+        QCOMPARE(shown.kind, NoticeKind::Error);
+        QVERIFY2(shown.text.contains(pcloudChapter(1).displayName()), qPrintable(shown.text));
+        QVERIFY(!fx.mainEngine->playing());
+        QVERIFY(!fx.playback().isPlaying());
+    }
+
     // A failure of an earlier pick that a newer one overtook says nothing.
     void overtakenFailureIsSilent()
     {

@@ -156,7 +156,8 @@ void PlaybackController::onFailure(const QString &itemId, const QString &reason)
 {
     // A load nobody asked to hear (the chapter restored at start, before
     // pCloud has answered) is only logged; the play pressed later says it.
-    const bool asked = m_isPlaying || m_handler.generation() == m_askedLoad;
+    // The next item after an end is one the user listens for.
+    const bool asked = m_isPlaying || m_handler.generation() == m_askedLoad || m_handler.isStartingPlayback();
     setIsPlaying(false);
     m_music.followMainPlayer(false, m_source);
     if (!asked)

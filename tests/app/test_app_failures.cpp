@@ -2,7 +2,9 @@
 // state and the log, over the test engine and over libmpv with no device.
 #include "app_fixture.h"
 #include "log_capture.h"
+#include "settings/settings_keys.h"
 #include "state/playback_failure.h"
+#include "wait.h"
 
 #include <QFile>
 
@@ -122,6 +124,130 @@ private slots:
         QTRY_COMPARE(posted.count(), 2);
         QVERIFY(!fx.playback().isPlaying());
         QCOMPARE(fx.state->notices()->last().text, notice);
+    }
+
+    // The user goes from a chapter on the machine to one whose link cannot
+    // be had. The window names the new chapter and says it cannot be
+    // loaded; the chapter before must not sound on under that name, whether
+    // it was paused (the play after the load would resume it) or playing.
+    void failedLoadSilencesTheItemBefore_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("wasPlaying");
+        for (const char *way : {"pick", "skip", "history", "favourite"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 while paused").arg(QLatin1String(way))))
+                << QString::fromLatin1(way) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 while playing").arg(QLatin1String(way))))
+                << QString::fromLatin1(way) << true;
+        }
+    }
+
+    void failedLoadSilencesTheItemBefore()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, wasPlaying);
+        AppSetup setup;
+        setup.bible = ChapterList{localChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true; // no link for any file
+        AppFixture fx(setup);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        test::wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+        if (!wasPlaying) {
+            fx.playback().pause();
+            QTRY_VERIFY(!fx.playback().isPlaying());
+        }
+
+        QSignalSpy posted(fx.state->notices(), &Notices::posted);
+        if (way == QLatin1String("pick")) {
+            test::wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        } else if (way == QLatin1String("skip")) {
+            fx.playback().skipNext();
+            QTRY_COMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        } else if (way == QLatin1String("history")) {
+            const BibleChapter entry(QStringLiteral("x"), QString(), QStringLiteral("Изход"),
+                                     pcloudChapter(1).displayName(), QStringLiteral("Изход"), QString());
+            test::wait(fx.playback().playFromHistoryTask(entry, 12.0));
+        } else {
+            test::wait(fx.playback().playFavoriteTask(pcloudChapter(1), 12.0));
+        }
+        QCOMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        QTRY_COMPARE(posted.count(), 1);
+        QCOMPARE(fx.state->notices()->last().kind, NoticeKind::Error);
+        QVERIFY2(!fx.mainEngine->playing(), "the chapter before sounds under the new one's name");
+        QTRY_VERIFY(!fx.playback().isPlaying());
+
+        // Play pressed again says why once more and still plays nothing.
+        fx.playback().playPause();
+        QTRY_COMPARE(posted.count(), 2);
+        QVERIFY(!fx.mainEngine->playing());
+        QVERIFY(!fx.playback().isPlaying());
+    }
+
+    // An item of pCloud could not be had when it was loaded (the server did
+    // not answer): the restored chapter at start, or one the user picked.
+    // The link can be had now; the play pressed then tries the item again,
+    // from the second it was to start at, instead of refusing for good.
+    void playTriesAFailedItemAgain_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<qint64>("startMs");
+        QTest::newRow("restored at start") << false << qint64(12000);
+        QTest::newRow("picked") << true << qint64(0);
+    }
+
+    void playTriesAFailedItemAgain()
+    {
+        QFETCH(bool, picked);
+        QFETCH(qint64, startMs);
+        AppSetup setup;
+        setup.bible = ChapterList{pcloudChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true; // no link for any file yet
+        AppFixture fx(setup);
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, pcloudChapter(1).displayName());
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 12.0);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QSignalSpy posted(fx.state->notices(), &Notices::posted);
+        if (picked) {
+            test::wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+            QTRY_COMPARE(posted.count(), 1);
+        }
+        QCOMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        QVERIFY(fx.mainEngine->opened.isEmpty());
+
+        const QString link = test::fixture(QStringLiteral("tone_20s.mp3"));
+        fx.mainMedia->anyLink = link;
+        fx.playback().playPause();
+        QTRY_VERIFY(fx.mainEngine->playing());
+        QCOMPARE(fx.mainEngine->opened, QStringList{link});
+        QCOMPARE(fx.mainEngine->position(), startMs);
+        QCOMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        QVERIFY(fx.playback().isPlaying());
+    }
+
+    // A chapter plays to its end and the next one cannot be had: the user,
+    // who was listening, is told why nothing follows, as after a pick.
+    void nextAfterAnEndThatCannotBeHadIsSaid()
+    {
+        AppSetup setup;
+        setup.bible = ChapterList{localChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true; // no link for any file
+        AppFixture fx(setup);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        test::wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+        QSignalSpy posted(fx.state->notices(), &Notices::posted);
+        fx.mainEngine->finish();
+        QTRY_COMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        QTRY_COMPARE(posted.count(), 1);
+        const Notice shown = fx.state->notices()->last();
+        QCOMPARE(shown.kind, NoticeKind::Error);
+        QVERIFY2(shown.text.contains(pcloudChapter(1).displayName()), qPrintable(shown.text));
+        QVERIFY(!fx.mainEngine->playing());
+        QVERIFY(!fx.playback().isPlaying());
     }
 
     // A failure of an earlier pick that a newer one overtook says nothing.

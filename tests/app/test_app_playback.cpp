@@ -335,6 +335,48 @@ private slots:
         QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-2"));
     }
 
+    // The song that plays leaves the list the window shows (hidden by the
+    // user, or gone from a new listing). It sounds on to its end; the
+    // window keeps naming it, marks no other row of the list as playing,
+    // and a favourite saved now is that song at its second.
+    void playingSongLeavesTheList_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("hidden") << QStringLiteral("hide");
+        QTest::newRow("gone from the listing") << QStringLiteral("replace");
+    }
+
+    void playingSongLeavesTheList()
+    {
+        QFETCH(QString, change);
+        AppFixture fx(localChapters(2), localSongs(4));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(1, PlaybackSource::worship)); // song-1
+        QVERIFY(fx.playback().isPlaying());
+        if (change == QLatin1String("hide"))
+            fx.lists().hideWorshipTrack(QStringLiteral("song-1"));
+        else
+            fx.lists().replace({localSong(0), localSong(2), localSong(3)}, PlaybackSource::worship);
+        QCOMPARE(fx.lists().allWorship().size(), 3);
+        QCOMPARE(fx.handler().currentItemId(), QStringLiteral("song-1"));
+        QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-1"));
+        QCOMPARE(fx.playback().currentIndex(), -1);
+        QVERIFY(fx.playback().isPlaying());
+
+        fx.mainEngine->reportPosition(7000);
+        fx.playback().saveFavorite();
+        const QList<FavoriteEntry> favs = fx.db().getFavorites();
+        QCOMPARE(favs.size(), 1);
+        QCOMPARE(favs.first().displayName, localSong(1).displayName());
+        QCOMPARE(favs.first().positionSeconds, 7.0);
+
+        // A pick afterwards names its own song again.
+        wait(fx.playback().selectChapter(0, PlaybackSource::worship));
+        QCOMPARE(fx.playback().currentIndex(), 0);
+        QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-0"));
+    }
+
     // A refresh of the library that lands between two chapters (the next
     // one still opening, nothing sounding for that moment) leaves the
     // playback going on instead of restoring the saved chapter paused.
@@ -359,6 +401,86 @@ private slots:
         QCOMPARE(fx.mainEngine->current(), localChapter(1).audioUriStr());
         QCOMPARE(fx.handler().currentIndex(), 1);
         QVERIFY(fx.playback().isPlaying());
+    }
+
+    // The user picks a chapter of pCloud while one of the machine plays and
+    // its link is slow: the chapter before sounds on meanwhile. Its
+    // position reports are not the new chapter's place: neither the saved
+    // place nor the history may put the new chapter at that second.
+    void placeNotSavedWhileThePickWaitsForItsLink()
+    {
+        AppSetup setup;
+        setup.bible = ChapterList{localChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        fx.mainMedia->anyLink = test::fixture(QStringLiteral("tone_2s.mp3"));
+        // A saved place: the progress is saved from the first report on.
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, localChapter(0).displayName());
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QVERIFY(fx.session().progressArmed());
+        wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+
+        fx.mainMedia->holdLinks = true;
+        fx.playback().select(1, Source::Bible);
+        QTRY_COMPARE(fx.mainMedia->asked.size(), 1);
+        QCOMPARE(fx.playback().currentChapterValue().id(), pcloudChapter(1).id());
+        fx.mainEngine->reportPosition(42000); // still the chapter before
+        QVERIFY(fx.prefs().doubleValue(SettingsKeys::lastPositionBible) != 42.0);
+        for (const HistoryEntry &row : fx.db().getHistory())
+            QVERIFY2(row.displayName != pcloudChapter(1).displayName(),
+                     "the new chapter saved at the old one's second");
+
+        // Once its own item is open, its reports are its place.
+        fx.mainMedia->releaseLinks();
+        QTRY_COMPARE(fx.mainEngine->current(), fx.mainMedia->anyLink);
+        QTRY_VERIFY(fx.mainEngine->playing());
+        fx.mainEngine->reportPosition(1500);
+        QCOMPARE(fx.prefs().stringValue(SettingsKeys::lastChapterNameBible), pcloudChapter(1).displayName());
+        QCOMPARE(fx.prefs().doubleValue(SettingsKeys::lastPositionBible), 1.5);
+    }
+
+    // The user picks a chapter, listens a little and pauses; a refresh of
+    // the library then ends (the start's slow listing, or the library
+    // screen's button). The paused chapter stays where the user left it:
+    // the play that follows goes on with it, not with the place saved
+    // before the pick, nor with the first chapter of a run that saved none.
+    void refreshWhilePausedKeepsThePick_data()
+    {
+        QTest::addColumn<QString>("savedName");
+        QTest::newRow("nothing saved yet") << QString();
+        QTest::newRow("another chapter saved") << QStringLiteral("Битие 02");
+    }
+
+    void refreshWhilePausedKeepsThePick()
+    {
+        QFETCH(QString, savedName);
+        AppFixture fx(localChapters(5));
+        if (!savedName.isEmpty()) {
+            fx.prefs().setString(SettingsKeys::lastChapterNameBible, savedName);
+            fx.prefs().setDouble(SettingsKeys::lastPositionBible, 7.0);
+        }
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(3, PlaybackSource::bible));
+        fx.mainEngine->reportPosition(10000);
+        fx.playback().pause();
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        const int opens = int(fx.mainEngine->opened.size());
+
+        QSignalSpy refreshed(&fx.lists(), &LibraryLists::refreshed);
+        fx.lists().refresh();
+        QVERIFY(refreshed.wait());
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.handler().currentItemId(), QStringLiteral("bible-3"));
+        QCOMPARE(fx.playback().currentIndex(), 3);
+        QCOMPARE(fx.mainEngine->opened.size(), opens);
+        QCOMPARE(fx.mainEngine->position(), 10000);
+
+        fx.playback().playPause();
+        QTRY_VERIFY(fx.playback().isPlaying());
+        QCOMPARE(fx.handler().currentItemId(), QStringLiteral("bible-3"));
     }
 
     void speedBelongsToItsSource()

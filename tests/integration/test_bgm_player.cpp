@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <optional>
 
 using namespace lumora;
 using lumora::test::FakeStreamSource;
@@ -294,6 +295,61 @@ private slots:
         wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
         QVERIFY(p.isCurrentlyPlaying());
         QCOMPARE(engine->opened.size(), 1);
+    }
+
+    // A track is on its way (the next one after an end, or one the user
+    // picked) when the background music is told to be quiet: the Bible
+    // pauses, a worship song starts, or the user switches it off. The
+    // track opens, but nothing sounds on its own.
+    void quietWhileATrackLoads_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("quiet");
+        for (const char *way : {"next", "pick"}) {
+            for (const char *quiet : {"main paused", "worship", "switched off"}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(way), QLatin1String(quiet))))
+                    << QString::fromLatin1(way) << QString::fromLatin1(quiet);
+            }
+        }
+    }
+
+    void quietWhileATrackLoads()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, quiet);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        // Track b sounds under the Bible.
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        wait(p.playTrack(1));
+        QVERIFY(p.isCurrentlyPlaying());
+        QCOMPARE(engine->current(), QStringLiteral("http://b"));
+
+        engine->holdOpens = true;
+        std::optional<QCoro::Task<>> picking;
+        if (way == QLatin1String("next"))
+            engine->finish(); // b ends; a comes next
+        else
+            picking.emplace(p.playTrack(0));
+        QTRY_COMPARE(engine->pendingOpens(), 1);
+        QVERIFY(p.isLoading());
+
+        if (quiet == QLatin1String("main paused"))
+            wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
+        else if (quiet == QLatin1String("worship"))
+            wait(p.syncWithMainPlayer(true, PlaybackSource::worship));
+        else
+            wait(p.setEnabled(false));
+        const int plays = engine->plays;
+        engine->holdOpens = false;
+        engine->release();
+        if (picking)
+            wait(std::move(*picking));
+        QTRY_VERIFY(!p.isLoading());
+        QCOMPARE(engine->current(), QStringLiteral("http://a"));
+        QCOMPARE(engine->plays, plays);
+        QVERIFY(!p.isCurrentlyPlaying());
     }
 
     void playTrackWithWorshipOnlyChooses()

@@ -93,6 +93,8 @@ const ChapterList &PlaybackController::activePlaylist() const { return m_lists.f
 
 std::optional<BibleChapter> PlaybackController::currentChapter() const
 {
+    if (m_offList)
+        return m_offList;
     const ChapterList &list = activePlaylist();
     if (m_currentIndex < 0 || m_currentIndex >= list.size())
         return std::nullopt;
@@ -154,7 +156,8 @@ void PlaybackController::onFailure(const QString &itemId, const QString &reason)
 {
     // A load nobody asked to hear (the chapter restored at start, before
     // pCloud has answered) is only logged; the play pressed later says it.
-    const bool asked = m_isPlaying || m_handler.generation() == m_askedLoad;
+    // The next item after an end is one the user listens for.
+    const bool asked = m_isPlaying || m_handler.generation() == m_askedLoad || m_handler.isStartingPlayback();
     setIsPlaying(false);
     m_music.followMainPlayer(false, m_source);
     if (!asked)
@@ -199,6 +202,21 @@ void PlaybackController::onListsChanged()
     // that whatever it loads next (a skip, the next item at an end) is the
     // item the window names; it keeps the item it has by its id.
     handActiveList();
+    // An item that left the list keeps its number in the handler, where
+    // another item now stands: the window goes on naming the item itself.
+    const std::optional<CurrentItem> item = m_handler.currentItem();
+    if (item && item->source == m_source && (m_currentIndex >= 0 || m_offList)) {
+        const ChapterList &list = activePlaylist();
+        const QString &id = item->id;
+        const auto at = std::find_if(list.cbegin(), list.cend(), [&id](const BibleChapter &c) { return c.id() == id; });
+        if (at == list.cend()) {
+            m_offList = item->chapter;
+            m_currentIndex = -1;
+        } else if (m_offList) {
+            // Back in the list: its row is current again.
+            setCurrentIndex(int(at - list.cbegin()));
+        }
+    }
     emit currentChanged();
 }
 
@@ -213,6 +231,7 @@ void PlaybackController::updateStreaming()
 
 void PlaybackController::setCurrentIndex(int index)
 {
+    m_offList.reset();
     m_currentIndex = index;
     emit currentChanged();
 }
@@ -374,9 +393,11 @@ QCoro::Task<> PlaybackController::playFavoriteTask(BibleChapter chapter, double 
     const int index = int(activePlaylist().indexOf(chapter));
     if (index < 0)
         co_return;
-    startWatched(loadThenPlay(index, seconds), QStringLiteral("[Handler] playFavorite"));
+    // Shown as playing before the load starts: a load that fails at once
+    // sets it back, and must not be overridden after.
     setIsPlaying(true);
     m_view.setTabIndex(0);
+    startWatched(loadThenPlay(index, seconds), QStringLiteral("[Handler] playFavorite"));
 }
 
 void PlaybackController::playFromHistory(const BibleChapter &chapter, double seconds)
@@ -513,8 +534,28 @@ void PlaybackController::play()
 {
     // A play the user asks for again is answered again.
     m_failureToldFor = -1;
+    // The item could not be had when it was loaded (no answer from the
+    // server, a file not there yet): the play tries it again, as the user
+    // expects once the cause is gone, instead of refusing for good.
+    if (m_handler.newestLoadFailed() && !m_offList) {
+        startWatched(retryThenPlay(), QStringLiteral("[Handler] play"));
+        return;
+    }
     m_askedLoad = m_handler.generation();
     startWatched(playOrSay(), QStringLiteral("[Handler] play"));
+}
+
+QCoro::Task<> PlaybackController::retryThenPlay()
+{
+    QPointer<PlaybackController> self(this);
+    m_askedLoad = m_handler.generation() + 1;
+    auto loading = m_handler.retryFailedLoad();
+    const int load = m_handler.generation();
+    co_await std::move(loading);
+    // A newer pick plays (or says why not) for itself.
+    if (!self || m_handler.generation() != load)
+        co_return;
+    co_await playOrSay();
 }
 
 void PlaybackController::pause() { startWatched(m_handler.pause(), QStringLiteral("[Handler] pause")); }
@@ -529,10 +570,17 @@ void PlaybackController::seekRelative(int seconds)
     startWatched(m_handler.seekRelative(seconds), QStringLiteral("[Handler] seek"));
 }
 
-void PlaybackController::skipNext() { startWatched(m_handler.skipToNext(), QStringLiteral("[Handler] skipToNext")); }
+void PlaybackController::skipNext()
+{
+    // The item a skip loads is one the user asked to hear, paused or not:
+    // if it cannot be had, the user is told.
+    m_askedLoad = m_handler.generation() + 1;
+    startWatched(m_handler.skipToNext(), QStringLiteral("[Handler] skipToNext"));
+}
 
 void PlaybackController::skipPrevious()
 {
+    m_askedLoad = m_handler.generation() + 1;
     startWatched(m_handler.skipToPrevious(), QStringLiteral("[Handler] skipToPrevious"));
 }
 

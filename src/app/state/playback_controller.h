@@ -162,6 +162,8 @@ private:
     QCoro::Task<bool> playOrSay();
     // True when no newer load overtook this one.
     QCoro::Task<bool> loadNewest(int index, double seekSeconds);
+    // The item that could not be had is loaded again, then played.
+    QCoro::Task<> retryThenPlay();
     void onPosition(qint64 ms);
     void onListsChanged();
     void updateStreaming();
@@ -204,6 +206,10 @@ private:
     int m_failureToldFor = -1;
     // The load the user asked to hear (a pick, a play).
     int m_askedLoad = -1;
+    // The item the handler holds after it left the active list (hidden,
+    // gone from a listing or a folder): still the one that sounds and is
+    // named, while no row of the list is current.
+    std::optional<BibleChapter> m_offList;
 };
 
 } // namespace lumora

@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace lumora {
 
@@ -72,8 +73,25 @@ void SessionKeeper::afterRefresh(int kinds)
         return;
     // While something plays, the handler already holds the new lists; so it
     // does between two items, when the next one is still opening to play.
-    if (!m_playback.isPlaying() && !m_handler.isStartingPlayback())
-        startWatched(restorePosition(), QStringLiteral("[_restorePosition]"));
+    if (m_playback.isPlaying() || m_handler.isStartingPlayback())
+        return;
+    // Nor does it move the user off an item chosen since the last restore
+    // and now paused: the place saved may be older than that choice (it is
+    // saved every few seconds, and not at all early in a run that had none).
+    if (holdsTheUsersItem())
+        return;
+    startWatched(restorePosition(), QStringLiteral("[_restorePosition]"));
+}
+
+bool SessionKeeper::holdsTheUsersItem() const
+{
+    if (m_handler.generation() <= m_restoredLoad || m_handler.newestLoadFailed())
+        return false;
+    const QString id = m_handler.currentItemId();
+    if (id.isEmpty())
+        return false;
+    const ChapterList &list = m_lists.forSource(m_playback.source());
+    return std::any_of(list.cbegin(), list.cend(), [&id](const BibleChapter &c) { return c.id() == id; });
 }
 
 QCoro::Task<> SessionKeeper::restorePosition()
@@ -146,6 +164,7 @@ QCoro::Task<> SessionKeeper::restorePosition()
     co_await m_handler.prefetchUrl(idx);
     if (overtaken() || !place())
         co_return;
+    m_restoredLoad = m_handler.generation() + 1;
     startWatched(m_handler.loadChapter(idx, pos), QStringLiteral("[Handler] loadChapter"));
 }
 
@@ -155,9 +174,10 @@ void SessionKeeper::saveProgress()
     if (!chapter)
         return;
     // Only the place of the item the engine has open is saved: reports that
-    // still come from the item before (while a pick or a restore loads) would
-    // store one item's position under another's name.
-    if (m_handler.currentItemId() != chapter->id()
+    // still come from the item before (while a pick or a restore loads,
+    // waiting for its link, its copy or its open) would store one item's
+    // position under another's name.
+    if (m_handler.currentItemId() != chapter->id() || !m_handler.newestLoadAtEngine()
         || m_handler.engine()->processingState() == EngineProcessingState::loading)
         return;
     const double position = m_playback.positionSec();

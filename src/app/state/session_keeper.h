@@ -60,6 +60,9 @@ signals:
 
 private:
     void afterRefresh(int kinds);
+    // Something the user chose (a pick, a skip, the next item after an end)
+    // stands loaded and paused in the list as it is now.
+    bool holdsTheUsersItem() const;
 
     BibleAudioHandler &m_handler;
     SettingsStore &m_prefs;
@@ -73,6 +76,8 @@ private:
     bool m_progressArmed = false;
     int m_restores = 0;
     int m_restoring = 0;
+    // The load the last restore started; a newer one is the user's.
+    int m_restoredLoad = 0;
     std::optional<QDateTime> m_lastSaveTime;
 };
 

@@ -82,12 +82,13 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
 
     m_completionHandled = false;
     const int gen = ++m_generation;
+    m_loadSeekSeconds = seekSeconds;
     m_currentIndex = index;
     if (onIndexChanged)
         onIndexChanged(index);
 
     const BibleChapter chapter = m_playlist.at(index);
-    m_currentItem = CurrentItem{chapter.id(), titleFor(chapter, m_source)};
+    m_currentItem = CurrentItem{chapter.id(), titleFor(chapter, m_source), chapter, m_source};
     emit currentItemChanged();
 
     logLine(QStringLiteral(
@@ -100,7 +101,7 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
 
     // Otherwise the item has nowhere to come from; the engine keeps what it had.
     if (!chapter.isLocal() && !chapter.hasPCloudFile()) {
-        emit loadFailed(chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
+        failLoad(gen, chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
         co_return;
     }
     setStreaming(!chapter.isLocal());
@@ -123,19 +124,44 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
     if (failure) {
         const QString reason = OpenRule::errorText(failure);
         logLine(QStringLiteral("[Handler] loadChapter ERROR: ") + reason);
-        emit loadFailed(chapter.id(), reason);
+        failLoad(gen, chapter.id(), reason);
         co_return;
     }
     if (from == OpenedFrom::downloadedCopy || from == OpenedFrom::localFile) {
         setStreaming(false);
     } else if (from == OpenedFrom::nothing) {
         if (chapter.isLocal()) {
-            emit loadFailed(chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
+            failLoad(gen, chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
         } else {
             logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
-            emit loadFailed(chapter.id(), QStringLiteral("no stream link for ") + chapter.displayName());
+            failLoad(gen, chapter.id(), QStringLiteral("no stream link for ") + chapter.displayName());
         }
     }
+}
+
+void BibleAudioHandler::failLoad(int gen, const QString &itemId, const QString &reason)
+{
+    m_failedLoad = gen;
+    m_failureReason = reason;
+    // Nothing new was opened, so the engine still holds the item before;
+    // left playing, or resumed by the next play, it would sound while the
+    // window names the item that failed.
+    if (m_engine->playing())
+        startWatched(m_engine->pause(), QStringLiteral("[Handler] pause"));
+    emit loadFailed(itemId, reason);
+}
+
+void BibleAudioHandler::refuseFailedLoad() const
+{
+    if (newestLoadFailed())
+        throw EngineError(m_failureReason.toStdString());
+}
+
+QCoro::Task<> BibleAudioHandler::retryFailedLoad()
+{
+    if (!newestLoadFailed())
+        co_return;
+    co_await loadChapter(m_currentIndex, m_loadSeekSeconds);
 }
 
 void BibleAudioHandler::setStreaming(bool streaming)
@@ -164,6 +190,10 @@ OpenRequest BibleAudioHandler::openRequest(const BibleChapter &chapter, int gen,
     r.rememberLink = [self](qint64 fileId, const QString &link) {
         if (self)
             self->rememberUrl(fileId, link);
+    };
+    r.onOpening = [self, gen] {
+        if (self)
+            self->m_engineLoad = gen;
     };
     r.onLocalCopyFailed = [self](const LocalCopyFailure &failure) {
         if (!self)
@@ -305,8 +335,9 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
     QPointer<BibleAudioHandler> self(this);
     const auto starting = countStartingPlay(self, m_startingPlays);
     co_await loadChapter(index);
-    // A load the user started meanwhile wins: only ours may play.
-    if (!self || m_generation != generationBefore + 1)
+    // A load the user started meanwhile wins: only ours may play. A load
+    // that failed has said so, and the item before stays silent.
+    if (!self || m_generation != generationBefore + 1 || newestLoadFailed())
         co_return;
     try {
         co_await m_engine->play();
@@ -319,7 +350,11 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
     }
 }
 
-QCoro::Task<> BibleAudioHandler::play() { co_await m_engine->play(); }
+QCoro::Task<> BibleAudioHandler::play()
+{
+    refuseFailedLoad();
+    co_await m_engine->play();
+}
 
 QCoro::Task<> BibleAudioHandler::pause() { co_await m_engine->pause(); }
 
@@ -337,9 +372,11 @@ QCoro::Task<> BibleAudioHandler::skipToNext()
         co_return;
     QPointer<BibleAudioHandler> self(this);
     const auto starting = countStartingPlay(self, m_startingPlays);
+    const int gen = m_generation + 1;
     co_await loadChapter(m_currentIndex + 1);
-    if (self)
-        co_await m_engine->play();
+    // A newer load plays (or not) for itself.
+    if (self && isCurrent(gen))
+        co_await play();
 }
 
 QCoro::Task<> BibleAudioHandler::skipToPrevious()
@@ -348,9 +385,11 @@ QCoro::Task<> BibleAudioHandler::skipToPrevious()
         co_return;
     QPointer<BibleAudioHandler> self(this);
     const auto starting = countStartingPlay(self, m_startingPlays);
+    const int gen = m_generation + 1;
     co_await loadChapter(m_currentIndex - 1);
-    if (self)
-        co_await m_engine->play();
+    // A newer load plays (or not) for itself.
+    if (self && isCurrent(gen))
+        co_await play();
 }
 
 QCoro::Task<> BibleAudioHandler::setSpeed(double rate) { co_await m_engine->setSpeed(rate); }

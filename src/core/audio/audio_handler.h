@@ -22,6 +22,10 @@ struct CurrentItem
 {
     QString id;
     QString title;
+    // The item itself and the kind of list it was loaded from: it may leave
+    // that list while it plays.
+    BibleChapter chapter;
+    PlaybackSource source = PlaybackSource::bible;
 };
 
 // The one playback controller of the main player: holds the list being
@@ -51,12 +55,21 @@ public:
     int currentIndex() const { return m_currentIndex; }
     int generation() const { return m_generation; }
     bool isStreaming() const { return m_isStreaming; }
+    // The newest load has handed its item to the engine (not still waiting
+    // for its link or its copy): once the engine's open is done, what it
+    // reports is that item's.
+    bool newestLoadAtEngine() const { return m_generation > 0 && m_engineLoad == m_generation; }
+    // The newest load found nothing to open (play refuses until the next).
+    bool newestLoadFailed() const { return m_generation > 0 && m_failedLoad == m_generation; }
     std::optional<CurrentItem> currentItem() const { return m_currentItem; }
     QString currentItemId() const { return m_currentItem ? m_currentItem->id : QString(); }
     QString currentItemTitle() const { return m_currentItem ? m_currentItem->title : QString(); }
 
     // Never throws: every failure inside is logged.
     QCoro::Task<> loadChapter(int index, double seekSeconds = 0);
+    // Loads again the item whose load failed last, from the second it was
+    // to start at; does nothing unless that load is still the newest.
+    QCoro::Task<> retryFailedLoad();
     QCoro::Task<> prefetchUrl(int index);
     void clearUrlCache();
     int urlCacheSize() const;
@@ -67,6 +80,8 @@ public:
     StreamSource *streamSource() const { return m_streamSource; }
 
     // --- transport ---
+    // Throws EngineError when the newest load failed: the engine may still
+    // hold the item before, which must not sound under the new one's name.
     QCoro::Task<> play();
     QCoro::Task<> pause();
     QCoro::Task<> seek(qint64 positionMs);
@@ -121,6 +136,11 @@ signals:
 private:
     void publishSessionState();
     void setStreaming(bool streaming);
+    // The newest load found nothing to open: the item before must not sound
+    // on under the new item's name, and play refuses until the next load.
+    void failLoad(int gen, const QString &itemId, const QString &reason);
+    // Throws EngineError when the newest load failed.
+    void refuseFailedLoad() const;
     void onProcessingState(EngineProcessingState state);
     void handleCompletion();
     void loadAndPlay(int index, int generationBefore);
@@ -141,6 +161,13 @@ private:
     bool m_isStreaming = false;
     int m_generation = 0;
     bool m_completionHandled = false;
+    // The load that failed last, and why; play refuses while it is the newest.
+    int m_failedLoad = 0;
+    // The second the newest load was to start at.
+    double m_loadSeekSeconds = 0;
+    // The load that handed its item to the engine last.
+    int m_engineLoad = 0;
+    QString m_failureReason;
     int m_startingPlays = 0;
     std::optional<CurrentItem> m_currentItem;
     QTimer *m_sleepTimer = nullptr;

@@ -119,6 +119,7 @@ QCoro::Task<> BgmPlayer::setEnabled(bool enabled)
         m_prefs->setBool(SettingsKeys::bgmEnabled, enabled);
     emit stateChanged();
     if (!enabled) {
+        ++m_quietCalls;
         try {
             co_await m_engine->pause();
         } catch (const std::exception &e) {
@@ -174,8 +175,10 @@ QCoro::Task<> BgmPlayer::syncWithMainPlayer(bool mainPlaying, PlaybackSource sou
                 }
                 co_await m_engine->play();
             }
-        } else if (m_engine->playing()) {
-            co_await m_engine->pause();
+        } else {
+            ++m_quietCalls;
+            if (m_engine->playing())
+                co_await m_engine->pause();
         }
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[BGM] syncWithMainPlayer error: ") + what(e));
@@ -189,6 +192,7 @@ QCoro::Task<> BgmPlayer::togglePause()
     QPointer<BgmPlayer> self(this);
     try {
         if (m_engine->playing()) {
+            ++m_quietCalls;
             m_userPaused = true;
             emit stateChanged();
             co_await m_engine->pause();
@@ -234,10 +238,13 @@ QCoro::Task<> BgmPlayer::playNext()
 QCoro::Task<> BgmPlayer::loadCurrentAndPlay()
 {
     QPointer<BgmPlayer> self(this);
+    const int quiet = m_quietCalls;
     auto loading = loadCurrent();
     const bool opened = co_await std::move(loading);
-    // Only the newest load plays: a pick made meanwhile has its own.
-    if (!self || !opened)
+    // Only the newest load plays: a pick made meanwhile has its own. Nor
+    // does it start when the music was told to be quiet meanwhile: no later
+    // report of the main player would pause it again.
+    if (!self || !opened || m_quietCalls != quiet)
         co_return;
     try {
         co_await m_engine->play();

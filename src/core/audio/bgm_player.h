@@ -108,6 +108,10 @@ private:
     bool m_mainPlaying = false;
     int m_loadGeneration = 0;
     bool m_loading = false; // the newest load is still in flight
+    // Counts every word to be quiet (the Bible paused or gone to a song, the
+    // music switched off or paused by hand); a track that loaded meanwhile
+    // does not start by itself.
+    int m_quietCalls = 0;
 };
 
 } // namespace lumora

@@ -34,6 +34,8 @@ enum class Step { opened, stale, failed };
 // newest is only the sign of being replaced.
 QCoro::Task<Step> tryFile(OpenRequest r, QString path, std::exception_ptr *error)
 {
+    if (r.onOpening)
+        r.onOpening();
     try {
         auto opening = r.engine->setFilePath(path);
         co_await std::move(opening);
@@ -164,6 +166,8 @@ QCoro::Task<OpenedFrom> open(OpenRequest r)
             r.rememberLink(fileId, link);
     }
 
+    if (r.onOpening)
+        r.onOpening();
     auto opening = r.engine->setUrl(link, r.seekMs);
     co_await std::move(opening);
     if (!alive(r) || !r.source)

@@ -49,6 +49,9 @@ struct OpenRequest
     std::function<QString(qint64)> cachedLink; // empty when none
     std::function<void(qint64, QString)> rememberLink;
     std::function<void(LocalCopyFailure)> onLocalCopyFailed;
+    // The engine is about to be asked to open the item: from here on what
+    // it reports (once the open is done) is this item's.
+    std::function<void()> onOpening;
 };
 
 // The one rule for what to open, shared by the main and the background

@@ -218,6 +218,25 @@ private slots:
         QCOMPARE(fileBytes(LyricsService().filePath(kSongId)), QStringLiteral("Първа").toUtf8());
     }
 
+    // The question was asked about the song that was playing; once the next
+    // song has started, an answer must not delete that one's lyrics.
+    void aDeleteQuestionDoesNotOutliveItsSong()
+    {
+        Editor e(QStringLiteral("Първа"));
+        QVERIFY(e.ok);
+        LyricsService().save(kOtherId, QStringLiteral("Втора"));
+        QVERIFY(e.w.click(QStringLiteral("lyricsEdit")));
+        QVERIFY(e.w.click(QStringLiteral("lyricsDelete")));
+        QTRY_VERIFY(e.w.value(QStringLiteral("lyricsDeleteDialog"), "opened").toBool());
+        e.w.window->setProperty("songId", kOtherId);
+        QTRY_VERIFY(!e.w.value(QStringLiteral("lyricsDeleteDialog"), "visible").toBool());
+        // Even a press that lands where "Изтрий" was deletes nothing.
+        e.w.click(QStringLiteral("deleteDialogConfirm"));
+        QCOMPARE(fileBytes(LyricsService().filePath(kOtherId)), QStringLiteral("Втора").toUtf8());
+        QCOMPARE(fileBytes(LyricsService().filePath(kSongId)), QStringLiteral("Първа").toUtf8());
+        QCOMPARE(e.controller()->text(), QStringLiteral("Втора"));
+    }
+
     void aFailedWriteKeepsTheTextAndSaysSo()
     {
         Editor e(std::nullopt);

@@ -70,6 +70,48 @@ private slots:
         QTRY_VERIFY(!win.w.find(QStringLiteral("lyricsEditor")));
     }
 
+    // The song's lyrics being typed over the window: the window grows into
+    // the television layout, which has no lyrics, and back. The typing is
+    // still there, unsaved, and nothing was written to the song's file.
+    void resizingIntoTheTelevisionLayoutKeepsUnsavedLyrics()
+    {
+        Window win;
+        QVERIFY(win.ready());
+        win.w.window->resize(420, 700);
+        const BibleChapter song = test::localSong(1);
+        LyricsService().save(song.id(), QStringLiteral("Свят"));
+        win.app.playback().select(1, Source::Worship);
+        QTRY_COMPARE(win.app.handler().currentItemId(), song.id());
+        win.app.view().setShowText(true);
+        QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsEdit")));
+        QVERIFY(win.w.click(QStringLiteral("lyricsEdit")));
+        QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsField")));
+        QVERIFY(win.w.click(QStringLiteral("lyricsField"), QPointF(40, 30)));
+        win.w.key(Qt::Key_End, Qt::ControlModifier);
+        win.w.typeText(QStringLiteral(" amen"));
+        QCOMPARE(win.w.text(QStringLiteral("lyricsField")), QStringLiteral("Свят amen"));
+
+        win.w.window->resize(1280, 800);
+        QTRY_VERIFY(win.w.shows(QStringLiteral("tvLayout")));
+        QVERIFY(!win.w.find(QStringLiteral("lyricsEditor")));
+        win.w.window->resize(420, 700);
+        QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsEditor")));
+        QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsField")));
+        QCOMPARE(win.w.text(QStringLiteral("lyricsField")), QStringLiteral("Свят amen"));
+        QVERIFY(win.w.value(QStringLiteral("lyricsSave"), "enabled").toBool());
+        QCOMPARE(LyricsService().load(song.id()), std::optional<QString>(QStringLiteral("Свят")));
+
+        // Saved now, it is the song's; a later opening shows it in view mode.
+        QVERIFY(win.w.click(QStringLiteral("lyricsSave")));
+        QVERIFY(!win.w.shows(QStringLiteral("lyricsField")));
+        QCOMPARE(LyricsService().load(song.id()), std::optional<QString>(QStringLiteral("Свят amen")));
+        win.app.view().setShowText(false);
+        QTRY_VERIFY(!win.w.find(QStringLiteral("lyricsEditor")));
+        win.app.view().setShowText(true);
+        QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsEdit")));
+        QVERIFY(!win.w.shows(QStringLiteral("lyricsField")));
+    }
+
     void projectionFromTheLyricsFollowsThePlayer()
     {
         Window win;

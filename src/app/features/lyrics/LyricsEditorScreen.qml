@@ -40,6 +40,9 @@ Item {
         id: editor
         songId: screen.songId
         title: screen.title
+        // The question was about the song that has just ended; answering it
+        // now would delete the next one's lyrics.
+        onSongIdChanged: deleteDialog.close()
     }
 
     Rectangle {

@@ -7,12 +7,32 @@
 #include "services/lyrics_stanzas.h"
 
 #include <QDesktopServices>
+#include <QHash>
 
 namespace lumora {
+
+namespace {
+
+// Edits pending when their screen went away, by the lyrics file they are
+// for (songs sharing a file share an edit); for this run only.
+QHash<QString, QString> &pendingEdits()
+{
+    static QHash<QString, QString> edits;
+    return edits;
+}
+
+} // namespace
 
 LyricsEditorController::LyricsEditorController(QObject *parent)
     : QObject(parent)
 {
+}
+
+LyricsEditorController::~LyricsEditorController()
+{
+    // Nobody chose to discard it: the screen was taken away around it.
+    if (m_editing && m_changed && !m_songId.isEmpty())
+        pendingEdits().insert(LyricsService().filePath(m_songId), m_text);
 }
 
 QUrl LyricsEditorController::searchUrl(const QString &title)
@@ -81,6 +101,17 @@ void LyricsEditorController::load()
 {
     m_loading = true;
     emit stateChanged();
+    const auto pending = m_songId.isEmpty() ? pendingEdits().end()
+                                            : pendingEdits().find(LyricsService().filePath(m_songId));
+    if (pending != pendingEdits().end()) {
+        replaceText(*pending);
+        pendingEdits().erase(pending);
+        m_loading = false;
+        m_editing = true;
+        m_changed = true;
+        emit stateChanged();
+        return;
+    }
     const std::optional<QString> lyrics = m_songId.isEmpty() ? std::nullopt : LyricsService().load(m_songId);
     replaceText(lyrics.value_or(QString()));
     m_loading = false;

@@ -29,6 +29,8 @@ class LyricsEditorController : public QObject
 
 public:
     explicit LyricsEditorController(QObject *parent = nullptr);
+    // An edit still pending is kept for the song (see load()).
+    ~LyricsEditorController() override;
 
     // The web search for a song's lyrics: the build's search address with
     // q = the title and " текст на песента", encoded as a URI component.
@@ -48,6 +50,9 @@ public:
     void setSongId(const QString &id);
     void setTitle(const QString &title);
 
+    // Reads the song's lyrics; an edit left pending when the screen went
+    // away without the user's word (the window changed its layout, another
+    // page was chosen) comes back instead, in edit mode, still unsaved.
     Q_INVOKABLE void load();
     Q_INVOKABLE void startEdit();
     // The user changed the field's content.

@@ -39,6 +39,24 @@ Notice firstNoticeOfAPick(AppFixture &fx)
     return posted.first().at(0).value<Notice>();
 }
 
+// A chapter on the machine, then one on pCloud that no link can be had for.
+AppSetup localThenUnreachable()
+{
+    AppSetup setup;
+    setup.bible = ChapterList{localChapter(0), pcloudChapter(1)};
+    setup.fakeMedia = true; // no link for any file
+    return setup;
+}
+
+// Starts the window's state and plays the first chapter, the one on the machine.
+bool playTheLocalChapter(AppFixture &fx)
+{
+    if (!fx.start() || !fx.settle())
+        return false;
+    test::wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+    return fx.mainEngine->playing();
+}
+
 } // namespace
 
 class TestAppFailures : public QObject
@@ -146,14 +164,8 @@ private slots:
     {
         QFETCH(QString, way);
         QFETCH(bool, wasPlaying);
-        AppSetup setup;
-        setup.bible = ChapterList{localChapter(0), pcloudChapter(1)};
-        setup.fakeMedia = true; // no link for any file
-        AppFixture fx(setup);
-        QVERIFY(fx.start());
-        QVERIFY(fx.settle());
-        test::wait(fx.playback().selectChapter(0, PlaybackSource::bible));
-        QVERIFY(fx.mainEngine->playing());
+        AppFixture fx(localThenUnreachable());
+        QVERIFY(playTheLocalChapter(fx));
         if (!wasPlaying) {
             fx.playback().pause();
             QTRY_VERIFY(!fx.playback().isPlaying());
@@ -231,14 +243,8 @@ private slots:
     // who was listening, is told why nothing follows, as after a pick.
     void nextAfterAnEndThatCannotBeHadIsSaid()
     {
-        AppSetup setup;
-        setup.bible = ChapterList{localChapter(0), pcloudChapter(1)};
-        setup.fakeMedia = true; // no link for any file
-        AppFixture fx(setup);
-        QVERIFY(fx.start());
-        QVERIFY(fx.settle());
-        test::wait(fx.playback().selectChapter(0, PlaybackSource::bible));
-        QVERIFY(fx.mainEngine->playing());
+        AppFixture fx(localThenUnreachable());
+        QVERIFY(playTheLocalChapter(fx));
         QSignalSpy posted(fx.state->notices(), &Notices::posted);
         fx.mainEngine->finish();
         QTRY_COMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());

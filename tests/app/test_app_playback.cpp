@@ -407,7 +407,7 @@ private slots:
     // its link is slow: the chapter before sounds on meanwhile. Its
     // position reports are not the new chapter's place: neither the saved
     // place nor the history may put the new chapter at that second.
-    void placeNotSavedWhileThePickWaitsForItsLink()
+    void placeNorFavouriteSavedWhileThePickWaitsForItsLink()
     {
         AppSetup setup;
         setup.bible = ChapterList{localChapter(0), pcloudChapter(1)};
@@ -431,6 +431,12 @@ private slots:
         for (const HistoryEntry &row : fx.db().getHistory())
             QVERIFY2(row.displayName != pcloudChapter(1).displayName(),
                      "the new chapter saved at the old one's second");
+        // "Харесай" now keeps the new chapter from its own start.
+        fx.playback().saveFavorite();
+        const QList<FavoriteEntry> favourites = fx.db().getFavorites();
+        QCOMPARE(favourites.size(), 1);
+        QCOMPARE(favourites.first().displayName, pcloudChapter(1).displayName());
+        QCOMPARE(favourites.first().positionSeconds, 0.0);
 
         // Once its own item is open, its reports are its place.
         fx.mainMedia->releaseLinks();

@@ -503,11 +503,17 @@ void PlaybackController::saveFavorite()
     const std::optional<BibleChapter> chapter = currentChapter();
     if (!chapter)
         return;
+    // While a pick still waits for its link or its open, the engine's
+    // position is the item before's: the new item is kept at the second
+    // its load is to start at.
+    const bool ownPosition = m_handler.currentItemId() == chapter->id() && m_handler.newestLoadAtEngine()
+                             && m_handler.engine()->processingState() != EngineProcessingState::loading;
+    const double position = ownPosition ? m_positionSec : m_handler.newestLoadStartSeconds();
     try {
         FavoriteEntry entry;
         entry.displayName = chapter->displayName();
         entry.folderName = chapter->folderName();
-        entry.positionSeconds = m_positionSec;
+        entry.positionSeconds = position;
         m_db.addFavorite(entry);
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[_saveFavorite] ") + QString::fromUtf8(e.what()));
@@ -515,7 +521,7 @@ void PlaybackController::saveFavorite()
     m_view.flashFavorite();
     Notice n;
     n.kind = NoticeKind::Success;
-    n.text = favoriteNoticeText(m_positionSec);
+    n.text = favoriteNoticeText(position);
     n.durationMs = 2000;
     m_notices.post(n);
 }

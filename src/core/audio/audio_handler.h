@@ -59,6 +59,8 @@ public:
     // for its link or its copy): once the engine's open is done, what it
     // reports is that item's.
     bool newestLoadAtEngine() const { return m_generation > 0 && m_engineLoad == m_generation; }
+    // The second the newest load was asked to start at.
+    double newestLoadStartSeconds() const { return m_loadSeekSeconds; }
     // The newest load found nothing to open (play refuses until the next).
     bool newestLoadFailed() const { return m_generation > 0 && m_failedLoad == m_generation; }
     std::optional<CurrentItem> currentItem() const { return m_currentItem; }

@@ -506,9 +506,7 @@ void PlaybackController::saveFavorite()
     // While a pick still waits for its link or its open, the engine's
     // position is the item before's: the new item is kept at the second
     // its load is to start at.
-    const bool ownPosition = m_handler.currentItemId() == chapter->id() && m_handler.newestLoadAtEngine()
-                             && m_handler.engine()->processingState() != EngineProcessingState::loading;
-    const double position = ownPosition ? m_positionSec : m_handler.newestLoadStartSeconds();
+    const double position = m_handler.reportsItem(chapter->id()) ? m_positionSec : m_handler.newestLoadStartSeconds();
     try {
         FavoriteEntry entry;
         entry.displayName = chapter->displayName();

@@ -177,8 +177,7 @@ void SessionKeeper::saveProgress()
     // still come from the item before (while a pick or a restore loads,
     // waiting for its link, its copy or its open) would store one item's
     // position under another's name.
-    if (m_handler.currentItemId() != chapter->id() || !m_handler.newestLoadAtEngine()
-        || m_handler.engine()->processingState() == EngineProcessingState::loading)
+    if (!m_handler.reportsItem(chapter->id()))
         return;
     const double position = m_playback.positionSec();
     if (!m_progressArmed && position < 30)

@@ -151,6 +151,12 @@ void BibleAudioHandler::failLoad(int gen, const QString &itemId, const QString &
     emit loadFailed(itemId, reason);
 }
 
+bool BibleAudioHandler::reportsItem(const QString &id) const
+{
+    return currentItemId() == id && newestLoadAtEngine()
+           && m_engine->processingState() != EngineProcessingState::loading;
+}
+
 void BibleAudioHandler::refuseFailedLoad() const
 {
     if (newestLoadFailed())

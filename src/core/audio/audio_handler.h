@@ -59,6 +59,11 @@ public:
     // for its link or its copy): once the engine's open is done, what it
     // reports is that item's.
     bool newestLoadAtEngine() const { return m_generation > 0 && m_engineLoad == m_generation; }
+    // What the engine reports now (its position) is that of the item `id`:
+    // it is the newest load's, handed to the engine and opened there. While
+    // a pick waits for its link or its open, the reports are the item
+    // before's.
+    bool reportsItem(const QString &id) const;
     // The second the newest load was asked to start at.
     double newestLoadStartSeconds() const { return m_loadSeekSeconds; }
     // The newest load found nothing to open (play refuses until the next).

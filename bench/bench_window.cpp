@@ -31,6 +31,7 @@
 #include <clocale>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
@@ -79,7 +80,16 @@ void exitAtFirstFrame(QQuickWindow *window)
                 return;
             *done = true;
             const qint64 t0 = startStamp();
-            QTextStream(stdout) << "frame_us=" << (t0 > 0 ? (nowNs() - t0) / 1000 : -1) << "\n";
+            // The work behind the frame, which a busy machine does not
+            // stretch as it stretches the wall time: CPU time of all the
+            // process's threads, and the pages first touched.
+            rusage use{};
+            getrusage(RUSAGE_SELF, &use);
+            const qint64 cpuUs = qint64(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000000 + use.ru_utime.tv_usec
+                + use.ru_stime.tv_usec;
+            QTextStream(stdout) << "frame_us=" << (t0 > 0 ? (nowNs() - t0) / 1000 : -1) << "\n"
+                                << "frame_cpu_us=" << cpuUs << "\n"
+                                << "frame_minflt=" << use.ru_minflt << "\n";
             QMetaObject::invokeMethod(
                 qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },

@@ -19,18 +19,28 @@ median_ms() { sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)]/100
 # process itself reads the clock at that frame (so neither what it loads
 # after the frame nor its exit counts). Ours and the peer take turns, so a
 # machine that slows down or speeds up during the run weighs on both alike.
-frame_us() { LUMORA_BENCH_T0=$(date +%s%N) "$bin" "$1" 2>/dev/null | sed -n 's/^frame_us=//p'; }
+# Beside it, the CPU time of all the process's threads up to that frame: a
+# busy machine stretches the wall time far more than the work.
 "$bin" app-frame >/dev/null 2>&1   # warm the file cache for both alike
 "$bin" bare-frame >/dev/null 2>&1
-ours_samples=() peer_samples=()
+ours_wall=() peer_wall=() ours_cpu=() peer_cpu=()
+sample() { LUMORA_BENCH_T0=$(date +%s%N) "$bin" "$1" 2>/dev/null; }
+field() { sed -n "s/^$1=//p" <<<"$2"; }
 for _ in $(seq 11); do
-  ours_samples+=("$(frame_us app-frame)")
-  peer_samples+=("$(frame_us bare-frame)")
+  out=$(sample app-frame)
+  ours_wall+=("$(field frame_us "$out")") ours_cpu+=("$(field frame_cpu_us "$out")")
+  out=$(sample bare-frame)
+  peer_wall+=("$(field frame_us "$out")") peer_cpu+=("$(field frame_cpu_us "$out")")
 done
-ours=$(printf '%s\n' "${ours_samples[@]}" | median_ms)
-peer=$(printf '%s\n' "${peer_samples[@]}" | median_ms)
-ratio=$(awk -v o="$ours" -v p="$peer" 'BEGIN {printf "%.2f", o/p}')
-echo "figure: start_to_first_frame ours=${ours}ms peer=bare-qtquick-window:${peer}ms ratio=${ratio} (ours/peer)"
+figure() {
+  local name=$1 ours peer ratio
+  ours=$(printf '%s\n' "${@:2:11}" | median_ms)
+  peer=$(printf '%s\n' "${@:13:11}" | median_ms)
+  ratio=$(awk -v o="$ours" -v p="$peer" 'BEGIN {printf "%.2f", o/p}')
+  echo "figure: $name ours=${ours}ms peer=bare-qtquick-window:${peer}ms ratio=${ratio} (ours/peer)"
+}
+figure start_to_first_frame "${ours_wall[@]}" "${peer_wall[@]}"
+figure start_cpu_to_first_frame "${ours_cpu[@]}" "${peer_cpu[@]}"
 
 ours_kib=$("$bin" app-rss 10 2>/dev/null | tail -1)
 peer_kib=$("$bin" bare-rss 10 2>/dev/null | tail -1)

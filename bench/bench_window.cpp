@@ -86,7 +86,7 @@ void exitAtFirstFrame(QQuickWindow *window)
             rusage use{};
             getrusage(RUSAGE_SELF, &use);
             const qint64 cpuUs = qint64(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000000 + use.ru_utime.tv_usec
-                + use.ru_stime.tv_usec;
+                                 + use.ru_stime.tv_usec;
             QTextStream(stdout) << "frame_us=" << (t0 > 0 ? (nowNs() - t0) / 1000 : -1) << "\n"
                                 << "frame_cpu_us=" << cpuUs << "\n"
                                 << "frame_minflt=" << use.ru_minflt << "\n";

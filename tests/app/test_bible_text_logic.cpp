@@ -326,10 +326,13 @@ private slots:
     {
         test::TestEnv env;
         BibleTextController c;
-        QSignalSpy loaded(&c, &BibleTextController::versesChanged);
         c.setChapter(QVariant::fromValue(genesis(1)));
+        // On a busy machine a worker can finish a reading before the screen
+        // awaits it, and the chapter is then shown at once: only what comes
+        // after the second chapter is asked for counts.
+        QSignalSpy loaded(&c, &BibleTextController::versesChanged);
         c.setChapter(QVariant::fromValue(genesis(2)));
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.count() > 0 || loaded.wait(10000));
         QCOMPARE(c.verseCount(), 25);
         QVERIFY(c.verses()->verses().first().text().startsWith(QStringLiteral("The heavens, the earth")));
         // Genesis 1's reading finishes too, and is not shown.

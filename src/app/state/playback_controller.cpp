@@ -101,6 +101,23 @@ std::optional<BibleChapter> PlaybackController::currentChapter() const
     return list.at(m_currentIndex);
 }
 
+bool PlaybackController::hasNext() const
+{
+    if (!hasCurrentChapter())
+        return false;
+    // An item that left the list goes on to the one that followed it.
+    const int next = m_offList ? m_handler.nextIndex() : m_currentIndex + 1;
+    return next < activePlaylist().size();
+}
+
+bool PlaybackController::hasPrevious() const
+{
+    if (!hasCurrentChapter())
+        return false;
+    const int previous = m_offList ? m_handler.previousIndex() : m_currentIndex - 1;
+    return previous >= 0;
+}
+
 void PlaybackController::setAltEnabled(bool on)
 {
     if (m_altEnabled != on) {

@@ -80,6 +80,9 @@ public:
     BibleChapter currentChapterValue() const { return currentChapter().value_or(BibleChapter()); }
     bool hasCurrentChapter() const { return currentChapter().has_value(); }
     bool isPlaying() const { return m_isPlaying; }
+    // There is an item for "next" / "previous" to go to.
+    bool hasNext() const;
+    bool hasPrevious() const;
     bool isStreaming() const { return m_streaming; }
     double positionSec() const { return m_positionSec; }
     double currentSpeed() const { return speedOf(m_source); }

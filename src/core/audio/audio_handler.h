@@ -49,10 +49,17 @@ public:
     // --- the list and loading ---
     // The item loaded keeps being the current one in the new list (its index
     // follows it, reported through onIndexChanged) when the list holds it.
+    // When it has left a list of its own kind, the index is -1 and the
+    // handler remembers where it stood: the next item is the first one that
+    // followed it and is still there, the previous the one before that.
     void setPlaylist(ChapterList playlist, PlaybackSource source);
     const ChapterList &playlist() const { return m_playlist; }
     PlaybackSource source() const { return m_source; }
     int currentIndex() const { return m_currentIndex; }
+    // Where the item after the current one stands, and the one before it;
+    // either may lie outside the list.
+    int nextIndex() const { return m_leftListAt >= 0 ? m_leftListAt : m_currentIndex + 1; }
+    int previousIndex() const { return m_leftListAt >= 0 ? m_leftListAt - 1 : m_currentIndex - 1; }
     int generation() const { return m_generation; }
     bool isStreaming() const { return m_isStreaming; }
     // The newest load has handed its item to the engine (not still waiting
@@ -150,6 +157,8 @@ private:
     void refuseFailedLoad() const;
     void onProcessingState(EngineProcessingState state);
     void handleCompletion();
+    // The index the loop mode "book" plays next; -1 for none.
+    int nextInBook() const;
     void loadAndPlay(int index, int generationBefore);
     QCoro::Task<> loadAndPlayTask(int index, int generationBefore);
     OpenRequest openRequest(const BibleChapter &chapter, int gen, double seekSeconds);
@@ -163,6 +172,9 @@ private:
     std::unique_ptr<PlaybackEngine> m_engine;
     ChapterList m_playlist;
     int m_currentIndex = -1;
+    // The current item has left the list: the index in it of the first item
+    // that followed it (the length when none did); -1 while it is in the list.
+    int m_leftListAt = -1;
     PlaybackSource m_source = PlaybackSource::bible;
     PlayerLoopMode m_loopMode = PlayerLoopMode::none;
     bool m_isStreaming = false;

@@ -389,7 +389,9 @@ private slots:
         fx.mainEngine->holdOpens = true;
         QVERIFY(playToEnd(fx));
         QTRY_COMPARE(fx.mainEngine->pendingOpens(), 1);
-        QVERIFY(!fx.playback().isPlaying());
+        QVERIFY(!fx.mainEngine->playing());
+        // Nothing sounds, yet for the user playback goes on.
+        QVERIFY(fx.playback().isPlaying());
 
         QSignalSpy refreshed(&fx.lists(), &LibraryLists::refreshed);
         fx.lists().refresh();

@@ -1,11 +1,16 @@
 // The transport as the user drives it, on the real players: "next" and
-// "previous" once the item that plays has left the list.
+// "previous" once the item that plays has left the list, and a pause pressed
+// while the item to be played next is still on its way.
 
 #include "app_fixture.h"
+#include "audio/mpv_engine.h"
+#include "fake_pcloud_server.h"
 #include "features/desktop/mpris_service.h"
+#include "settings/settings_keys.h"
 #include "wait.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QSignalSpy>
 #include <algorithm>
 
@@ -33,11 +38,45 @@ ChapterList without(ChapterList list, int index)
     return list;
 }
 
+MpvEngine &mpvOf(AppFixture &fx) { return static_cast<MpvEngine &>(*fx.handler().engine()); }
+
 // The engine has the newest load's item open and plays it.
 bool hears(AppFixture &fx, const QString &id)
 {
     return QTest::qWaitFor([&] { return fx.handler().reportsItem(id) && fx.handler().engine()->playing(); }, 10000);
 }
+
+// A round trip to libmpv: every command sent before it has been carried out.
+void roundTrip(AppFixture &fx) { wait(fx.handler().engine()->setSpeed(fx.playback().currentSpeed())); }
+
+// Three chapters of Битие in the stand-in's folder: the first one of the
+// given recording, the others of 20 seconds.
+QString makeLibrary(const QString &root, const QString &firstFile)
+{
+    const QString bible = root + QStringLiteral("/Аудио Библия/Битие");
+    QDir().mkpath(bible);
+    for (int i = 1; i <= 3; ++i)
+        test::copyFixture(
+            i == 1 ? firstFile : QStringLiteral("tone_20s.mp3"),
+            bible + QStringLiteral("/%1_Битие_%2.mp3").arg(i, 4, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')));
+    return root;
+}
+
+// The stand-in pCloud with its public-link code set while it lives.
+struct StandIn
+{
+    explicit StandIn(const QString &firstFile)
+        : server(makeLibrary(dir.root() + QStringLiteral("/lib"), firstFile))
+    {
+        listening = server.listen();
+        qputenv("LUMORA_PCLOUD_CODE", server.code().toUtf8());
+    }
+    ~StandIn() { qunsetenv("LUMORA_PCLOUD_CODE"); }
+
+    test::TestEnv dir; // first: the folder exists before the server reads it
+    fake::FakePCloudServer server;
+    bool listening = false;
+};
 
 } // namespace
 
@@ -161,6 +200,118 @@ private slots:
                  int(std::find_if(list.cbegin(), list.cend(), [&](const BibleChapter &c) { return c.id() == expected; })
                      - list.cbegin()));
         QVERIFY(fx.playback().isPlaying());
+    }
+
+    // A pause pressed (the window's key, the media keys) while the next
+    // chapter is on its way, its link slow to come: between two chapters,
+    // after a pick, after "next". The last press wins: the chapter opens
+    // at its start and stays paused, the button shows play, the place saved
+    // is not moved, and a play afterwards plays that chapter. Pressed twice
+    // (pause, then play), the chapter plays once it is open and the one
+    // before does not sound again meanwhile.
+    void pauseWhileTheNextItemIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("playAgain");
+        const QString end = QStringLiteral("end of the chapter");
+        const QString pick = QStringLiteral("pick");
+        const QString next = QStringLiteral("next");
+        const QString space = QStringLiteral("space");
+        const QString mediaPause = QStringLiteral("media Pause");
+        const QString mediaPlayPause = QStringLiteral("media PlayPause");
+        for (const QString &step : {end, pick, next}) {
+            for (const QString &press : {space, mediaPause, mediaPlayPause})
+                QTest::addRow("%s, %s", qPrintable(step), qPrintable(press)) << step << press << false;
+            QTest::addRow("%s, space twice", qPrintable(step)) << step << space << true;
+        }
+    }
+
+    void pauseWhileTheNextItemIsOnItsWay()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, press);
+        QFETCH(bool, playAgain);
+        // A stream cannot be sought ahead of what has come: the chapter that
+        // is to end is a short one.
+        const bool toItsEnd = step == QLatin1String("end of the chapter");
+        StandIn standIn(toItsEnd ? QStringLiteral("tone_2s.mp3") : QStringLiteral("tone_20s.mp3"));
+        QVERIFY(standIn.listening);
+        AppSetup setup;
+        setup.api = standIn.server.apiUrl();
+        setup.realEngines = true;
+        AppFixture fx(setup);
+        // A place saved by an earlier run: progress is saved from the start.
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, QStringLiteral("0001_Битие_01"));
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 1.0);
+        MprisService mpris(*fx.state, nullptr, QDBusConnection(QStringLiteral("lumora-no-bus")));
+        QVERIFY(fx.start());
+        QTRY_COMPARE_WITH_TIMEOUT(fx.lists().bible().size(), 3, 10000);
+        QVERIFY(fx.settle());
+        QVERIFY(fx.session().progressArmed());
+        const QString first = fx.lists().bible().at(0).id();
+        const QString second = fx.lists().bible().at(1).id();
+        wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+        QVERIFY(hears(fx, first));
+
+        // The next chapter's link is kept back until the press is made.
+        standIn.server.failNext(QStringLiteral("/getpubaudiolink"), fake::Fault::hold());
+        if (step == QLatin1String("pick")) {
+            fx.playback().select(1, Source::Bible);
+        } else if (step == QLatin1String("next")) {
+            fx.playback().skipNext();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(standIn.server.heldRequests(), 1, 10000);
+        QCOMPARE(fx.handler().currentItemId(), second);
+        // For the user it goes on playing, and the button says so.
+        QVERIFY(fx.playback().isPlaying());
+        QVERIFY(mpris.playbackStatus() == QLatin1String("Playing"));
+
+        if (press == QLatin1String("space"))
+            fx.playback().playPause();
+        else if (press == QLatin1String("media Pause"))
+            mpris.pause();
+        else
+            mpris.playPause();
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        QTRY_VERIFY(!fx.handler().engine()->playing());
+        if (playAgain) {
+            fx.playback().playPause();
+            QVERIFY(fx.playback().isPlaying());
+            // The chapter before stays silent while the next one is awaited.
+            roundTrip(fx);
+            QVERIFY(mpvOf(fx).playerPaused());
+        }
+
+        QCOMPARE(standIn.server.releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.handler().reportsItem(second), 10000);
+        if (playAgain) {
+            QVERIFY(hears(fx, second));
+            QVERIFY(fx.playback().isPlaying());
+            return;
+        }
+        roundTrip(fx);
+        QVERIFY(mpvOf(fx).playerPaused());
+        QVERIFY(!fx.handler().engine()->playing());
+        QVERIFY(!fx.playback().isPlaying());
+        QCOMPARE(mpris.playbackStatus(), QStringLiteral("Paused"));
+        QCOMPARE(fx.playback().currentChapterValue().id(), second);
+        QVERIFY(fx.handler().engine()->position() < 1000);
+        // Nothing of the chapter before is kept under the new one's name.
+        const QString secondName = fx.lists().bible().at(1).displayName();
+        if (fx.prefs().stringValue(SettingsKeys::lastChapterNameBible) == secondName)
+            QVERIFY(fx.prefs().doubleValue(SettingsKeys::lastPositionBible) < 1.0);
+        for (const HistoryEntry &row : fx.db().getHistory()) {
+            if (row.displayName == secondName)
+                QVERIFY(row.positionSeconds < 1.0);
+        }
+
+        // Play afterwards plays the chapter that is open, from its start.
+        fx.playback().playPause();
+        QVERIFY(hears(fx, second));
+        QVERIFY(fx.playback().isPlaying());
+        QCOMPARE(fx.handler().currentItemId(), second);
+        QVERIFY(fx.handler().engine()->position() < 5000);
     }
 };
 

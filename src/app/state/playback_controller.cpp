@@ -66,6 +66,10 @@ void PlaybackController::wireHandler()
     connect(m_handler.engine(), &PlaybackEngine::positionChanged, this, &PlaybackController::onPosition);
     connect(&m_handler, &BibleAudioHandler::loadFailed, this, &PlaybackController::onFailure);
     connect(&m_handler, &BibleAudioHandler::streamingChanged, this, &PlaybackController::updateStreaming);
+    // An item on its way to be played counts as playing: the button shows
+    // pause, and a pause pressed then keeps it from starting.
+    connect(&m_handler, &BibleAudioHandler::playPendingChanged, this,
+            [this] { setIsPlaying(m_handler.isPlaying() || m_handler.playPending()); });
     connect(m_handler.engine(), &PlaybackEngine::errorOccurred, this, [this](const QString &reason) {
         logLine(QStringLiteral("[Handler] playback ERROR: ") + reason);
         onFailure(m_handler.currentItemId(), reason);
@@ -151,7 +155,7 @@ void PlaybackController::setAltWorshipTarget(int n)
 
 void PlaybackController::onSessionState(bool playing)
 {
-    setIsPlaying(playing);
+    setIsPlaying(playing || m_handler.playPending());
     updateStreaming();
     m_music.followMainPlayer(playing, m_source);
     if (playing && m_handler.isStreaming() && !m_onlineNoticeShown) {
@@ -325,7 +329,10 @@ QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSou
     if (!self || !stillNewest)
         co_return false;
     const int load = m_handler.generation();
-    const bool started = co_await playOrSay();
+    // A pause pressed while the item was on its way leaves it paused.
+    bool started = false;
+    if (!m_handler.pausedOnItsWay(load))
+        started = co_await playOrSay();
     if (!self)
         co_return false;
     if (started)
@@ -364,7 +371,7 @@ QCoro::Task<> PlaybackController::loadThenPlay(int index, double seekSeconds)
     QPointer<PlaybackController> self(this);
     placeAt(index);
     const bool stillNewest = co_await loadNewest(index, seekSeconds);
-    if (!self || !stillNewest)
+    if (!self || !stillNewest || m_handler.pausedOnItsWay(m_handler.generation()))
         co_return;
     co_await playOrSay();
 }
@@ -377,6 +384,8 @@ QCoro::Task<bool> PlaybackController::loadNewest(int index, double seekSeconds)
     m_askedLoad = m_handler.generation() + 1;
     auto loading = m_handler.loadChapter(index, seekSeconds);
     const int load = m_handler.generation();
+    // Every caller plays the item once it is open.
+    m_handler.playWhenOpen(load);
     co_await std::move(loading);
     // A newer pick plays (or says why not) for itself; playing now would
     // start its item before it is open.
@@ -545,7 +554,9 @@ void PlaybackController::saveFavorite()
 
 void PlaybackController::playPause()
 {
-    if (m_handler.isPlaying())
+    // Between two items, or while a pick waits for its link, nothing sounds
+    // yet playback goes on: the key pauses it.
+    if (m_handler.isPlaying() || m_handler.playPending())
         pause();
     else
         play();
@@ -572,9 +583,11 @@ QCoro::Task<> PlaybackController::retryThenPlay()
     m_askedLoad = m_handler.generation() + 1;
     auto loading = m_handler.retryFailedLoad();
     const int load = m_handler.generation();
+    m_handler.playWhenOpen(load);
     co_await std::move(loading);
-    // A newer pick plays (or says why not) for itself.
-    if (!self || m_handler.generation() != load)
+    // A newer pick plays (or says why not) for itself; a pause pressed
+    // meanwhile leaves the item paused.
+    if (!self || m_handler.generation() != load || m_handler.pausedOnItsWay(load))
         co_return;
     co_await playOrSay();
 }

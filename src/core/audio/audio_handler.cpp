@@ -116,6 +116,8 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         co_return;
 
     m_completionHandled = false;
+    // A load still waiting to be played is overtaken by this one.
+    dropPendingPlay();
     const int gen = ++m_generation;
     m_loadSeekSeconds = seekSeconds;
     m_currentIndex = index;
@@ -135,6 +137,12 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
                 .arg(chapter.pCloudFileId())
                 .arg(chapter.displayName()));
 
+    QPointer<BibleAudioHandler> self(this);
+    const auto settled = qScopeGuard([self, gen] {
+        if (self && self->isCurrent(gen))
+            self->m_settledLoad = gen;
+    });
+
     // Otherwise the item has nowhere to come from; the engine keeps what it had.
     if (!chapter.isLocal() && !chapter.hasPCloudFile()) {
         failLoad(gen, chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
@@ -142,7 +150,6 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
     }
     setStreaming(!chapter.isLocal());
 
-    QPointer<BibleAudioHandler> self(this);
     std::exception_ptr failure;
     OpenedFrom from = OpenedFrom::nothing;
     try {
@@ -179,6 +186,7 @@ void BibleAudioHandler::failLoad(int gen, const QString &itemId, const QString &
 {
     m_failedLoad = gen;
     m_failureReason = reason;
+    dropPendingPlay();
     // Nothing new was opened, so the engine still holds the item before;
     // left playing, or resumed by the next play, it would sound while the
     // window names the item that failed.
@@ -295,7 +303,35 @@ void BibleAudioHandler::clearUrlCache() { m_urlCache.clear(); }
 
 int BibleAudioHandler::urlCacheSize() const { return int(m_urlCache.size()); }
 
-void BibleAudioHandler::publishSessionState() { emit sessionStateChanged(m_engine->playing()); }
+void BibleAudioHandler::publishSessionState()
+{
+    forgetHeardPlay();
+    emit sessionStateChanged(m_engine->playing());
+}
+
+void BibleAudioHandler::forgetHeardPlay()
+{
+    // The load that was to play is open and the engine plays it.
+    if (playPending() && m_settledLoad == m_playOnOpen && m_engine->playing())
+        dropPendingPlay();
+}
+
+void BibleAudioHandler::playWhenOpen(int gen)
+{
+    if (!isCurrent(gen) || m_settledLoad == gen || newestLoadFailed())
+        return;
+    m_playOnOpen = gen;
+    m_pausedLoad = 0;
+    emit playPendingChanged();
+}
+
+void BibleAudioHandler::dropPendingPlay()
+{
+    if (m_playOnOpen == 0)
+        return;
+    m_playOnOpen = 0;
+    emit playPendingChanged();
+}
 
 void BibleAudioHandler::onProcessingState(EngineProcessingState state)
 {
@@ -401,16 +437,23 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
 {
     QPointer<BibleAudioHandler> self(this);
     const auto starting = countStartingPlay(self, m_startingPlays);
-    co_await loadChapter(index);
+    const int gen = generationBefore + 1;
+    auto loading = loadChapter(index);
+    playWhenOpen(gen);
+    co_await std::move(loading);
     // A load the user started meanwhile wins: only ours may play. A load
-    // that failed has said so, and the item before stays silent.
-    if (!self || m_generation != generationBefore + 1 || newestLoadFailed())
+    // that failed has said so, and the item before stays silent. A pause
+    // pressed while it was on its way leaves it paused.
+    if (!self || !isCurrent(gen) || newestLoadFailed() || pausedOnItsWay(gen))
         co_return;
     try {
         co_await m_engine->play();
+        if (self)
+            forgetHeardPlay();
     } catch (...) {
         const QString reason = OpenRule::errorText(std::current_exception());
-        if (self && isCurrent(generationBefore + 1)) {
+        if (self && isCurrent(gen)) {
+            dropPendingPlay();
             logLine(QStringLiteral("[Handler] play ERROR: ") + reason);
             emit loadFailed(currentItemId(), reason);
         }
@@ -420,10 +463,38 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
 QCoro::Task<> BibleAudioHandler::play()
 {
     refuseFailedLoad();
-    co_await m_engine->play();
+    if (m_generation > 0 && m_settledLoad != m_generation) {
+        // Played again after a pause while it is still on its way.
+        if (m_pausedLoad == m_generation) {
+            m_pausedLoad = 0;
+            m_playOnOpen = m_generation;
+            emit playPendingChanged();
+            co_return;
+        }
+        if (playPending())
+            co_return;
+    }
+    QPointer<BibleAudioHandler> self(this);
+    try {
+        co_await m_engine->play();
+    } catch (...) {
+        // Nothing sounds: no load waits to be played any more.
+        if (self)
+            dropPendingPlay();
+        throw;
+    }
+    if (self)
+        forgetHeardPlay();
 }
 
-QCoro::Task<> BibleAudioHandler::pause() { co_await m_engine->pause(); }
+QCoro::Task<> BibleAudioHandler::pause()
+{
+    if (playPending()) {
+        m_pausedLoad = m_playOnOpen;
+        dropPendingPlay();
+    }
+    co_await m_engine->pause();
+}
 
 QCoro::Task<> BibleAudioHandler::seek(qint64 positionMs) { co_await m_engine->seek(positionMs); }
 
@@ -441,10 +512,16 @@ QCoro::Task<> BibleAudioHandler::skipToNext()
     QPointer<BibleAudioHandler> self(this);
     const auto starting = countStartingPlay(self, m_startingPlays);
     const int gen = m_generation + 1;
-    co_await loadChapter(next);
-    // A newer load plays (or not) for itself.
-    if (self && isCurrent(gen))
-        co_await play();
+    auto loading = loadChapter(next);
+    playWhenOpen(gen);
+    co_await std::move(loading);
+    // A newer load plays (or not) for itself; a pause pressed meanwhile
+    // leaves this one paused.
+    if (!self || !isCurrent(gen))
+        co_return;
+    if (pausedOnItsWay(gen))
+        co_return;
+    co_await play();
 }
 
 QCoro::Task<> BibleAudioHandler::skipToPrevious()
@@ -455,10 +532,16 @@ QCoro::Task<> BibleAudioHandler::skipToPrevious()
     QPointer<BibleAudioHandler> self(this);
     const auto starting = countStartingPlay(self, m_startingPlays);
     const int gen = m_generation + 1;
-    co_await loadChapter(previous);
-    // A newer load plays (or not) for itself.
-    if (self && isCurrent(gen))
-        co_await play();
+    auto loading = loadChapter(previous);
+    playWhenOpen(gen);
+    co_await std::move(loading);
+    // A newer load plays (or not) for itself; a pause pressed meanwhile
+    // leaves this one paused.
+    if (!self || !isCurrent(gen))
+        co_return;
+    if (pausedOnItsWay(gen))
+        co_return;
+    co_await play();
 }
 
 QCoro::Task<> BibleAudioHandler::setSpeed(double rate) { co_await m_engine->setSpeed(rate); }
@@ -492,7 +575,7 @@ void BibleAudioHandler::sleepTimerFired()
     }
     [](QPointer<BibleAudioHandler> self) -> QCoro::Task<> {
         try {
-            co_await self->m_engine->pause();
+            co_await self->pause();
         } catch (...) {
         }
         if (self && self->onSleepTimerFired)

@@ -96,8 +96,20 @@ public:
     // --- transport ---
     // Throws EngineError when the newest load failed: the engine may still
     // hold the item before, which must not sound under the new one's name.
+    // While the newest load is still on its way to be played (or was, until
+    // a pause), the play is left to that load: the item before stays silent.
     QCoro::Task<> play();
+    // Also cancels the play the newest load is on its way to: the last thing
+    // the user pressed wins, and that load's item opens paused.
     QCoro::Task<> pause();
+    // The newest load (already started) is to play as soon as it is open.
+    void playWhenOpen(int gen);
+    // A pause came while the load gen was on its way to be played: it stays
+    // paused once open.
+    bool pausedOnItsWay(int gen) const { return gen > 0 && m_pausedLoad == gen; }
+    // The newest load is on its way to be played: nothing sounds yet, but
+    // for the user playback goes on.
+    bool playPending() const { return m_playOnOpen != 0 && m_playOnOpen == m_generation; }
     QCoro::Task<> seek(qint64 positionMs);
     QCoro::Task<> seekRelative(int seconds);
     QCoro::Task<> skipToNext();
@@ -146,9 +158,14 @@ signals:
     // Whether the current item comes from a stream, known once its load
     // chose where to open it from (a downloaded copy is not a stream).
     void streamingChanged();
+    void playPendingChanged();
 
 private:
     void publishSessionState();
+    // The newest load no longer waits to be played (it plays, failed, was
+    // paused or overtaken).
+    void dropPendingPlay();
+    void forgetHeardPlay();
     void setStreaming(bool streaming);
     // The newest load found nothing to open: the item before must not sound
     // on under the new item's name, and play refuses until the next load.
@@ -188,6 +205,12 @@ private:
     int m_engineLoad = 0;
     QString m_failureReason;
     int m_startingPlays = 0;
+    // The load that is to play once open, until it is heard; 0 for none.
+    int m_playOnOpen = 0;
+    // A load that was to play once open, paused by the user on its way.
+    int m_pausedLoad = 0;
+    // The load that completed last (opened its item or gave up).
+    int m_settledLoad = 0;
     std::optional<CurrentItem> m_currentItem;
     QTimer *m_sleepTimer = nullptr;
     QPointer<StreamSource> m_streamSource;

@@ -340,7 +340,8 @@ QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSou
     m_view.setTabIndex(0);
     m_view.setSearchActive(false);
     const bool stillOurs = pick == m_pickSerial && m_handler.generation() == load;
-    co_return started &&stillOurs;
+    const bool opened = started || (m_handler.pausedOnItsWay(load) && !m_handler.newestLoadFailed());
+    co_return opened &&stillOurs;
 }
 
 void PlaybackController::selectBibleChapter(const BibleChapter &chapter)
@@ -444,8 +445,9 @@ QCoro::Task<> PlaybackController::playFromHistoryTask(BibleChapter chapter, doub
         co_return;
     // The saved second belongs to this entry only: a pick that overtook it
     // plays from where that pick says.
-    const bool started = co_await selectChapterNewest(index, source);
-    if (!self || !started)
+    // Paused by the user while it opened, it waits there paused.
+    const bool opened = co_await selectChapterNewest(index, source);
+    if (!self || !opened)
         co_return;
     co_await m_handler.seek(qint64(std::trunc(seconds)) * 1000);
 }

@@ -115,7 +115,8 @@ public:
     Q_INVOKABLE void select(int index, lumora::Source::Value source);
     QCoro::Task<> selectChapter(int index, PlaybackSource source);
     // As selectChapter; true when the pick was not overtaken by a newer one
-    // and its item started.
+    // and its item is open: it started, or a pause pressed while it loaded
+    // left it paused.
     QCoro::Task<bool> selectChapterNewest(int index, PlaybackSource source);
     // The chapter of the Bible list with the same id, played as a chapter.
     Q_INVOKABLE void selectBibleChapter(const lumora::BibleChapter &chapter);

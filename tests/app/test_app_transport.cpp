@@ -11,6 +11,7 @@
 
 #include <QDBusConnection>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <algorithm>
 
@@ -200,6 +201,51 @@ private slots:
                  int(std::find_if(list.cbegin(), list.cend(), [&](const BibleChapter &c) { return c.id() == expected; })
                      - list.cbegin()));
         QVERIFY(fx.playback().isPlaying());
+    }
+
+    // A chapter that plays, or is paused, is gone from the next listing of
+    // the stand-in (a real refresh): it stays the one named, and "next"
+    // goes to the chapter that followed it.
+    void nextAfterARefreshDroppedTheChapter_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("playing") << false;
+        QTest::newRow("paused") << true;
+    }
+
+    void nextAfterARefreshDroppedTheChapter()
+    {
+        QFETCH(bool, paused);
+        StandIn standIn(QStringLiteral("tone_20s.mp3"));
+        QVERIFY(standIn.listening);
+        AppSetup setup;
+        setup.api = standIn.server.apiUrl();
+        setup.realEngines = true;
+        AppFixture fx(setup);
+        QVERIFY(fx.start());
+        QTRY_COMPARE_WITH_TIMEOUT(fx.lists().bible().size(), 3, 10000);
+        QVERIFY(fx.settle());
+        const QString second = fx.lists().bible().at(1).id();
+        const QString third = fx.lists().bible().at(2).id();
+        wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        QVERIFY(hears(fx, second));
+        if (paused) {
+            fx.playback().playPause();
+            QTRY_VERIFY(!fx.handler().engine()->playing());
+        }
+        QVERIFY(QFile::remove(standIn.server.root() + QStringLiteral("/Аудио Библия/Битие/0002_Битие_02.mp3")));
+        QSignalSpy refreshed(&fx.lists(), &LibraryLists::refreshed);
+        fx.lists().refresh();
+        QVERIFY(refreshed.wait(10000));
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.lists().bible().size(), 2);
+        QCOMPARE(fx.handler().currentItemId(), second);
+        QCOMPARE(fx.playback().currentChapterValue().id(), second);
+        QCOMPARE(fx.playback().isPlaying(), !paused);
+
+        fx.playback().skipNext();
+        QVERIFY(hears(fx, third));
+        QCOMPARE(fx.playback().currentIndex(), 1);
     }
 
     // A pause pressed (the window's key, the media keys) while the next

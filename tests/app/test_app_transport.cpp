@@ -203,6 +203,42 @@ private slots:
         QVERIFY(fx.playback().isPlaying());
     }
 
+    // The alternating mode, one song after each chapter: the song that
+    // plays is hidden; after the chapter that follows it, the songs go on
+    // with the one that came after the hidden song.
+    void alternatingAfterTheSongLeftTheList()
+    {
+        AppSetup setup;
+        setup.bible = localChapters(4, QStringLiteral("tone_20s.mp3"));
+        setup.worship = songs(5);
+        setup.realEngines = true;
+        AppFixture fx(setup);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        fx.playback().setAltBibleTarget(1);
+        fx.playback().setAltWorshipTarget(1);
+        fx.playback().setAltEnabled(true);
+        wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        QVERIFY(hears(fx, QStringLiteral("bible-1")));
+        const auto playToItsEnd = [&fx] {
+            QTRY_VERIFY(fx.handler().engine()->duration() > 1000);
+            fx.playback().seekTo(fx.handler().engine()->duration() - 300);
+        };
+        playToItsEnd();
+        QVERIFY(hears(fx, QStringLiteral("song-0")));
+        // The next song after a chapter is song-1; skip on to song-2 the
+        // user's way and hide it while it plays.
+        fx.playback().skipNext();
+        fx.playback().skipNext();
+        QVERIFY(hears(fx, QStringLiteral("song-2")));
+        fx.lists().hideWorshipTrack(QStringLiteral("song-2"));
+        playToItsEnd();
+        QVERIFY(hears(fx, QStringLiteral("bible-2")));
+        playToItsEnd();
+        QVERIFY(hears(fx, QStringLiteral("song-3")));
+        QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-3"));
+    }
+
     // A chapter that plays, or is paused, is gone from the next listing of
     // the stand-in (a real refresh): it stays the one named, and "next"
     // goes to the chapter that followed it.

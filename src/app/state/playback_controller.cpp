@@ -114,6 +114,12 @@ bool PlaybackController::hasNext() const
     return next < activePlaylist().size();
 }
 
+int PlaybackController::placeInList() const
+{
+    // An item that left the list stands just before the one that followed it.
+    return m_offList ? m_handler.previousIndex() : m_currentIndex;
+}
+
 bool PlaybackController::hasPrevious() const
 {
     if (!hasCurrentChapter())
@@ -290,7 +296,7 @@ void PlaybackController::rememberIndex(PlaybackSource source, int index)
 
 QCoro::Task<> PlaybackController::switchSourceTo(PlaybackSource source)
 {
-    rememberIndex(m_source, m_currentIndex);
+    rememberIndex(m_source, placeInList());
     m_source = source;
     emit sourceChanged();
     emit speedChanged();
@@ -464,7 +470,7 @@ bool PlaybackController::onBeforeCompletion()
     if (m_source == PlaybackSource::bible) {
         if (++m_altBibleCount >= m_altBibleTarget) {
             m_altBibleCount = 0;
-            m_lastBibleIndex = m_currentIndex;
+            m_lastBibleIndex = placeInList();
             const ChapterList &worship = m_lists.allWorship();
             if (!worship.isEmpty()) {
                 switchSourceAndPlay(int((m_lastWorshipIndex + 1) % worship.size()), PlaybackSource::worship);
@@ -474,7 +480,7 @@ bool PlaybackController::onBeforeCompletion()
     } else {
         if (++m_altWorshipCount >= m_altWorshipTarget) {
             m_altWorshipCount = 0;
-            m_lastWorshipIndex = m_currentIndex;
+            m_lastWorshipIndex = placeInList();
             if (!m_lists.bible().isEmpty()) {
                 switchSourceAndPlay(m_lastBibleIndex + 1, PlaybackSource::bible);
                 return true;

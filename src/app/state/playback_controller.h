@@ -172,6 +172,9 @@ private:
     void onListsChanged();
     void updateStreaming();
     void setCurrentIndex(int index);
+    // The row the item after the current one follows: where the list goes
+    // on from when the source comes back to it.
+    int placeInList() const;
     void setIsPlaying(bool playing);
     void handActiveList();
     void storeSource();

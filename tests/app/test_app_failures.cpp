@@ -124,7 +124,9 @@ private slots:
         QSignalSpy posted(fx.state->notices(), &Notices::posted);
         fx.playback().select(1, Source::Bible);
         if (kind == QLatin1String("device")) {
-            QTRY_VERIFY(fx.playback().isPlaying());
+            // The pick shows as playing at once; the device fails once the
+            // item is open and sounds.
+            QTRY_VERIFY(fx.mainEngine->playing());
             engineReason = QStringLiteral("cannot open the item: audio output initialization failed");
             fx.mainEngine->stopWithError(engineReason);
         }

@@ -389,7 +389,9 @@ private slots:
         fx.mainEngine->holdOpens = true;
         QVERIFY(playToEnd(fx));
         QTRY_COMPARE(fx.mainEngine->pendingOpens(), 1);
-        QVERIFY(!fx.playback().isPlaying());
+        QVERIFY(!fx.mainEngine->playing());
+        // Nothing sounds, yet for the user playback goes on.
+        QVERIFY(fx.playback().isPlaying());
 
         QSignalSpy refreshed(&fx.lists(), &LibraryLists::refreshed);
         fx.lists().refresh();
@@ -569,6 +571,33 @@ private slots:
         QTest::qWait(100);
         QVERIFY2(!fx.mainEngine->seeks.contains(42000), "the overtaken history entry moved the newer pick");
         QCOMPARE(fx.playback().currentIndex(), 3);
+    }
+
+    // A history entry picked while a chapter plays, then paused before it
+    // has opened: it waits at its saved second, paused.
+    void historyPickPausedWhileOpening()
+    {
+        AppFixture fx(localChapters(4), localSongs(2));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(0, PlaybackSource::bible));
+        fx.mainEngine->holdOpens = true;
+        const BibleChapter fromHistory(QStringLiteral("x"), QString(), QStringLiteral("Битие"),
+                                       localChapter(2).displayName(), QStringLiteral("Битие"), QString());
+        fx.playback().playFromHistory(fromHistory, 42.7);
+        QTRY_COMPARE(fx.mainEngine->pendingOpens(), 1);
+        QVERIFY(fx.playback().isPlaying());
+        const int plays = fx.mainEngine->plays;
+        fx.playback().playPause();
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        fx.mainEngine->holdOpens = false;
+        fx.mainEngine->release();
+        QTRY_VERIFY(fx.mainEngine->seeks.contains(42000));
+        QCOMPARE(fx.mainEngine->current(), localChapter(2).audioUriStr());
+        QCOMPARE(fx.mainEngine->plays, plays);
+        QVERIFY(!fx.mainEngine->playing());
+        QVERIFY(!fx.playback().isPlaying());
+        QCOMPARE(fx.playback().currentIndex(), 2);
     }
 
     void textOverlayPicksABibleChapter()

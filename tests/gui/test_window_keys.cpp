@@ -73,6 +73,56 @@ private slots:
         }
     }
 
+    // Space pressed while the item to be played next is still opening (the
+    // chapter that played has ended, or the user picked or skipped to
+    // another): the last press wins, the item opens paused and the button
+    // shows play; Space again plays that item.
+    void spaceWhileTheNextItemOpens_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("the chapter ended") << QStringLiteral("end");
+        QTest::newRow("a pick") << QStringLiteral("pick");
+        QTest::newRow("Ctrl+Right") << QStringLiteral("next");
+    }
+
+    void spaceWhileTheNextItemOpens()
+    {
+        QFETCH(QString, step);
+        Window w;
+        QVERIFY(w.open());
+        PlaybackController &playback = w.app.playback();
+        TestEngine &engine = *w.app.mainEngine;
+        engine.holdOpens = true;
+        if (step == QLatin1String("end"))
+            engine.finish();
+        else if (step == QLatin1String("pick"))
+            playback.select(2, Source::Bible);
+        else
+            w.press(Qt::Key_Right, Qt::ControlModifier);
+        QTRY_COMPARE(engine.pendingOpens(), 1);
+        QCOMPARE(w.app.handler().currentItemId(), localChapter(2).id());
+        QVERIFY(playback.isPlaying());
+        const int plays = engine.plays;
+
+        w.press(Qt::Key_Space);
+        QTRY_VERIFY(!playback.isPlaying());
+        engine.holdOpens = false;
+        engine.release();
+        QTRY_VERIFY(w.app.handler().reportsItem(localChapter(2).id()));
+        // Whatever was to follow the open has run.
+        QTRY_VERIFY(!w.app.handler().isStartingPlayback());
+        QTRY_VERIFY(!w.app.session().restoring());
+        QCOMPARE(engine.current(), localChapter(2).audioUriStr());
+        QCOMPARE(engine.plays, plays);
+        QVERIFY(!engine.playing());
+        QVERIFY(!playback.isPlaying());
+
+        w.press(Qt::Key_Space);
+        QTRY_VERIFY(engine.playing());
+        QCOMPARE(engine.current(), localChapter(2).audioUriStr());
+        QVERIFY(playback.isPlaying());
+    }
+
     void theSearchFieldKeepsItsKeys()
     {
         Window w;

@@ -179,6 +179,28 @@ void FakePCloudServer::handle(QTcpSocket *socket, const Request &request)
 {
     Fault fault;
     const bool faulty = takeFault(request.path, &fault);
+    if (faulty && fault.kind == Fault::Kind::Hold) {
+        m_held.append({QPointer<QTcpSocket>(socket), request});
+        return;
+    }
+    answer(socket, request, faulty, fault);
+}
+
+int FakePCloudServer::releaseHeld()
+{
+    const auto held = std::exchange(m_held, {});
+    int open = 0;
+    for (const auto &[socket, request] : held) {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        ++open;
+        answer(socket, request, false, Fault());
+    }
+    return open;
+}
+
+void FakePCloudServer::answer(QTcpSocket *socket, const Request &request, bool faulty, const Fault &fault)
+{
     if (faulty && fault.kind == Fault::Kind::Stall)
         return; // the connection stays open and silent until the client gives up
     if (faulty && fault.kind == Fault::Kind::HttpStatus) {

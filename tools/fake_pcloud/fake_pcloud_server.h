@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTcpServer>
@@ -28,6 +29,7 @@ struct Fault
         Body, // status 200 with `body` instead of the real one
         NoLength, // the real body without a Content-Length, closed at its end
         Trickle, // the real body in pieces of `bytes`, one every `intervalMs`
+        Hold, // keep the request unanswered until the test releases it, then answer it
     };
     Fault() = default;
     explicit Fault(Kind k)
@@ -54,6 +56,7 @@ struct Fault
     static Fault withBody(QByteArray body);
     static Fault noLength() { return Fault(Kind::NoLength); }
     static Fault trickle(qint64 pieceBytes, int intervalMs);
+    static Fault hold() { return Fault(Kind::Hold); }
 };
 
 // A stand-in for pCloud's public-folder API on 127.0.0.1: /showpublink,
@@ -87,6 +90,10 @@ public:
     // path are used in the order given.
     void failNext(const QString &path, const Fault &fault);
     int pendingFaults() const;
+    // Answers the requests kept by Fault::hold, in the order they came, as
+    // if nothing had been wrong; returns how many were still open.
+    int releaseHeld();
+    int heldRequests() const { return int(m_held.size()); }
 
     // Lets a test bend the listing (drop a fileid, add odd entries) before it
     // is sent. Receives the root folder object.
@@ -120,6 +127,7 @@ private:
     void forgetWhenClosed(QTcpSocket *socket);
     void onReadyRead(QTcpSocket *socket);
     void handle(QTcpSocket *socket, const Request &request);
+    void answer(QTcpSocket *socket, const Request &request, bool faulty, const Fault &fault);
     bool takeFault(const QString &path, Fault *fault);
 
     QJsonObject listFolder(const QString &relative);
@@ -143,6 +151,7 @@ private:
     QHash<qint64, QString> m_pathById;
     qint64 m_nextId = 9000000001LL;
     QHash<QTcpSocket *, QByteArray> m_connections;
+    QList<QPair<QPointer<QTcpSocket>, Request>> m_held;
     QStringList m_requestPaths;
     QSet<QByteArray> m_headerNames;
 };

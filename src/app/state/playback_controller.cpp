@@ -66,6 +66,10 @@ void PlaybackController::wireHandler()
     connect(m_handler.engine(), &PlaybackEngine::positionChanged, this, &PlaybackController::onPosition);
     connect(&m_handler, &BibleAudioHandler::loadFailed, this, &PlaybackController::onFailure);
     connect(&m_handler, &BibleAudioHandler::streamingChanged, this, &PlaybackController::updateStreaming);
+    // An item on its way to be played counts as playing: the button shows
+    // pause, and a pause pressed then keeps it from starting.
+    connect(&m_handler, &BibleAudioHandler::playPendingChanged, this,
+            [this] { setIsPlaying(m_handler.isPlaying() || m_handler.playPending()); });
     connect(m_handler.engine(), &PlaybackEngine::errorOccurred, this, [this](const QString &reason) {
         logLine(QStringLiteral("[Handler] playback ERROR: ") + reason);
         onFailure(m_handler.currentItemId(), reason);
@@ -101,6 +105,29 @@ std::optional<BibleChapter> PlaybackController::currentChapter() const
     return list.at(m_currentIndex);
 }
 
+bool PlaybackController::hasNext() const
+{
+    if (!hasCurrentChapter())
+        return false;
+    // An item that left the list goes on to the one that followed it.
+    const int next = m_offList ? m_handler.nextIndex() : m_currentIndex + 1;
+    return next < activePlaylist().size();
+}
+
+int PlaybackController::placeInList() const
+{
+    // An item that left the list stands just before the one that followed it.
+    return m_offList ? m_handler.previousIndex() : m_currentIndex;
+}
+
+bool PlaybackController::hasPrevious() const
+{
+    if (!hasCurrentChapter())
+        return false;
+    const int previous = m_offList ? m_handler.previousIndex() : m_currentIndex - 1;
+    return previous >= 0;
+}
+
 void PlaybackController::setAltEnabled(bool on)
 {
     if (m_altEnabled != on) {
@@ -134,7 +161,7 @@ void PlaybackController::setAltWorshipTarget(int n)
 
 void PlaybackController::onSessionState(bool playing)
 {
-    setIsPlaying(playing);
+    setIsPlaying(playing || m_handler.playPending());
     updateStreaming();
     m_music.followMainPlayer(playing, m_source);
     if (playing && m_handler.isStreaming() && !m_onlineNoticeShown) {
@@ -269,7 +296,7 @@ void PlaybackController::rememberIndex(PlaybackSource source, int index)
 
 QCoro::Task<> PlaybackController::switchSourceTo(PlaybackSource source)
 {
-    rememberIndex(m_source, m_currentIndex);
+    rememberIndex(m_source, placeInList());
     m_source = source;
     emit sourceChanged();
     emit speedChanged();
@@ -308,7 +335,10 @@ QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSou
     if (!self || !stillNewest)
         co_return false;
     const int load = m_handler.generation();
-    const bool started = co_await playOrSay();
+    // A pause pressed while the item was on its way leaves it paused.
+    bool started = false;
+    if (!m_handler.pausedOnItsWay(load))
+        started = co_await playOrSay();
     if (!self)
         co_return false;
     if (started)
@@ -316,7 +346,8 @@ QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSou
     m_view.setTabIndex(0);
     m_view.setSearchActive(false);
     const bool stillOurs = pick == m_pickSerial && m_handler.generation() == load;
-    co_return started &&stillOurs;
+    const bool opened = started || (m_handler.pausedOnItsWay(load) && !m_handler.newestLoadFailed());
+    co_return opened &&stillOurs;
 }
 
 void PlaybackController::selectBibleChapter(const BibleChapter &chapter)
@@ -347,7 +378,7 @@ QCoro::Task<> PlaybackController::loadThenPlay(int index, double seekSeconds)
     QPointer<PlaybackController> self(this);
     placeAt(index);
     const bool stillNewest = co_await loadNewest(index, seekSeconds);
-    if (!self || !stillNewest)
+    if (!self || !stillNewest || m_handler.pausedOnItsWay(m_handler.generation()))
         co_return;
     co_await playOrSay();
 }
@@ -360,6 +391,8 @@ QCoro::Task<bool> PlaybackController::loadNewest(int index, double seekSeconds)
     m_askedLoad = m_handler.generation() + 1;
     auto loading = m_handler.loadChapter(index, seekSeconds);
     const int load = m_handler.generation();
+    // Every caller plays the item once it is open.
+    m_handler.playWhenOpen(load);
     co_await std::move(loading);
     // A newer pick plays (or says why not) for itself; playing now would
     // start its item before it is open.
@@ -418,8 +451,9 @@ QCoro::Task<> PlaybackController::playFromHistoryTask(BibleChapter chapter, doub
         co_return;
     // The saved second belongs to this entry only: a pick that overtook it
     // plays from where that pick says.
-    const bool started = co_await selectChapterNewest(index, source);
-    if (!self || !started)
+    // Paused by the user while it opened, it waits there paused.
+    const bool opened = co_await selectChapterNewest(index, source);
+    if (!self || !opened)
         co_return;
     co_await m_handler.seek(qint64(std::trunc(seconds)) * 1000);
 }
@@ -436,7 +470,7 @@ bool PlaybackController::onBeforeCompletion()
     if (m_source == PlaybackSource::bible) {
         if (++m_altBibleCount >= m_altBibleTarget) {
             m_altBibleCount = 0;
-            m_lastBibleIndex = m_currentIndex;
+            m_lastBibleIndex = placeInList();
             const ChapterList &worship = m_lists.allWorship();
             if (!worship.isEmpty()) {
                 switchSourceAndPlay(int((m_lastWorshipIndex + 1) % worship.size()), PlaybackSource::worship);
@@ -446,7 +480,7 @@ bool PlaybackController::onBeforeCompletion()
     } else {
         if (++m_altWorshipCount >= m_altWorshipTarget) {
             m_altWorshipCount = 0;
-            m_lastWorshipIndex = m_currentIndex;
+            m_lastWorshipIndex = placeInList();
             if (!m_lists.bible().isEmpty()) {
                 switchSourceAndPlay(m_lastBibleIndex + 1, PlaybackSource::bible);
                 return true;
@@ -528,7 +562,9 @@ void PlaybackController::saveFavorite()
 
 void PlaybackController::playPause()
 {
-    if (m_handler.isPlaying())
+    // Between two items, or while a pick waits for its link, nothing sounds
+    // yet playback goes on: the key pauses it.
+    if (m_handler.isPlaying() || m_handler.playPending())
         pause();
     else
         play();
@@ -555,9 +591,11 @@ QCoro::Task<> PlaybackController::retryThenPlay()
     m_askedLoad = m_handler.generation() + 1;
     auto loading = m_handler.retryFailedLoad();
     const int load = m_handler.generation();
+    m_handler.playWhenOpen(load);
     co_await std::move(loading);
-    // A newer pick plays (or says why not) for itself.
-    if (!self || m_handler.generation() != load)
+    // A newer pick plays (or says why not) for itself; a pause pressed
+    // meanwhile leaves the item paused.
+    if (!self || m_handler.generation() != load || m_handler.pausedOnItsWay(load))
         co_return;
     co_await playOrSay();
 }

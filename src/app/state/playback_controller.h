@@ -80,6 +80,9 @@ public:
     BibleChapter currentChapterValue() const { return currentChapter().value_or(BibleChapter()); }
     bool hasCurrentChapter() const { return currentChapter().has_value(); }
     bool isPlaying() const { return m_isPlaying; }
+    // There is an item for "next" / "previous" to go to.
+    bool hasNext() const;
+    bool hasPrevious() const;
     bool isStreaming() const { return m_streaming; }
     double positionSec() const { return m_positionSec; }
     double currentSpeed() const { return speedOf(m_source); }
@@ -112,7 +115,8 @@ public:
     Q_INVOKABLE void select(int index, lumora::Source::Value source);
     QCoro::Task<> selectChapter(int index, PlaybackSource source);
     // As selectChapter; true when the pick was not overtaken by a newer one
-    // and its item started.
+    // and its item is open: it started, or a pause pressed while it loaded
+    // left it paused.
     QCoro::Task<bool> selectChapterNewest(int index, PlaybackSource source);
     // The chapter of the Bible list with the same id, played as a chapter.
     Q_INVOKABLE void selectBibleChapter(const lumora::BibleChapter &chapter);
@@ -168,6 +172,9 @@ private:
     void onListsChanged();
     void updateStreaming();
     void setCurrentIndex(int index);
+    // The row the item after the current one follows: where the list goes
+    // on from when the source comes back to it.
+    int placeInList() const;
     void setIsPlaying(bool playing);
     void handActiveList();
     void storeSource();

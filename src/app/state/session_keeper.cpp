@@ -91,7 +91,12 @@ bool SessionKeeper::holdsTheUsersItem() const
     if (id.isEmpty())
         return false;
     const ChapterList &list = m_lists.forSource(m_playback.source());
-    return std::any_of(list.cbegin(), list.cend(), [&id](const BibleChapter &c) { return c.id() == id; });
+    if (std::any_of(list.cbegin(), list.cend(), [&id](const BibleChapter &c) { return c.id() == id; }))
+        return true;
+    // Gone from the new listing while paused: the engine still holds it and
+    // the window still names it, as it does while it plays.
+    const std::optional<BibleChapter> named = m_playback.currentChapter();
+    return named && named->id() == id && m_playback.currentIndex() < 0;
 }
 
 QCoro::Task<> SessionKeeper::restorePosition()

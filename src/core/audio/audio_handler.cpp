@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumora {
 
@@ -51,9 +52,19 @@ QString BibleAudioHandler::titleFor(const BibleChapter &chapter, PlaybackSource 
     return chapter.bookNameFormatted() + QLatin1Char(' ') + chapter.chapterNumberDisplay() + QStringLiteral(" глава");
 }
 
+namespace {
+
+int indexOfId(const ChapterList &list, const QString &id)
+{
+    const auto it = std::find_if(list.cbegin(), list.cend(), [&id](const BibleChapter &c) { return c.id() == id; });
+    return it == list.cend() ? -1 : int(it - list.cbegin());
+}
+
+} // namespace
+
 void BibleAudioHandler::setPlaylist(ChapterList playlist, PlaybackSource source)
 {
-    m_playlist = std::move(playlist);
+    const ChapterList before = std::exchange(m_playlist, std::move(playlist));
     m_source = source;
     // The item loaded stays current wherever it stands in the new list, so
     // that a skip, or the next item at its end, follows from it and not from
@@ -61,16 +72,40 @@ void BibleAudioHandler::setPlaylist(ChapterList playlist, PlaybackSource source)
     if (!m_currentItem)
         return;
     const QString id = m_currentItem->id;
-    const auto it = std::find_if(m_playlist.cbegin(), m_playlist.cend(),
-                                 [&id](const BibleChapter &c) { return c.id() == id; });
-    if (it == m_playlist.cend())
+    const int at = indexOfId(m_playlist, id);
+    if (at >= 0) {
+        m_leftListAt = -1;
+        if (at == m_currentIndex)
+            return;
+        m_currentIndex = at;
+        if (onIndexChanged)
+            onIndexChanged(at);
         return;
-    const int at = int(it - m_playlist.cbegin());
-    if (at == m_currentIndex)
+    }
+    // A list of the other kind is followed by a load of its own.
+    if (m_currentItem->source != source)
         return;
-    m_currentIndex = at;
-    if (onIndexChanged)
-        onIndexChanged(at);
+    // Gone from the list (hidden, or missing from a new listing): it still
+    // plays, and what comes after it is what followed it before.
+    int from = m_leftListAt;
+    if (from < 0) {
+        const int was = m_currentIndex >= 0 && m_currentIndex < before.size() && before.at(m_currentIndex).id() == id
+                            ? m_currentIndex
+                            : indexOfId(before, id);
+        if (was < 0)
+            return;
+        from = was + 1;
+    }
+    int follower = int(m_playlist.size());
+    for (int i = from; i < before.size(); ++i) {
+        const int there = indexOfId(m_playlist, before.at(i).id());
+        if (there >= 0) {
+            follower = there;
+            break;
+        }
+    }
+    m_leftListAt = follower;
+    m_currentIndex = -1;
 }
 
 void BibleAudioHandler::setStreamSource(StreamSource *source) { m_streamSource = source; }
@@ -81,9 +116,12 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         co_return;
 
     m_completionHandled = false;
+    // A load still waiting to be played is overtaken by this one.
+    dropPendingPlay();
     const int gen = ++m_generation;
     m_loadSeekSeconds = seekSeconds;
     m_currentIndex = index;
+    m_leftListAt = -1;
     if (onIndexChanged)
         onIndexChanged(index);
 
@@ -99,6 +137,12 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
                 .arg(chapter.pCloudFileId())
                 .arg(chapter.displayName()));
 
+    QPointer<BibleAudioHandler> self(this);
+    const auto settled = qScopeGuard([self, gen] {
+        if (self && self->isCurrent(gen))
+            self->m_settledLoad = gen;
+    });
+
     // Otherwise the item has nowhere to come from; the engine keeps what it had.
     if (!chapter.isLocal() && !chapter.hasPCloudFile()) {
         failLoad(gen, chapter.id(), QStringLiteral("no recording for ") + chapter.displayName());
@@ -106,7 +150,6 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
     }
     setStreaming(!chapter.isLocal());
 
-    QPointer<BibleAudioHandler> self(this);
     std::exception_ptr failure;
     OpenedFrom from = OpenedFrom::nothing;
     try {
@@ -143,6 +186,7 @@ void BibleAudioHandler::failLoad(int gen, const QString &itemId, const QString &
 {
     m_failedLoad = gen;
     m_failureReason = reason;
+    dropPendingPlay();
     // Nothing new was opened, so the engine still holds the item before;
     // left playing, or resumed by the next play, it would sound while the
     // window names the item that failed.
@@ -259,7 +303,35 @@ void BibleAudioHandler::clearUrlCache() { m_urlCache.clear(); }
 
 int BibleAudioHandler::urlCacheSize() const { return int(m_urlCache.size()); }
 
-void BibleAudioHandler::publishSessionState() { emit sessionStateChanged(m_engine->playing()); }
+void BibleAudioHandler::publishSessionState()
+{
+    forgetHeardPlay();
+    emit sessionStateChanged(m_engine->playing());
+}
+
+void BibleAudioHandler::forgetHeardPlay()
+{
+    // The load that was to play is open and the engine plays it.
+    if (playPending() && m_settledLoad == m_playOnOpen && m_engine->playing())
+        dropPendingPlay();
+}
+
+void BibleAudioHandler::playWhenOpen(int gen)
+{
+    if (!isCurrent(gen) || m_settledLoad == gen || newestLoadFailed())
+        return;
+    m_playOnOpen = gen;
+    m_pausedLoad = 0;
+    emit playPendingChanged();
+}
+
+void BibleAudioHandler::dropPendingPlay()
+{
+    if (m_playOnOpen == 0)
+        return;
+    m_playOnOpen = 0;
+    emit playPendingChanged();
+}
 
 void BibleAudioHandler::onProcessingState(EngineProcessingState state)
 {
@@ -279,8 +351,8 @@ void BibleAudioHandler::handleCompletion()
     const int length = int(m_playlist.size());
     switch (m_loopMode) {
     case PlayerLoopMode::none:
-        if (m_currentIndex < length - 1) {
-            loadAndPlay(m_currentIndex + 1, g);
+        if (nextIndex() < length) {
+            loadAndPlay(nextIndex(), g);
         } else if (onPlaylistEnd) {
             onPlaylistEnd();
         }
@@ -291,28 +363,53 @@ void BibleAudioHandler::handleCompletion()
         m_engine->play();
         break;
     case PlayerLoopMode::book: {
-        if (m_currentIndex < 0 || m_currentIndex >= length)
-            break;
-        const BibleChapter current = m_playlist.at(m_currentIndex);
-        ChapterList book;
-        for (const BibleChapter &c : std::as_const(m_playlist)) {
-            if (c.folderName() == current.folderName())
-                book.append(c);
-        }
-        const qsizetype at = book.indexOf(current);
-        const BibleChapter next = book.at((at + 1) % book.size());
-        loadAndPlay(int(m_playlist.indexOf(next)), g);
+        const int next = nextInBook();
+        if (next >= 0)
+            loadAndPlay(next, g);
         break;
     }
     case PlayerLoopMode::all:
         if (length > 0)
-            loadAndPlay((m_currentIndex + 1) % length, g);
+            loadAndPlay(nextIndex() % length, g);
         break;
     case PlayerLoopMode::shuffle:
         if (length > 0)
             loadAndPlay(int(QDateTime::currentMSecsSinceEpoch() % length), g);
         break;
     }
+}
+
+int BibleAudioHandler::nextInBook() const
+{
+    const int length = int(m_playlist.size());
+    if (m_leftListAt >= 0) {
+        // The item has left the list: the next of its book after where it
+        // stood, or the book's first again.
+        if (!m_currentItem)
+            return -1;
+        const QString folder = m_currentItem->chapter.folderName();
+        int first = -1;
+        for (int i = 0; i < length; ++i) {
+            if (m_playlist.at(i).folderName() != folder)
+                continue;
+            if (i >= m_leftListAt)
+                return i;
+            if (first < 0)
+                first = i;
+        }
+        return first;
+    }
+    if (m_currentIndex < 0 || m_currentIndex >= length)
+        return -1;
+    const BibleChapter current = m_playlist.at(m_currentIndex);
+    ChapterList book;
+    for (const BibleChapter &c : std::as_const(m_playlist)) {
+        if (c.folderName() == current.folderName())
+            book.append(c);
+    }
+    const qsizetype at = book.indexOf(current);
+    const BibleChapter next = book.at((at + 1) % book.size());
+    return int(m_playlist.indexOf(next));
 }
 
 void BibleAudioHandler::loadAndPlay(int index, int generationBefore)
@@ -340,16 +437,23 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
 {
     QPointer<BibleAudioHandler> self(this);
     const auto starting = countStartingPlay(self, m_startingPlays);
-    co_await loadChapter(index);
+    const int gen = generationBefore + 1;
+    auto loading = loadChapter(index);
+    playWhenOpen(gen);
+    co_await std::move(loading);
     // A load the user started meanwhile wins: only ours may play. A load
-    // that failed has said so, and the item before stays silent.
-    if (!self || m_generation != generationBefore + 1 || newestLoadFailed())
+    // that failed has said so, and the item before stays silent. A pause
+    // pressed while it was on its way leaves it paused.
+    if (!self || !isCurrent(gen) || newestLoadFailed() || pausedOnItsWay(gen))
         co_return;
     try {
         co_await m_engine->play();
+        if (self)
+            forgetHeardPlay();
     } catch (...) {
         const QString reason = OpenRule::errorText(std::current_exception());
-        if (self && isCurrent(generationBefore + 1)) {
+        if (self && isCurrent(gen)) {
+            dropPendingPlay();
             logLine(QStringLiteral("[Handler] play ERROR: ") + reason);
             emit loadFailed(currentItemId(), reason);
         }
@@ -359,10 +463,38 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
 QCoro::Task<> BibleAudioHandler::play()
 {
     refuseFailedLoad();
-    co_await m_engine->play();
+    if (m_generation > 0 && m_settledLoad != m_generation) {
+        // Played again after a pause while it is still on its way.
+        if (m_pausedLoad == m_generation) {
+            m_pausedLoad = 0;
+            m_playOnOpen = m_generation;
+            emit playPendingChanged();
+            co_return;
+        }
+        if (playPending())
+            co_return;
+    }
+    QPointer<BibleAudioHandler> self(this);
+    try {
+        co_await m_engine->play();
+    } catch (...) {
+        // Nothing sounds: no load waits to be played any more.
+        if (self)
+            dropPendingPlay();
+        throw;
+    }
+    if (self)
+        forgetHeardPlay();
 }
 
-QCoro::Task<> BibleAudioHandler::pause() { co_await m_engine->pause(); }
+QCoro::Task<> BibleAudioHandler::pause()
+{
+    if (playPending()) {
+        m_pausedLoad = m_playOnOpen;
+        dropPendingPlay();
+    }
+    co_await m_engine->pause();
+}
 
 QCoro::Task<> BibleAudioHandler::seek(qint64 positionMs) { co_await m_engine->seek(positionMs); }
 
@@ -374,28 +506,42 @@ QCoro::Task<> BibleAudioHandler::seekRelative(int seconds)
 
 QCoro::Task<> BibleAudioHandler::skipToNext()
 {
-    if (m_currentIndex >= int(m_playlist.size()) - 1)
+    const int next = nextIndex();
+    if (next >= int(m_playlist.size()))
         co_return;
     QPointer<BibleAudioHandler> self(this);
     const auto starting = countStartingPlay(self, m_startingPlays);
     const int gen = m_generation + 1;
-    co_await loadChapter(m_currentIndex + 1);
-    // A newer load plays (or not) for itself.
-    if (self && isCurrent(gen))
-        co_await play();
+    auto loading = loadChapter(next);
+    playWhenOpen(gen);
+    co_await std::move(loading);
+    // A newer load plays (or not) for itself; a pause pressed meanwhile
+    // leaves this one paused.
+    if (!self || !isCurrent(gen))
+        co_return;
+    if (pausedOnItsWay(gen))
+        co_return;
+    co_await play();
 }
 
 QCoro::Task<> BibleAudioHandler::skipToPrevious()
 {
-    if (m_currentIndex <= 0)
+    const int previous = previousIndex();
+    if (previous < 0)
         co_return;
     QPointer<BibleAudioHandler> self(this);
     const auto starting = countStartingPlay(self, m_startingPlays);
     const int gen = m_generation + 1;
-    co_await loadChapter(m_currentIndex - 1);
-    // A newer load plays (or not) for itself.
-    if (self && isCurrent(gen))
-        co_await play();
+    auto loading = loadChapter(previous);
+    playWhenOpen(gen);
+    co_await std::move(loading);
+    // A newer load plays (or not) for itself; a pause pressed meanwhile
+    // leaves this one paused.
+    if (!self || !isCurrent(gen))
+        co_return;
+    if (pausedOnItsWay(gen))
+        co_return;
+    co_await play();
 }
 
 QCoro::Task<> BibleAudioHandler::setSpeed(double rate) { co_await m_engine->setSpeed(rate); }
@@ -429,7 +575,7 @@ void BibleAudioHandler::sleepTimerFired()
     }
     [](QPointer<BibleAudioHandler> self) -> QCoro::Task<> {
         try {
-            co_await self->m_engine->pause();
+            co_await self->pause();
         } catch (...) {
         }
         if (self && self->onSleepTimerFired)

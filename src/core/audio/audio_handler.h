@@ -49,10 +49,17 @@ public:
     // --- the list and loading ---
     // The item loaded keeps being the current one in the new list (its index
     // follows it, reported through onIndexChanged) when the list holds it.
+    // When it has left a list of its own kind, the index is -1 and the
+    // handler remembers where it stood: the next item is the first one that
+    // followed it and is still there, the previous the one before that.
     void setPlaylist(ChapterList playlist, PlaybackSource source);
     const ChapterList &playlist() const { return m_playlist; }
     PlaybackSource source() const { return m_source; }
     int currentIndex() const { return m_currentIndex; }
+    // Where the item after the current one stands, and the one before it;
+    // either may lie outside the list.
+    int nextIndex() const { return m_leftListAt >= 0 ? m_leftListAt : m_currentIndex + 1; }
+    int previousIndex() const { return m_leftListAt >= 0 ? m_leftListAt - 1 : m_currentIndex - 1; }
     int generation() const { return m_generation; }
     bool isStreaming() const { return m_isStreaming; }
     // The newest load has handed its item to the engine (not still waiting
@@ -89,8 +96,20 @@ public:
     // --- transport ---
     // Throws EngineError when the newest load failed: the engine may still
     // hold the item before, which must not sound under the new one's name.
+    // While the newest load is still on its way to be played (or was, until
+    // a pause), the play is left to that load: the item before stays silent.
     QCoro::Task<> play();
+    // Also cancels the play the newest load is on its way to: the last thing
+    // the user pressed wins, and that load's item opens paused.
     QCoro::Task<> pause();
+    // The newest load (already started) is to play as soon as it is open.
+    void playWhenOpen(int gen);
+    // A pause came while the load gen was on its way to be played: it stays
+    // paused once open.
+    bool pausedOnItsWay(int gen) const { return gen > 0 && m_pausedLoad == gen; }
+    // The newest load is on its way to be played: nothing sounds yet, but
+    // for the user playback goes on.
+    bool playPending() const { return m_playOnOpen != 0 && m_playOnOpen == m_generation; }
     QCoro::Task<> seek(qint64 positionMs);
     QCoro::Task<> seekRelative(int seconds);
     QCoro::Task<> skipToNext();
@@ -139,9 +158,14 @@ signals:
     // Whether the current item comes from a stream, known once its load
     // chose where to open it from (a downloaded copy is not a stream).
     void streamingChanged();
+    void playPendingChanged();
 
 private:
     void publishSessionState();
+    // The newest load no longer waits to be played (it plays, failed, was
+    // paused or overtaken).
+    void dropPendingPlay();
+    void forgetHeardPlay();
     void setStreaming(bool streaming);
     // The newest load found nothing to open: the item before must not sound
     // on under the new item's name, and play refuses until the next load.
@@ -150,6 +174,8 @@ private:
     void refuseFailedLoad() const;
     void onProcessingState(EngineProcessingState state);
     void handleCompletion();
+    // The index the loop mode "book" plays next; -1 for none.
+    int nextInBook() const;
     void loadAndPlay(int index, int generationBefore);
     QCoro::Task<> loadAndPlayTask(int index, int generationBefore);
     OpenRequest openRequest(const BibleChapter &chapter, int gen, double seekSeconds);
@@ -163,6 +189,9 @@ private:
     std::unique_ptr<PlaybackEngine> m_engine;
     ChapterList m_playlist;
     int m_currentIndex = -1;
+    // The current item has left the list: the index in it of the first item
+    // that followed it (the length when none did); -1 while it is in the list.
+    int m_leftListAt = -1;
     PlaybackSource m_source = PlaybackSource::bible;
     PlayerLoopMode m_loopMode = PlayerLoopMode::none;
     bool m_isStreaming = false;
@@ -176,6 +205,12 @@ private:
     int m_engineLoad = 0;
     QString m_failureReason;
     int m_startingPlays = 0;
+    // The load that is to play once open, until it is heard; 0 for none.
+    int m_playOnOpen = 0;
+    // A load that was to play once open, paused by the user on its way.
+    int m_pausedLoad = 0;
+    // The load that completed last (opened its item or gave up).
+    int m_settledLoad = 0;
     std::optional<CurrentItem> m_currentItem;
     QTimer *m_sleepTimer = nullptr;
     QPointer<StreamSource> m_streamSource;

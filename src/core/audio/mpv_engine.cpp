@@ -567,6 +567,14 @@ double MpvEngine::playerSpeed() const
     return v;
 }
 
+bool MpvEngine::playerPaused() const
+{
+    int paused = 1;
+    if (mpv_handle *mpv = player())
+        lib().getProperty(mpv, "pause", MPV_FORMAT_FLAG, &paused);
+    return paused != 0;
+}
+
 QString MpvEngine::playerPath() const
 {
     mpv_handle *mpv = player();

@@ -55,6 +55,7 @@ public:
     double playerVolume() const;
     double playerSpeed() const;
     QString playerPath() const;
+    bool playerPaused() const;
 
 private:
     struct Started

@@ -214,17 +214,9 @@ QVariantMap MprisService::metadata() const
 
 qlonglong MprisService::position() const { return qlonglong(m_state.engine()->position()) * 1000; }
 
-bool MprisService::canGoNext() const
-{
-    const PlaybackController *playback = m_state.playback();
-    return playback->hasCurrentChapter() && playback->currentIndex() < playback->activePlaylist().size() - 1;
-}
+bool MprisService::canGoNext() const { return m_state.playback()->hasNext(); }
 
-bool MprisService::canGoPrevious() const
-{
-    const PlaybackController *playback = m_state.playback();
-    return playback->hasCurrentChapter() && playback->currentIndex() > 0;
-}
+bool MprisService::canGoPrevious() const { return m_state.playback()->hasPrevious(); }
 
 bool MprisService::canPlay() const { return m_state.playback()->hasCurrentChapter(); }
 

@@ -241,6 +241,75 @@ private slots:
         QVERIFY(fx.playback().isPlaying());
     }
 
+    // Play tries the failed item again, and the user picks another before
+    // that retry's item is open: the pick plays, the retry neither sounds
+    // nor says anything.
+    void aPickOvertakesARetry_data()
+    {
+        QTest::addColumn<bool>("linkHeld");
+        QTest::addColumn<bool>("retryLinkLast");
+        QTest::newRow("while the retry waits for its link") << true << false;
+        QTest::newRow("the retry's link comes after the pick's") << true << true;
+        QTest::newRow("while the retry's item opens") << false << false;
+    }
+
+    void aPickOvertakesARetry()
+    {
+        QFETCH(bool, linkHeld);
+        QFETCH(bool, retryLinkLast);
+        AppSetup setup;
+        setup.bible = ChapterList{pcloudChapter(0), pcloudChapter(1), pcloudChapter(2)};
+        setup.fakeMedia = true; // no link for any file yet
+        AppFixture fx(setup);
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, pcloudChapter(1).displayName());
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.handler().currentItemId(), pcloudChapter(1).id());
+        QVERIFY(fx.mainEngine->opened.isEmpty());
+
+        // The network is back.
+        const QString retried = test::fixture(QStringLiteral("tone_20s.mp3"));
+        const QString picked = test::fixture(QStringLiteral("tone_60s.mp3"));
+        fx.mainMedia->links.insert(pcloudChapter(1).pCloudFileId(), retried);
+        fx.mainMedia->links.insert(pcloudChapter(2).pCloudFileId(), picked);
+        fx.mainMedia->holdLinks = linkHeld;
+        fx.mainEngine->holdOpens = !linkHeld;
+        // Held links are answered together, in the order asked; this one
+        // keeps the retry's answer back until the pick's is in.
+        if (retryLinkLast)
+            fx.mainMedia->delayMs.insert(pcloudChapter(1).pCloudFileId(), 400);
+        QSignalSpy posted(fx.state->notices(), &Notices::posted);
+        const qsizetype askedBefore = fx.mainMedia->asked.size();
+        const int answeredBefore = fx.mainMedia->answered;
+
+        fx.playback().playPause();
+        if (linkHeld)
+            QTRY_COMPARE(fx.mainMedia->asked.size(), askedBefore + 1);
+        else
+            QTRY_COMPARE(fx.mainEngine->opened, QStringList{retried});
+        fx.playback().select(2, Source::Bible);
+        if (linkHeld) {
+            QTRY_COMPARE(fx.mainMedia->asked.size(), askedBefore + 2);
+            fx.mainMedia->releaseLinks();
+        } else {
+            QTRY_COMPARE(fx.mainEngine->pendingOpens(), 2);
+            fx.mainEngine->release();
+        }
+
+        QTRY_VERIFY(fx.mainEngine->playing());
+        if (retryLinkLast)
+            QTRY_COMPARE(fx.mainMedia->answered, answeredBefore + 2);
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.mainEngine->current(), picked);
+        QVERIFY(fx.mainEngine->playing());
+        QCOMPARE(fx.handler().currentItemId(), pcloudChapter(2).id());
+        QCOMPARE(fx.playback().currentChapterValue().id(), pcloudChapter(2).id());
+        QVERIFY(fx.playback().isPlaying());
+        // Streaming is said; no failure is.
+        for (const QList<QVariant> &args : posted)
+            QVERIFY2(args.at(0).value<Notice>().kind != NoticeKind::Error, qPrintable(args.at(0).value<Notice>().text));
+    }
+
     // A chapter plays to its end and the next one cannot be had: the user,
     // who was listening, is told why nothing follows, as after a pick.
     void nextAfterAnEndThatCannotBeHadIsSaid()

@@ -24,6 +24,7 @@ public:
     QHash<QString, QString> downloaded; // chapter id -> "encrypted" copy (a plain file here)
     QHash<QString, QString> streamCopies; // chapter id -> stream copy path
     QList<qint64> asked; // every getStreamUrl call
+    int answered = 0; // getStreamUrl calls that have answered
     QList<QString> copiesStarted; // links handed to startStreamCopy
     int decryptions = 0;
     // While set, every link waits until releaseLinks().
@@ -46,6 +47,7 @@ public:
             t.start(d);
             co_await t;
         }
+        ++answered;
         co_return links.value(fileId, anyLink);
     }
 

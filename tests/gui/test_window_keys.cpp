@@ -5,7 +5,9 @@
 // dialog lists the keys.
 
 #include "database/player_db.h"
+#include "features/projection/projection_controller.h"
 #include "fixture_window.h"
+#include "services/lyrics_service.h"
 #include "state/window_state.h"
 
 #include <QGuiApplication>
@@ -87,6 +89,63 @@ private slots:
         QTRY_COMPARE(w.app.view().searchQuery(), QStringLiteral("a b"));
         QVERIFY(w.app.playback().isPlaying());
         QCOMPARE(int(w.app.mainEngine->seeks.size()), seeksBefore);
+    }
+
+    // Over the projection page (the remote control of a second display, or
+    // the window out of full-screen) the arrows step the verses or the
+    // stanzas, as its presenter keys do; they do not seek ten seconds.
+    void theProjectionKeepsItsArrows_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("effect");
+        const int bible = int(PlaybackSource::bible);
+        const int worship = int(PlaybackSource::worship);
+        QTest::newRow("Right: the next stanza") << worship << int(Qt::Key_Right) << QStringLiteral("stanza Втори");
+        QTest::newRow("Right: the next verse") << bible << int(Qt::Key_Right) << QStringLiteral("seek 30000");
+        QTest::newRow("Left: the verse before") << bible << int(Qt::Key_Left) << QStringLiteral("seek 10000");
+    }
+
+    void theProjectionKeepsItsArrows()
+    {
+        QFETCH(int, source);
+        QFETCH(int, key);
+        QFETCH(QString, effect);
+        FixtureWindow w(localChapters(3), localSongs(2));
+        QVERIFY(w.open());
+        LyricsService().save(localSong(0).id(), QStringLiteral("Първи\n\nВтори\n\nТрети"));
+        wait(w.app.playback().selectChapter(0, PlaybackSource(source)));
+        QTRY_VERIFY(w.app.playback().isPlaying());
+        TestEngine &engine = *w.app.mainEngine;
+        QMetaObject::invokeMethod(w.window, "openProjection");
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = w.window->findChild<QQuickItem *>(QStringLiteral("projectionPage"))) != nullptr);
+        auto *projection = qvariant_cast<ProjectionController *>(page->property("controller"));
+        QVERIFY(projection);
+        // With one screen the projection fills it; F11 brings the window
+        // back to its own size, where the window's keys are on.
+        QTRY_COMPARE(w.window->visibility(), QWindow::FullScreen);
+        w.press(Qt::Key_F11);
+        QTRY_VERIFY(w.window->visibility() != QWindow::FullScreen);
+        QTRY_VERIFY(!w.window->property("isTV").toBool());
+        if (source == int(PlaybackSource::bible)) {
+            // Genesis 1 is timed verse by verse: verse 3 from 20 s, verse 4 from 30 s.
+            engine.reportDuration(310000);
+            engine.reportPosition(25000);
+            QTRY_COMPARE(projection->reference(), QStringLiteral("Битие 1:3"));
+        } else {
+            QTRY_COMPARE(projection->stanzaText(), QStringLiteral("Първи"));
+        }
+        const qsizetype seeks = engine.seeks.size();
+
+        w.press(key);
+        if (effect.startsWith(QLatin1String("stanza "))) {
+            QTRY_COMPARE(projection->stanzaText(), effect.mid(7));
+            QCOMPARE(engine.seeks.size(), seeks);
+        } else {
+            QTRY_COMPARE(engine.seeks.size(), seeks + 1);
+            QCOMPARE(engine.seeks.last(), effect.mid(5).toLongLong());
+        }
     }
 
     void helpListsTheKeys()

@@ -46,6 +46,11 @@ private slots:
             << int(Qt::Key_Left) << int(Qt::ControlModifier) << QStringLiteral("item 0");
         QTest::newRow("Ctrl+F: search") << int(Qt::Key_F) << int(Qt::ControlModifier) << QStringLiteral("search");
         QTest::newRow("Ctrl+D: favourite") << int(Qt::Key_D) << int(Qt::ControlModifier) << QStringLiteral("favourite");
+        // The keyboard's media keys, when the desktop hands them to the window.
+        QTest::newRow("Media Play/Pause pauses") << int(Qt::Key_MediaTogglePlayPause) << 0 << QStringLiteral("paused");
+        QTest::newRow("Media Pause pauses") << int(Qt::Key_MediaPause) << 0 << QStringLiteral("paused");
+        QTest::newRow("Media Next: next") << int(Qt::Key_MediaNext) << 0 << QStringLiteral("item 2");
+        QTest::newRow("Media Previous: previous") << int(Qt::Key_MediaPrevious) << 0 << QStringLiteral("item 0");
     }
 
     void keysDriveThePlayer()
@@ -146,6 +151,38 @@ private slots:
             QTRY_COMPARE(engine.seeks.size(), seeks + 1);
             QCOMPARE(engine.seeks.last(), effect.mid(5).toLongLong());
         }
+    }
+
+    // A media key is meant for the player wherever the focus is: in a text
+    // field that keeps Space, in an open dialog.
+    void mediaKeysReachThePlayerWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("the search field") << QStringLiteral("search");
+        QTest::newRow("an open dialog") << QStringLiteral("dialog");
+    }
+
+    void mediaKeysReachThePlayerWhereverTheFocusIs()
+    {
+        QFETCH(QString, focus);
+        Window w;
+        QVERIFY(w.open());
+        if (focus == QLatin1String("search")) {
+            w.press(Qt::Key_F, Qt::ControlModifier);
+            QTRY_VERIFY(w.window->activeFocusItem() && w.window->activeFocusItem()->inherits("QQuickTextInput"));
+        } else {
+            QMetaObject::invokeMethod(w.window, "openSpeedDialog");
+            QObject *loader = w.window->findChild<QObject *>(QStringLiteral("speedDialogLoader"));
+            QVERIFY(loader);
+            QTRY_VERIFY(loader->property("item").value<QObject *>()
+                        && loader->property("item").value<QObject *>()->property("opened").toBool());
+        }
+        w.press(Qt::Key_MediaTogglePlayPause);
+        QTRY_VERIFY(!w.app.playback().isPlaying());
+        w.press(Qt::Key_MediaPlay);
+        QTRY_VERIFY(w.app.playback().isPlaying());
+        w.press(Qt::Key_MediaNext);
+        QTRY_COMPARE(w.app.playback().currentIndex(), 2);
     }
 
     void helpListsTheKeys()

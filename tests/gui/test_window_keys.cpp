@@ -7,6 +7,7 @@
 #include "database/player_db.h"
 #include "features/projection/projection_controller.h"
 #include "fixture_window.h"
+#include "item_tree.h"
 #include "services/lyrics_service.h"
 #include "state/window_state.h"
 
@@ -183,6 +184,58 @@ private slots:
         QTRY_VERIFY(w.app.playback().isPlaying());
         w.press(Qt::Key_MediaNext);
         QTRY_COMPARE(w.app.playback().currentIndex(), 2);
+    }
+
+    // Typing a song's lyrics: Space, the arrows and Ctrl with the arrows
+    // type and move in the text; the song plays on where it was.
+    void theLyricsFieldKeepsItsKeys()
+    {
+        FixtureWindow w(localChapters(3), localSongs(3));
+        QVERIFY(w.open());
+        LyricsService().save(localSong(1).id(), QStringLiteral("Свят"));
+        wait(w.app.playback().selectChapter(1, PlaybackSource::worship));
+        QTRY_VERIFY(w.app.playback().isPlaying());
+        // The introduction of a first start would take the clicks.
+        w.app.view().finishTutorial();
+        w.app.view().setShowText(true);
+        QQuickItem *root = w.window->contentItem()->parentItem() ? w.window->contentItem()->parentItem()
+                                                                 : w.window->contentItem();
+        const auto shown = [root](const char *name) {
+            QQuickItem *item = detail::findInTree(root, QString::fromLatin1(name));
+            return item && item->isVisible() ? item : nullptr;
+        };
+        const auto click = [&w, shown](const char *name) {
+            QQuickItem *item = shown(name);
+            if (!item)
+                return false;
+            QTest::mouseClick(w.window, Qt::LeftButton, Qt::NoModifier,
+                              item->mapToScene(QPointF(std::min(40.0, item->width() / 2), item->height() / 2))
+                                  .toPoint());
+            return true;
+        };
+        QTRY_VERIFY(shown("lyricsEdit"));
+        QVERIFY(click("lyricsEdit"));
+        QTRY_VERIFY(shown("lyricsField"));
+        QVERIFY(click("lyricsField"));
+        QTRY_VERIFY(w.window->activeFocusItem() && w.window->activeFocusItem()->inherits("QQuickTextEdit"));
+        const qsizetype seeks = w.app.mainEngine->seeks.size();
+        const int plays = w.app.mainEngine->plays;
+        const int pauses = w.app.mainEngine->pauses;
+        QTest::keyClick(w.window, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(w.window, Qt::Key_Space);
+        QTest::keyClick(w.window, Qt::Key_Left, Qt::ControlModifier);
+        QTest::keyClick(w.window, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(w.window, Qt::Key_Left);
+        QTest::keyClick(w.window, Qt::Key_Right);
+        QTest::keyClick(w.window, 'a');
+        QQuickItem *field = detail::findInTree(root, QStringLiteral("lyricsField"));
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("Свят a"));
+        QCOMPARE(w.app.playback().currentIndex(), 1);
+        QCOMPARE(w.app.handler().currentItemId(), localSong(1).id());
+        QVERIFY(w.app.playback().isPlaying());
+        QCOMPARE(w.app.mainEngine->seeks.size(), seeks);
+        QCOMPARE(w.app.mainEngine->plays, plays);
+        QCOMPARE(w.app.mainEngine->pauses, pauses);
     }
 
     void helpListsTheKeys()

@@ -236,6 +236,50 @@ private slots:
         QCOMPARE(playerProperty(QStringLiteral("CanSeek")).toBool(), true);
     }
 
+    // A pick of the other source (here on the real players, whose speed is
+    // set asynchronously): the shell names the item sounding, then the item
+    // picked, and never another item of the new list in between.
+    void aSwitchOfSourceNamesNoOtherItem_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a pick in the library") << QStringLiteral("pick");
+        QTest::newRow("a favourite") << QStringLiteral("favourite");
+    }
+
+    void aSwitchOfSourceNamesNoOtherItem()
+    {
+        QFETCH(QString, how);
+        AppSetup setup{localChapters(3), localSongs(3), {}, true, false};
+        Rig rig(setup);
+        QVERIFY(rig.playing(2, PlaybackSource::bible));
+        QTRY_COMPARE(rig.app.handler().currentItemId(), localChapter(2).id());
+        QStringList named;
+        QObject::connect(&rig.app.playback(), &PlaybackController::currentChanged, &rig.mpris, [&rig, &named] {
+            named.append(qdbus_cast<QVariantMap>(playerProperty(QStringLiteral("Metadata")))
+                             .value(QStringLiteral("xesam:title"))
+                             .toString());
+        });
+        BusListener heard;
+        if (how == QLatin1String("pick"))
+            wait(rig.app.playback().selectChapter(0, PlaybackSource::worship));
+        else
+            rig.app.playback().playFavorite(localSong(0), 0);
+        QTRY_COMPARE(rig.app.handler().currentItemId(), localSong(0).id());
+        QTRY_VERIFY(rig.app.playback().isPlaying());
+        QTRY_COMPARE(qdbus_cast<QVariantMap>(heard.lastChangeOf(QStringLiteral("Metadata")))
+                         .value(QStringLiteral("xesam:title"))
+                         .toString(),
+                     QStringLiteral("Песен 1"));
+        for (const QVariantMap &change : std::as_const(heard.changes)) {
+            if (change.contains(QStringLiteral("Metadata")))
+                named.append(qdbus_cast<QVariantMap>(change.value(QStringLiteral("Metadata")))
+                                 .value(QStringLiteral("xesam:title"))
+                                 .toString());
+        }
+        for (const QString &title : std::as_const(named))
+            QVERIFY2(title == QStringLiteral("Битие 3") || title == QStringLiteral("Песен 1"), qPrintable(title));
+    }
+
     void nothingCurrentIsStopped()
     {
         Rig rig;

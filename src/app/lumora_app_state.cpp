@@ -9,6 +9,7 @@
 #include "qml_folder_picker.h"
 #include "state/background_music.h"
 #include "state/library_lists.h"
+#include "state/lyrics_drafts.h"
 #include "state/notices.h"
 #include "state/playback_controller.h"
 #include "state/session_keeper.h"
@@ -35,6 +36,7 @@ LumoraAppState::LumoraAppState(AppServices &services, QObject *parent)
           services.handler(), *m_library, services.prefs(), services.db(), *m_sleep, *m_view, *m_notices, *m_music}))
     , m_session(std::make_unique<SessionKeeper>(SessionKeeper::Parts{
           services.handler(), services.prefs(), services.db(), *m_library, *m_playback, *m_music, *m_view}))
+    , m_lyricsDrafts(std::make_unique<LyricsDrafts>())
 {
     for (QmlFolderPicker *picker : {m_worshipPicker.get(), m_bgmPicker.get()}) {
         connect(picker, &QmlFolderPicker::requested, this, [this, picker](const QString &kind) {

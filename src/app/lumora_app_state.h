@@ -2,6 +2,7 @@
 
 #include "state/background_music.h"
 #include "state/library_lists.h"
+#include "state/lyrics_drafts.h"
 #include "state/notices.h"
 #include "state/playback_controller.h"
 #include "state/qml_types.h"
@@ -68,6 +69,8 @@ public:
     WindowState *view() const { return m_view.get(); }
     Notices *notices() const { return m_notices.get(); }
     SessionKeeper *session() const { return m_session.get(); }
+    // Lyrics typed and left unsaved when their editor went away.
+    LyricsDrafts *lyricsDrafts() const { return m_lyricsDrafts.get(); }
     PlaybackEngine *engine() const;
     BibleAudioHandler *handler() const;
     BgmPlayer *bgm() const;
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<SleepTimers> m_sleep;
     std::unique_ptr<PlaybackController> m_playback;
     std::unique_ptr<SessionKeeper> m_session;
+    std::unique_ptr<LyricsDrafts> m_lyricsDrafts;
     bool m_disposed = false;
 };
 

@@ -258,6 +258,56 @@ private slots:
         QCOMPARE(p.count("closes"), 1);
         QCOMPARE(host.stopCalls, starts ? 1 : 0);
     }
+
+    // The mini player's slider under the card: a press, and each move of a
+    // drag, seek there; let go, it stays where it was let go until the
+    // player reports again, and then follows the report.
+    void theMiniSliderHoldsUntilTheNextReport_data()
+    {
+        QTest::addColumn<QList<double>>("path");
+        QTest::newRow("a click") << QList<double>{0.75};
+        QTest::newRow("a drag") << QList<double>{0.2, 0.4, 0.6};
+    }
+    void theMiniSliderHoldsUntilTheNextReport()
+    {
+        QFETCH(QList<double>, path);
+        constexpr double duration = 200000;
+        test::RecordingProjectionHost host;
+        Projection p(&host);
+        QVERIFY(p.ok);
+        QTRY_VERIFY(p.w.shows(QStringLiteral("projectionControlView")));
+        p.play(kGenesis1, false, duration);
+        p.w.window->setProperty("position", 10000.0);
+        QQuickItem *slider = p.w.find(QStringLiteral("miniSlider"));
+        QVERIFY(slider);
+        const auto value = [slider] { return slider->property("value").toDouble(); };
+        QCOMPARE(value(), 0.05);
+        const auto at = [slider](double fraction) {
+            return slider->mapToScene(QPointF(slider->width() * fraction, slider->height() / 2)).toPoint();
+        };
+        const auto lastSeek = [&p] { return p.w.window->property("lastSeek").toDouble(); };
+
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            if (i == 0)
+                QTest::mousePress(p.w.window, Qt::LeftButton, Qt::NoModifier, at(path[i]));
+            else
+                QTest::mouseMove(p.w.window, at(path[i]));
+            QVERIFY2(qAbs(lastSeek() - path[i] * duration) < duration * 0.05, qPrintable(QString::number(lastSeek())));
+            QCOMPARE(lastSeek(), std::round(lastSeek()));
+        }
+        const double held = value();
+        QVERIFY(qAbs(held * duration - lastSeek()) <= 0.5);
+        // A report of the place before the seek, while held and after.
+        p.w.window->setProperty("position", 10250.0);
+        QCOMPARE(value(), held);
+        QTest::mouseRelease(p.w.window, Qt::LeftButton, Qt::NoModifier, at(path.last()));
+        QCOMPARE(value(), held);
+        // The player's next report.
+        p.w.window->setProperty("position", 150000.0);
+        QCOMPARE(value(), 0.75);
+        p.w.window->setProperty("position", 20000.0);
+        QCOMPARE(value(), 0.1);
+    }
 };
 
 QTEST_MAIN(TestProjectionScreen)

@@ -8,6 +8,7 @@
 #include "state/window_state.h"
 
 #include <QQuickItem>
+#include <functional>
 
 using namespace lumora;
 
@@ -70,16 +71,12 @@ private slots:
         QTRY_VERIFY(!win.w.find(QStringLiteral("lyricsEditor")));
     }
 
-    // The song's lyrics being typed over the window: the window grows into
-    // the television layout, which has no lyrics, and back. The typing is
-    // still there, unsaved, and nothing was written to the song's file.
-    void resizingIntoTheTelevisionLayoutKeepsUnsavedLyrics()
+    // The second song's lyrics, saved as "Свят", being typed to "Свят amen"
+    // over the window, unsaved.
+    static void typeIntoTheLyrics(Window &win)
     {
-        Window win;
-        QVERIFY(win.ready());
         win.w.window->resize(420, 700);
         const BibleChapter song = test::localSong(1);
-        LyricsService().save(song.id(), QStringLiteral("Свят"));
         win.app.playback().select(1, Source::Worship);
         QTRY_COMPARE(win.app.handler().currentItemId(), song.id());
         win.app.view().setShowText(true);
@@ -90,12 +87,35 @@ private slots:
         win.w.key(Qt::Key_End, Qt::ControlModifier);
         win.w.typeText(QStringLiteral(" amen"));
         QCOMPARE(win.w.text(QStringLiteral("lyricsField")), QStringLiteral("Свят amen"));
+    }
 
+    // Grown into the television layout, which has no lyrics, and back.
+    static void switchLayoutAndBack(Window &win, const std::function<void()> &meanwhile = {})
+    {
         win.w.window->resize(1280, 800);
         QTRY_VERIFY(win.w.shows(QStringLiteral("tvLayout")));
         QVERIFY(!win.w.find(QStringLiteral("lyricsEditor")));
+        if (meanwhile)
+            meanwhile();
         win.w.window->resize(420, 700);
         QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsEditor")));
+    }
+
+    // The song's lyrics being typed over the window when the layout changes:
+    // the typing is still there, unsaved, and nothing was written to the
+    // song's file.
+    void resizingIntoTheTelevisionLayoutKeepsUnsavedLyrics()
+    {
+        Window win;
+        QVERIFY(win.ready());
+        const BibleChapter song = test::localSong(1);
+        LyricsService().save(song.id(), QStringLiteral("Свят"));
+        typeIntoTheLyrics(win);
+        if (QTest::currentTestFailed())
+            return;
+        switchLayoutAndBack(win);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsField")));
         QCOMPARE(win.w.text(QStringLiteral("lyricsField")), QStringLiteral("Свят amen"));
         QVERIFY(win.w.value(QStringLiteral("lyricsSave"), "enabled").toBool());
@@ -110,6 +130,75 @@ private slots:
         win.app.view().setShowText(true);
         QTRY_VERIFY(win.w.shows(QStringLiteral("lyricsEdit")));
         QVERIFY(!win.w.shows(QStringLiteral("lyricsField")));
+    }
+
+    // The song's lyrics are saved or deleted elsewhere while the typing
+    // waits: back, the window shows what the file holds now, and the typing
+    // is gone for good.
+    void lyricsSavedOrDeletedMeanwhileDropTheTyping_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("saved") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void lyricsSavedOrDeletedMeanwhileDropTheTyping()
+    {
+        QFETCH(bool, deleted);
+        Window win;
+        QVERIFY(win.ready());
+        const QString id = test::localSong(1).id();
+        LyricsService().save(id, QStringLiteral("Свят"));
+        typeIntoTheLyrics(win);
+        if (QTest::currentTestFailed())
+            return;
+        switchLayoutAndBack(win, [&] {
+            if (deleted)
+                LyricsService().remove(id);
+            else
+                LyricsService().save(id, QStringLiteral("Свят, свят"));
+        });
+        if (QTest::currentTestFailed())
+            return;
+        auto *editor = qvariant_cast<LyricsEditorController *>(
+            win.w.value(QStringLiteral("lyricsEditor"), "controller"));
+        QVERIFY(editor);
+        QTRY_VERIFY(!editor->loading());
+        QVERIFY(!editor->editing());
+        QVERIFY(!win.w.shows(QStringLiteral("lyricsField")));
+        QCOMPARE(editor->text(), deleted ? QString() : QStringLiteral("Свят, свят"));
+        QTRY_COMPARE(win.w.shows(QStringLiteral("lyricsPlaceholder")), deleted);
+        QTRY_COMPARE(win.w.shows(QStringLiteral("stanzaCard_0")), !deleted);
+    }
+
+    // Two windows, each over its own state: typing left in one does not
+    // turn up in the other.
+    void anotherWindowDoesNotGetTheTyping()
+    {
+        Window first;
+        Window second;
+        QVERIFY(first.ready() && second.ready());
+        const QString id = test::localSong(1).id();
+        LyricsService().save(id, QStringLiteral("Свят"));
+        // The keys go to the window the user works in.
+        first.w.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(first.w.window));
+        typeIntoTheLyrics(first);
+        if (QTest::currentTestFailed())
+            return;
+        first.w.window->resize(1280, 800);
+        QTRY_VERIFY(first.w.shows(QStringLiteral("tvLayout")));
+
+        second.w.window->resize(420, 700);
+        second.app.playback().select(1, Source::Worship);
+        QTRY_COMPARE(second.app.handler().currentItemId(), id);
+        second.app.view().setShowText(true);
+        QTRY_VERIFY(second.w.shows(QStringLiteral("lyricsEdit")));
+        QVERIFY(!second.w.shows(QStringLiteral("lyricsField")));
+        QTRY_VERIFY(second.w.shows(QStringLiteral("stanzaCard_0")));
+
+        first.w.window->resize(420, 700);
+        QTRY_VERIFY(first.w.shows(QStringLiteral("lyricsField")));
+        QCOMPARE(first.w.text(QStringLiteral("lyricsField")), QStringLiteral("Свят amen"));
     }
 
     void projectionFromTheLyricsFollowsThePlayer()

@@ -107,6 +107,47 @@ private slots:
         QVERIFY(QFileInfo(lyrics.filePath(first)).fileName().toUtf8().size() <= 255);
     }
 
+    // What an unsaved edit notes of the file it is typed over: every save
+    // and delete makes it differ, a save of the very same text included.
+    void everyWriteMakesANewVersion_data()
+    {
+        QTest::addColumn<bool>("hadFile");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("saving the same text") << true << QStringLiteral("save") << QStringLiteral("Свят") << true;
+        QTest::newRow("saving another text") << true << QStringLiteral("save") << QStringLiteral("Свят, свят") << true;
+        QTest::newRow("saving the first text") << false << QStringLiteral("save") << QStringLiteral("Свят") << true;
+        QTest::newRow("deleting") << true << QStringLiteral("remove") << QString() << true;
+        QTest::newRow("deleting what is not there") << false << QStringLiteral("remove") << QString() << false;
+        QTest::newRow("reading only") << true << QStringLiteral("load") << QString() << false;
+    }
+    void everyWriteMakesANewVersion()
+    {
+        QFETCH(bool, hadFile);
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        QFETCH(bool, changes);
+        test::TestEnv env;
+        LyricsService lyrics;
+        const QString id = QStringLiteral("song-1");
+        if (hadFile)
+            lyrics.save(id, QStringLiteral("Свят"));
+        const LyricsVersion before = lyrics.version(id);
+        QCOMPARE(before.text, lyrics.load(id));
+        QCOMPARE(before.mark.isEmpty(), !hadFile);
+        if (action == QLatin1String("save"))
+            lyrics.save(id, text);
+        else if (action == QLatin1String("remove"))
+            lyrics.remove(id);
+        else
+            lyrics.load(id);
+        const LyricsVersion after = lyrics.version(id);
+        QCOMPARE(after != before, changes);
+        QCOMPARE(after.text, lyrics.load(id));
+        QCOMPARE(lyrics.version(id), after);
+    }
+
     void removeAndFailures()
     {
         test::TestEnv env;

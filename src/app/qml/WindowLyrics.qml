@@ -4,7 +4,7 @@ import Lumora
 // The current song's lyrics over the window, bound to the window's state;
 // read by address when first asked for, like the Bible text.
 LyricsEditorScreen {
-    required property LumoraAppState appState
+    required appState
 
     overlay: true
     songId: appState.playback.currentChapter.id

@@ -8,7 +8,7 @@ import Lumora
 ProjectionScreen {
     id: projection
     objectName: "projectionPage"
-    required property LumoraAppState appState
+    required appState
 
     currentItemId: appState.handler.currentItemId
     currentItemTitle: appState.handler.currentItemTitle

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <sys/stat.h>
 
 namespace lumora {
 
@@ -63,6 +64,20 @@ std::optional<QString> LyricsService::load(const QString &id) const
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+LyricsVersion LyricsService::version(const QString &id) const
+{
+    // The mark first: a file replaced between the two reads then shows as
+    // changed later on, never as the file the text came from.
+    QByteArray mark;
+    struct stat st = {};
+    if (::stat(QFile::encodeName(filePath(id)).constData(), &st) == 0) {
+        mark = QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino)) + ':'
+               + QByteArray::number(qlonglong(st.st_size)) + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec))
+               + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+    }
+    return {load(id), mark};
 }
 
 void LyricsService::save(const QString &id, const QString &text) const

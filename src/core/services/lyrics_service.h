@@ -1,9 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
 namespace lumora {
+
+// A song's lyrics file as it is at one moment: its text, and a mark of the
+// file itself. A save writes a new file in place of the old one, which still
+// exists while the new one is made, so every save changes the mark, and so
+// does a delete; an unsaved edit notes what it was typed over by this.
+struct LyricsVersion
+{
+    std::optional<QString> text;
+    // Empty when there is no file.
+    QByteArray mark;
+    bool operator==(const LyricsVersion &) const = default;
+};
 
 // The lyrics the user typed for each song: one UTF-8 text file per song id
 // in "<data folder>/lyrics", named by safeName(id) + ".txt".
@@ -23,6 +36,8 @@ public:
     QString filePath(const QString &id) const;
 
     std::optional<QString> load(const QString &id) const;
+    // The text as load() gives it, with the file's mark.
+    LyricsVersion version(const QString &id) const;
     void save(const QString &id, const QString &text) const;
     // Removes the song's lyrics; nothing happens when it has none.
     void remove(const QString &id) const;

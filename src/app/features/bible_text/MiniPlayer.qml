@@ -31,9 +31,7 @@ Rectangle {
         color: Qt.rgba(1, 1, 1, 0.08)
     }
 
-    // The track, its gold part up to the position, and the handle. A press
-    // moves it to the pointer and seeks there; a drag seeks all along.
-    Item {
+    SeekSlider {
         id: slider
         objectName: "miniSlider"
         anchors.left: parent.left
@@ -43,77 +41,10 @@ Rectangle {
         anchors.leftMargin: 12
         anchors.rightMargin: 12
         height: 24
-        // 0 to 1. While the user holds it, the engine's reports do not pull
-        // it back; once let go, it stays where it was let go until the next
-        // report, instead of showing the place reported before the seek.
-        readonly property real value: (seeker.pressed || seeker.settling) && !seeker.orphaned
-                                      ? seeker.held : PlayerFormat.progressOf(bar.positionMs, bar.durationMs)
-        readonly property bool pressed: seeker.pressed
-        readonly property real handleSize: 12 * bar.sizeFactor
-        // The handle's centre travels between its half-widths at the ends.
-        readonly property real travel: Math.max(1, width - handleSize)
-
-
-        Rectangle {
-            x: slider.handleSize / 2
-            width: slider.travel
-            anchors.verticalCenter: parent.verticalCenter
-            height: 3
-            radius: 1.5
-            color: Qt.rgba(1, 1, 1, 0.15)
-            Rectangle {
-                width: slider.value * parent.width
-                height: parent.height
-                radius: 1.5
-                color: Theme.accent
-            }
-        }
-        Rectangle {
-            x: slider.value * slider.travel
-            anchors.verticalCenter: parent.verticalCenter
-            width: slider.handleSize
-            height: width
-            radius: width / 2
-            color: Theme.accent
-        }
-        MouseArea {
-            id: seeker
-            anchors.fill: parent
-            preventStealing: true
-            property real held: 0
-            // The item changed under the press (the duration is unknown
-            // while the next one opens): the rest of the drag is not its.
-            property bool orphaned: false
-            // Let go, and no report since.
-            property bool settling: false
-            function moveTo(x) {
-                held = Math.max(0, Math.min(1, (x - slider.handleSize / 2) / slider.travel))
-                if (bar.durationMs >= 1 && !orphaned)
-                    bar.seek(Math.round(held * bar.durationMs))
-            }
-            Connections {
-                target: bar
-                enabled: seeker.pressed
-                function onDurationMsChanged() {
-                    if (bar.durationMs < 1)
-                        seeker.orphaned = true
-                }
-            }
-            Connections {
-                target: bar
-                enabled: seeker.settling
-                function onPositionMsChanged() { seeker.settling = false }
-                function onDurationMsChanged() { seeker.settling = false }
-            }
-            onPressed: mouse => {
-                orphaned = false
-                settling = false
-                moveTo(mouse.x)
-            }
-            onReleased: settling = !orphaned && bar.durationMs >= 1
-            onCanceled: settling = false
-            onPositionChanged: mouse => moveTo(mouse.x)
-        }
+        positionMs: bar.positionMs
+        durationMs: bar.durationMs
+        handleSize: 12 * bar.sizeFactor
+        onSeek: ms => bar.seek(ms)
     }
 
     Item {

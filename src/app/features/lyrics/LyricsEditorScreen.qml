@@ -11,6 +11,9 @@ Item {
     objectName: "lyricsEditor"
     property string songId
     property string title
+    // The window's state, which keeps an edit left pending when the screen
+    // goes away without the user's word; null: such an edit is lost.
+    property LumoraAppState appState: null
     // Overlay form; false: the page form.
     property bool overlay: true
     property alias controller: editor
@@ -38,6 +41,7 @@ Item {
 
     LyricsEditorController {
         id: editor
+        appState: screen.appState
         songId: screen.songId
         title: screen.title
         // The question was about the song that has just ended; answering it

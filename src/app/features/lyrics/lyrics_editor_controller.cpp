@@ -1,5 +1,6 @@
 #include "lyrics_editor_controller.h"
 
+#include "lumora_app_state.h"
 #include "platform/app_config.h"
 #include "platform/file_error.h"
 #include "platform/log.h"
@@ -7,32 +8,26 @@
 #include "services/lyrics_stanzas.h"
 
 #include <QDesktopServices>
-#include <QHash>
 
 namespace lumora {
 
-namespace {
-
-// Edits pending when their screen went away, by the lyrics file they are
-// for (songs sharing a file share an edit); for this run only.
-QHash<QString, QString> &pendingEdits()
-{
-    static QHash<QString, QString> edits;
-    return edits;
-}
-
-} // namespace
-
 LyricsEditorController::LyricsEditorController(QObject *parent)
-    : QObject(parent)
+    : PageController(parent)
 {
 }
 
 LyricsEditorController::~LyricsEditorController()
 {
     // Nobody chose to discard it: the screen was taken away around it.
-    if (m_editing && m_changed && !m_songId.isEmpty())
-        pendingEdits().insert(LyricsService().filePath(m_songId), m_text);
+    if (m_state && m_editing && m_changed && !m_songId.isEmpty())
+        m_state->lyricsDrafts()->keep(m_songId, m_text, m_base);
+}
+
+void LyricsEditorController::attach(LumoraAppState &)
+{
+    // The song may have been read before the state came.
+    if (!m_editing)
+        load();
 }
 
 QUrl LyricsEditorController::searchUrl(const QString &title)
@@ -101,22 +96,13 @@ void LyricsEditorController::load()
 {
     m_loading = true;
     emit stateChanged();
-    const auto pending = m_songId.isEmpty() ? pendingEdits().end()
-                                            : pendingEdits().find(LyricsService().filePath(m_songId));
-    if (pending != pendingEdits().end()) {
-        replaceText(*pending);
-        pendingEdits().erase(pending);
-        m_loading = false;
-        m_editing = true;
-        m_changed = true;
-        emit stateChanged();
-        return;
-    }
-    const std::optional<QString> lyrics = m_songId.isEmpty() ? std::nullopt : LyricsService().load(m_songId);
-    replaceText(lyrics.value_or(QString()));
+    m_base = m_songId.isEmpty() ? LyricsVersion{} : LyricsService().version(m_songId);
+    const std::optional<QString> kept = m_state && !m_songId.isEmpty() ? m_state->lyricsDrafts()->take(m_songId, m_base)
+                                                                       : std::nullopt;
+    replaceText(kept ? *kept : m_base.text.value_or(QString()));
     m_loading = false;
-    m_editing = false;
-    m_changed = false;
+    m_editing = kept.has_value();
+    m_changed = kept.has_value();
     emit stateChanged();
 }
 
@@ -147,6 +133,7 @@ bool LyricsEditorController::save()
         setError(QStringLiteral("Текстът не е запазен. Опитай отново."));
         return false;
     }
+    noteFile();
     setError({});
     setMode(false, false);
     return true;
@@ -154,8 +141,8 @@ bool LyricsEditorController::save()
 
 void LyricsEditorController::cancelEdit()
 {
-    const std::optional<QString> saved = LyricsService().load(m_songId);
-    replaceText(saved.value_or(QString()));
+    m_base = LyricsService().version(m_songId);
+    replaceText(m_base.text.value_or(QString()));
     setError({});
     setMode(false, false);
 }
@@ -169,10 +156,19 @@ bool LyricsEditorController::remove()
         setError(QStringLiteral("Текстът не е изтрит. Опитай отново."));
         return false;
     }
+    noteFile();
     setError({});
     replaceText({});
     setMode(true, false);
     return true;
+}
+
+void LyricsEditorController::noteFile()
+{
+    m_base = LyricsService().version(m_songId);
+    // An edit kept from before was typed over what is gone now.
+    if (m_state)
+        m_state->lyricsDrafts()->drop(m_songId);
 }
 
 bool LyricsEditorController::requestClose()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "services/lyrics_service.h"
+
+#include "page_controller.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -9,8 +13,9 @@ namespace lumora {
 
 // The lyrics editor's state for one song: the text in the field, view or
 // edit mode, whether the text was edited, and the reading, saving and
-// deleting of the song's lyrics file.
-class LyricsEditorController : public QObject
+// deleting of the song's lyrics file. An edit left pending is kept in the
+// window's state handed in (none without one).
+class LyricsEditorController : public lumora::PageController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -52,7 +57,8 @@ public:
 
     // Reads the song's lyrics; an edit left pending when the screen went
     // away without the user's word (the window changed its layout, another
-    // page was chosen) comes back instead, in edit mode, still unsaved.
+    // page was chosen) comes back instead, in edit mode, still unsaved,
+    // unless the file was saved or deleted since.
     Q_INVOKABLE void load();
     Q_INVOKABLE void startEdit();
     // The user changed the field's content.
@@ -76,11 +82,18 @@ signals:
     void stateChanged();
     void errorChanged();
 
+protected:
+    // An edit kept in the state comes back, unless one is being typed.
+    void attach(LumoraAppState &state) override;
+
 private:
     // Puts text into the field without it counting as an edit.
     void replaceText(const QString &text);
     void setMode(bool editing, bool changed);
     void setError(const QString &error);
+    // The file was just written or deleted here: edits are typed over it
+    // now, and one kept for it from before is gone.
+    void noteFile();
 
     QString m_songId;
     QString m_title;
@@ -90,6 +103,8 @@ private:
     bool m_changed = false;
     bool m_settingText = false;
     QString m_error;
+    // The file the field's text came from, which an edit is typed over.
+    LyricsVersion m_base;
 };
 
 } // namespace lumora

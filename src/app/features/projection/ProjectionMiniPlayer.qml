@@ -10,38 +10,16 @@ ColumnLayout {
     required property ProjectionRemote remote
     spacing: 0
 
-    Slider {
-        id: slider
+    SeekSlider {
         objectName: "miniSlider"
         Layout.fillWidth: true
-        focusPolicy: Qt.NoFocus
-        from: 0
-        to: 1
-        value: pressed ? value : PlayerFormat.progressOf(bar.remote.position, bar.remote.duration)
-        onMoved: if (bar.remote.duration >= 1)
-            bar.remote.seek(Math.round(value * bar.remote.duration))
-        background: Rectangle {
-            x: slider.leftPadding
-            y: slider.topPadding + slider.availableHeight / 2 - height / 2
-            width: slider.availableWidth
-            height: 3
-            radius: 1.5
-            color: Qt.rgba(1, 1, 1, 0.15)
-            Rectangle {
-                width: slider.visualPosition * parent.width
-                height: parent.height
-                radius: 1.5
-                color: Theme.accent
-            }
-        }
-        handle: Rectangle {
-            x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
-            y: slider.topPadding + slider.availableHeight / 2 - height / 2
-            width: 14
-            height: 14
-            radius: 7
-            color: Theme.accent
-        }
+        Layout.leftMargin: 6
+        Layout.rightMargin: 6
+        Layout.preferredHeight: 26
+        handleSize: 14
+        positionMs: bar.remote.position
+        durationMs: bar.remote.duration
+        onSeek: ms => bar.remote.seek(ms)
     }
 
     RowLayout {

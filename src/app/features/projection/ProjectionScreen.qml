@@ -23,6 +23,8 @@ Item {
     property bool playing: false
     // A ProjectionService; null: the desktop's own second display.
     property QtObject projection: null
+    // The window's state, for the lyrics editor's page (see there).
+    property LumoraAppState appState: null
     property alias controller: ctl
 
     signal playPause()
@@ -161,6 +163,7 @@ Item {
         active: false
         sourceComponent: LyricsEditorScreen {
             overlay: false
+            appState: page.appState
             songId: ctl.currentItemId
             title: ctl.songTitle
             Component.onCompleted: forceActiveFocus()

@@ -208,9 +208,9 @@ private slots:
             QQuickItem *item = shown(name);
             if (!item)
                 return false;
-            QTest::mouseClick(w.window, Qt::LeftButton, Qt::NoModifier,
-                              item->mapToScene(QPointF(std::min(40.0, item->width() / 2), item->height() / 2))
-                                  .toPoint());
+            QTest::mouseClick(
+                w.window, Qt::LeftButton, Qt::NoModifier,
+                item->mapToScene(QPointF(std::min(40.0, item->width() / 2), item->height() / 2)).toPoint());
             return true;
         };
         QTRY_VERIFY(shown("lyricsEdit"));

@@ -238,6 +238,28 @@ private slots:
         QCOMPARE(w.app.mainEngine->pauses, pauses);
     }
 
+    // A control the user moved the keys to with Tab takes Space as its own
+    // press (it is what Tab and Space are for); the playback goes on.
+    void spaceOnAControlReachedWithTabPressesIt()
+    {
+        Window w;
+        QVERIFY(w.open());
+        w.app.view().finishTutorial();
+        QQuickItem *button = nullptr;
+        for (int i = 0; i < 60 && !button; ++i) {
+            w.press(Qt::Key_Tab);
+            QQuickItem *focused = w.window->activeFocusItem();
+            if (focused && focused->inherits("QQuickAbstractButton"))
+                button = focused;
+        }
+        QVERIFY(button);
+        QSignalSpy pressed(button, SIGNAL(clicked()));
+        const int pauses = w.app.mainEngine->pauses;
+        QTest::keyClick(w.window, Qt::Key_Space);
+        QTRY_COMPARE(pressed.count(), 1);
+        QCOMPARE(w.app.mainEngine->pauses, pauses);
+    }
+
     void helpListsTheKeys()
     {
         Window w;

@@ -1,21 +1,28 @@
 import QtQuick
+import QtQuick.Templates as T
 import Lumora
 
 // The keyboard of the main window, as desktop players have it: Space plays
 // and pauses, the arrows seek ten seconds, with Ctrl they go to the previous
 // or next item; Ctrl+F searches, Ctrl+D saves a favourite. A text field that
-// has the focus keeps its keys (Space and the arrows type and move there).
-// Disabled on a television set, whose remote moves between controls; the
+// has the focus keeps its keys (Space and the arrows type and move there), and
+// a button reached with Tab takes Space as its press. Disabled on a television set, whose remote moves between controls; the
 // media keys play, pause and skip on every layout.
 Item {
     id: keys
     required property LumoraAppState appState
     readonly property PlaybackController playback: appState.playback
+    // A button the user moved the keys to with Tab takes Space as its own
+    // press; one that took the focus from a click leaves Space to the player.
+    readonly property Item focusedItem: Window.activeFocusItem
+    readonly property bool tabbedToButton: focusedItem instanceof T.AbstractButton
+        && ((focusedItem as T.AbstractButton).focusReason === Qt.TabFocusReason
+            || (focusedItem as T.AbstractButton).focusReason === Qt.BacktabFocusReason)
 
     Shortcut {
         objectName: "keyPlayPause"
         sequence: "Space"
-        enabled: keys.enabled && keys.playback.hasCurrentChapter
+        enabled: keys.enabled && keys.playback.hasCurrentChapter && !keys.tabbedToButton
         onActivated: keys.playback.playPause()
     }
     Shortcut {

@@ -238,26 +238,50 @@ private slots:
         QCOMPARE(w.app.mainEngine->pauses, pauses);
     }
 
-    // A control the user moved the keys to with Tab takes Space as its own
-    // press (it is what Tab and Space are for); the playback goes on.
-    void spaceOnAControlReachedWithTabPressesIt()
+    // A button the user moved the keys to with Tab takes Space as its own
+    // press (it is what Tab and Space are for); one that took the focus from
+    // a mouse click leaves Space to the player.
+    void spaceOnAFocusedButton_data()
     {
+        QTest::addColumn<bool>("tab");
+        QTest::newRow("reached with Tab: pressed") << true;
+        QTest::newRow("clicked with the mouse: the player pauses") << false;
+    }
+
+    void spaceOnAFocusedButton()
+    {
+        QFETCH(bool, tab);
         Window w;
         QVERIFY(w.open());
         w.app.view().finishTutorial();
         QQuickItem *button = nullptr;
-        for (int i = 0; i < 60 && !button; ++i) {
-            w.press(Qt::Key_Tab);
-            QQuickItem *focused = w.window->activeFocusItem();
-            if (focused && focused->inherits("QQuickAbstractButton"))
-                button = focused;
+        if (tab) {
+            for (int i = 0; i < 60 && !button; ++i) {
+                w.press(Qt::Key_Tab);
+                QQuickItem *focused = w.window->activeFocusItem();
+                if (focused && focused->inherits("QQuickAbstractButton"))
+                    button = focused;
+            }
+        } else {
+            QQuickItem *root = w.window->contentItem()->parentItem() ? w.window->contentItem()->parentItem()
+                                                                     : w.window->contentItem();
+            button = detail::findInTree(root, QStringLiteral("forward10Button"));
+            QVERIFY(button && button->isVisible());
+            QTest::mouseClick(w.window, Qt::LeftButton, Qt::NoModifier,
+                              button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+            QTRY_VERIFY(button->hasActiveFocus());
         }
         QVERIFY(button);
         QSignalSpy pressed(button, SIGNAL(clicked()));
         const int pauses = w.app.mainEngine->pauses;
         QTest::keyClick(w.window, Qt::Key_Space);
-        QTRY_COMPARE(pressed.count(), 1);
-        QCOMPARE(w.app.mainEngine->pauses, pauses);
+        if (tab) {
+            QTRY_COMPARE(pressed.count(), 1);
+            QCOMPARE(w.app.mainEngine->pauses, pauses);
+        } else {
+            QTRY_VERIFY(!w.app.playback().isPlaying());
+            QCOMPARE(pressed.count(), 0);
+        }
     }
 
     void helpListsTheKeys()

@@ -35,18 +35,42 @@ std::optional<QRect> WindowPlacement::restoredGeometry(const QRect &stored, cons
 {
     if (stored.width() <= 0 || stored.height() <= 0)
         return std::nullopt;
-    // The strip a user grabs to move the window must be reachable.
+    // The strip a user grabs to move the window must be reachable; the
+    // screen that holds most of it is the one the window comes back on.
     const QRect titleStrip(stored.x(), stored.y(), stored.width(), 32);
+    std::optional<QRect> on;
+    int most = 0;
     for (const QRect &screen : screens) {
         const QRect shared = titleStrip.intersected(screen);
         if (shared.width() < std::min(100, stored.width()) || shared.height() < 16)
             continue;
-        QRect r = stored;
-        r.setWidth(std::clamp(r.width(), std::min(kMinWidth, screen.width()), screen.width()));
-        r.setHeight(std::clamp(r.height(), std::min(kMinHeight, screen.height()), screen.height()));
-        return r;
+        if (const int area = shared.width() * shared.height(); area > most) {
+            most = area;
+            on = screen;
+        }
     }
-    return std::nullopt;
+    if (!on)
+        return std::nullopt;
+    const QRect &screen = *on;
+    QRect r = stored;
+    const bool tooWide = r.width() > screen.width();
+    const bool tooTall = r.height() > screen.height();
+    r.setWidth(std::clamp(r.width(), std::min(kMinWidth, screen.width()), screen.width()));
+    r.setHeight(std::clamp(r.height(), std::min(kMinHeight, screen.height()), screen.height()));
+    if (!tooWide && !tooTall)
+        return r;
+    // Larger than its screen now (a smaller screen than when it was
+    // stored): made to fit and placed whole on it, the height leaving room
+    // for the frame as the usual size does, so that the bottom, with the
+    // player's controls, is not cut off.
+    if (tooTall) {
+        r.setHeight(std::max(screen.height() - kFrameAllowance, std::min(kMinHeight, screen.height())));
+        r.moveTop(screen.top() + (screen.height() - r.height()) / 2);
+    } else {
+        r.moveTop(std::clamp(r.top(), screen.top(), screen.bottom() + 1 - r.height()));
+    }
+    r.moveLeft(std::clamp(r.left(), screen.left(), screen.right() + 1 - r.width()));
+    return r;
 }
 
 std::optional<QRect> WindowPlacement::load(const SettingsStore &prefs)

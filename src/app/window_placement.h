@@ -35,7 +35,8 @@ public:
     // The usual size, shrunk to fit `available`, centred in it.
     static QRect defaultGeometry(const QRect &available);
     // The stored geometry when its top strip (where the title bar is) lies
-    // on one of the screens, its size clamped to that screen; else none.
+    // on one of the screens (the one holding most of it); a window larger
+    // than that screen is made to fit and placed whole on it. Else none.
     static std::optional<QRect> restoredGeometry(const QRect &stored, const QList<QRect> &screens);
     static std::optional<QRect> load(const SettingsStore &prefs);
     static void save(SettingsStore &prefs, const QRect &geometry);

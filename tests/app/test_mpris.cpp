@@ -13,6 +13,8 @@
 
 #include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QGuiApplication>
 #include <QProcess>
@@ -45,6 +47,14 @@ QVariant playerProperty(const QString &name)
     return reply.isValid() ? reply.value().variant() : QVariant();
 }
 
+QVariantMap metadataSeen() { return qdbus_cast<QVariantMap>(playerProperty(QStringLiteral("Metadata"))); }
+
+QDBusMessage callPlayer(const QString &method, const QVariantList &arguments)
+{
+    QDBusInterface player(MprisService::kServiceName, kPath, kPlayer);
+    return player.callWithArgumentList(QDBus::Block, method, arguments);
+}
+
 bool setPlayerProperty(const QString &name, const QVariant &value)
 {
     QDBusInterface props(MprisService::kServiceName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"));
@@ -65,8 +75,8 @@ QStringList args(const char *a, const char *b) { return {QString::fromLatin1(a),
 
 struct Rig
 {
-    Rig()
-        : app(localChapters(3), localSongs(2))
+    explicit Rig(const AppSetup &setup = {localChapters(3), localSongs(2), {}, false, false})
+        : app(setup)
     {
     }
 
@@ -160,6 +170,114 @@ private slots:
         QTRY_VERIFY(trackIdSeen() != id);
         wait(rig.app.playback().selectChapter(index, PlaybackSource(source)));
         QTRY_COMPARE(trackIdSeen(), id);
+    }
+
+    // A pick that does not sound yet (its link or its open still to come,
+    // or a link that never came) is not given the length, the position or
+    // the seeks of the item the engine still holds.
+    void aPickNotSoundingYetIsNotTimedByTheItemBefore_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::newRow("waits for its link") << QStringLiteral("link");
+        QTest::newRow("waits for its open") << QStringLiteral("open");
+        QTest::newRow("its link never came") << QStringLiteral("no link");
+    }
+
+    void aPickNotSoundingYetIsNotTimedByTheItemBefore()
+    {
+        QFETCH(QString, pick);
+        AppSetup setup;
+        setup.bible = {localChapter(0), pcloudChapter(1)};
+        setup.fakeMedia = true;
+        Rig rig(setup);
+        QVERIFY(rig.playing(0, PlaybackSource::bible));
+        TestEngine &engine = *rig.app.mainEngine;
+        engine.reportDuration(83000);
+        engine.reportPosition(40000);
+        QCOMPARE(playerProperty(QStringLiteral("Position")).toLongLong(), 40000000);
+        QCOMPARE(metadataSeen().value(QStringLiteral("mpris:length")).toLongLong(), 83000000);
+
+        FakeStreamSource &links = *rig.app.mainMedia;
+        if (pick != QLatin1String("no link"))
+            links.anyLink = fixture(QStringLiteral("tone_1s.mp3"));
+        links.holdLinks = pick == QLatin1String("link");
+        engine.holdOpens = pick == QLatin1String("open");
+        rig.app.playback().select(1, Source::Bible);
+        if (pick == QLatin1String("link"))
+            QTRY_VERIFY(links.asked.contains(1001));
+        else if (pick == QLatin1String("open"))
+            QTRY_COMPARE(engine.pendingOpens(), 1);
+        else
+            QTRY_VERIFY(rig.app.handler().newestLoadFailed());
+
+        const QVariantMap described = metadataSeen();
+        QCOMPARE(described.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Изход 2"));
+        QVERIFY2(!described.contains(QStringLiteral("mpris:length")),
+                 qPrintable(described.value(QStringLiteral("mpris:length")).toString()));
+        QCOMPARE(playerProperty(QStringLiteral("Position")).toLongLong(), 0);
+        QCOMPARE(playerProperty(QStringLiteral("CanSeek")).toBool(), false);
+        const qsizetype seeks = engine.seeks.size();
+        callPlayer(QStringLiteral("SetPosition"),
+                   {QVariant::fromValue(QDBusObjectPath(trackIdSeen())), qlonglong(10000000)});
+        callPlayer(QStringLiteral("Seek"), {qlonglong(5000000)});
+        QCOMPARE(engine.seeks.size(), seeks);
+        if (pick == QLatin1String("no link"))
+            return;
+
+        // Once it is open, its own length is told.
+        BusListener heard;
+        if (pick == QLatin1String("link"))
+            links.releaseLinks();
+        else
+            engine.release();
+        QTRY_COMPARE(engine.current(), links.anyLink);
+        QTRY_COMPARE(heard.lastChangeOf(QStringLiteral("CanSeek")).toBool(), true);
+        QCOMPARE(metadataSeen().value(QStringLiteral("mpris:length")).toLongLong(), 60000000);
+        QCOMPARE(playerProperty(QStringLiteral("CanSeek")).toBool(), true);
+    }
+
+    // A pick of the other source (here on the real players, whose speed is
+    // set asynchronously): the shell names the item sounding, then the item
+    // picked, and never another item of the new list in between.
+    void aSwitchOfSourceNamesNoOtherItem_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a pick in the library") << QStringLiteral("pick");
+        QTest::newRow("a favourite") << QStringLiteral("favourite");
+    }
+
+    void aSwitchOfSourceNamesNoOtherItem()
+    {
+        QFETCH(QString, how);
+        AppSetup setup{localChapters(3), localSongs(3), {}, true, false};
+        Rig rig(setup);
+        QVERIFY(rig.playing(2, PlaybackSource::bible));
+        QTRY_COMPARE(rig.app.handler().currentItemId(), localChapter(2).id());
+        QStringList named;
+        QObject::connect(&rig.app.playback(), &PlaybackController::currentChanged, &rig.mpris, [&rig, &named] {
+            named.append(qdbus_cast<QVariantMap>(playerProperty(QStringLiteral("Metadata")))
+                             .value(QStringLiteral("xesam:title"))
+                             .toString());
+        });
+        BusListener heard;
+        if (how == QLatin1String("pick"))
+            wait(rig.app.playback().selectChapter(0, PlaybackSource::worship));
+        else
+            rig.app.playback().playFavorite(localSong(0), 0);
+        QTRY_COMPARE(rig.app.handler().currentItemId(), localSong(0).id());
+        QTRY_VERIFY(rig.app.playback().isPlaying());
+        QTRY_COMPARE(qdbus_cast<QVariantMap>(heard.lastChangeOf(QStringLiteral("Metadata")))
+                         .value(QStringLiteral("xesam:title"))
+                         .toString(),
+                     QStringLiteral("Песен 1"));
+        for (const QVariantMap &change : std::as_const(heard.changes)) {
+            if (change.contains(QStringLiteral("Metadata")))
+                named.append(qdbus_cast<QVariantMap>(change.value(QStringLiteral("Metadata")))
+                                 .value(QStringLiteral("xesam:title"))
+                                 .toString());
+        }
+        for (const QString &title : std::as_const(named))
+            QVERIFY2(title == QStringLiteral("Битие 3") || title == QStringLiteral("Песен 1"), qPrintable(title));
     }
 
     void nothingCurrentIsStopped()

@@ -46,8 +46,20 @@ private slots:
         QTest::addColumn<QRect>("expected"); // null: the default is used
         QTest::newRow("on the first screen") << two << QRect(100, 50, 500, 900) << QRect(100, 50, 500, 900);
         QTest::newRow("on the second screen") << two << QRect(2000, 10, 420, 700) << QRect(2000, 10, 420, 700);
-        QTest::newRow("too tall for the second: made shorter")
-            << two << QRect(2000, 10, 420, 1000) << QRect(2000, 10, 420, 768);
+        // Made to fit, it is placed whole on its screen, with the room for
+        // the frame that the usual size leaves.
+        QTest::newRow("too tall for the second: made shorter, whole on it")
+            << two << QRect(2000, 10, 420, 1000) << QRect(2000, 24, 420, 720);
+        QTest::newRow("wider and taller than the screen")
+            << QList<QRect>{QRect(0, 0, 1366, 768)} << QRect(600, 300, 1600, 1000) << QRect(0, 24, 1366, 720);
+        QTest::newRow("too tall, and beyond the right edge")
+            << QList<QRect>{QRect(0, 0, 1366, 768)} << QRect(600, 300, 1000, 900) << QRect(366, 24, 1000, 720);
+        QTest::newRow("taller than a big screen: as tall as it can show")
+            << QList<QRect>{QRect(0, 0, 2560, 1440)} << QRect(100, 100, 800, 1600) << QRect(100, 24, 800, 1392);
+        QTest::newRow("mostly on the shorter second screen: made to fit that one")
+            << two << QRect(1800, 0, 420, 1000) << QRect(1920, 24, 420, 720);
+        QTest::newRow("a size the screen holds keeps its place")
+            << two << QRect(1700, 600, 420, 700) << QRect(1700, 600, 420, 700);
         QTest::newRow("screen gone") << QList<QRect>{QRect(0, 0, 1920, 1080)} << QRect(2000, 10, 420, 700) << QRect();
         QTest::newRow("title bar above every screen") << two << QRect(100, -500, 420, 700) << QRect();
         QTest::newRow("only a sliver on screen") << two << QRect(-400, 100, 420, 700) << QRect();

@@ -319,6 +319,57 @@ private slots:
         }
     }
 
+    // The remote's media keys mean the same on every page, and Play and
+    // Pause say which: Pause never resumes, Play never pauses.
+    void mediaKeysOnEveryPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("playingBefore");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("playingAfter");
+        const int pause = int(Qt::Key_MediaPause);
+        const int play = int(Qt::Key_MediaPlay);
+        const int toggle = int(Qt::Key_MediaTogglePlayPause);
+        QTest::newRow("player: Pause while paused") << 0 << false << pause << false;
+        QTest::newRow("player: Play while playing") << 0 << true << play << true;
+        QTest::newRow("player: Play while paused") << 0 << false << play << true;
+        QTest::newRow("library: Play/Pause pauses") << 1 << true << toggle << false;
+        QTest::newRow("library: Pause pauses") << 1 << true << pause << false;
+        QTest::newRow("favourites: Play resumes") << 2 << false << play << true;
+    }
+    void mediaKeysOnEveryPage()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, playingBefore);
+        QFETCH(int, key);
+        QFETCH(bool, playingAfter);
+        Window w;
+        QVERIFY(w.open(QSize(1920, 1080)));
+        if (!playingBefore) {
+            w.app.playback().pause();
+            QTRY_VERIFY(!w.app.playback().isPlaying());
+        }
+        w.app.view().setTabIndex(page);
+        QTRY_VERIFY(w.shows(page == 0   ? QStringLiteral("tvPlayerScreen")
+                            : page == 1 ? QStringLiteral("libraryScreen")
+                                        : QStringLiteral("favoritesScreen")));
+        const int plays = w.app.mainEngine->plays;
+        const int pauses = w.app.mainEngine->pauses;
+        w.press(key);
+        if (playingAfter != playingBefore) {
+            QTRY_COMPARE(w.app.playback().isPlaying(), playingAfter);
+        } else {
+            // The press is taken at once: the opposite would be asked of
+            // the engine by now.
+            QCoreApplication::processEvents();
+            if (playingAfter)
+                QCOMPARE(w.app.mainEngine->pauses, pauses);
+            else
+                QCOMPARE(w.app.mainEngine->plays, plays);
+            QCOMPARE(w.app.playback().isPlaying(), playingAfter);
+        }
+    }
+
     // A song after a chapter: the verse goes at once, the category and the
     // title show.
     void songClearsTheVerse()

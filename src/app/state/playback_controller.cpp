@@ -294,10 +294,15 @@ void PlaybackController::rememberIndex(PlaybackSource source, int index)
 
 // --- picks ---
 
-QCoro::Task<> PlaybackController::switchSourceTo(PlaybackSource source)
+QCoro::Task<> PlaybackController::switchSourceTo(PlaybackSource source, int index)
 {
     rememberIndex(m_source, placeInList());
     m_source = source;
+    // The item picked is the one named from the switch on. The index left
+    // from the other list would name another item of this one (in the
+    // window and the desktop's media controls) while the speed is set.
+    m_offList.reset();
+    m_currentIndex = index;
     emit sourceChanged();
     emit speedChanged();
     emit currentChanged();
@@ -325,7 +330,7 @@ QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSou
     else
         m_altWorshipCount = 0;
     if (source != m_source) {
-        co_await switchSourceTo(source);
+        co_await switchSourceTo(source, index);
         if (!self || pick != m_pickSerial)
             co_return false;
     }
@@ -418,7 +423,7 @@ QCoro::Task<> PlaybackController::playFavoriteTask(BibleChapter chapter, double 
     if (!source)
         co_return;
     if (*source != m_source) {
-        co_await switchSourceTo(*source);
+        co_await switchSourceTo(*source, int(m_lists.forSource(*source).indexOf(chapter)));
         if (!self || pick != m_pickSerial)
             co_return;
     }

@@ -178,7 +178,8 @@ private:
     void setIsPlaying(bool playing);
     void handActiveList();
     void storeSource();
-    QCoro::Task<> switchSourceTo(PlaybackSource source);
+    // index: the item picked in the new source's list (-1: not known yet).
+    QCoro::Task<> switchSourceTo(PlaybackSource source, int index);
     // Every pick of the user takes a number; a pick that waited checks that
     // no newer one came meanwhile before it loads or moves anything.
     quint64 m_pickSerial = 0;

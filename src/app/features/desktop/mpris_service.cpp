@@ -51,6 +51,12 @@ MprisService::MprisService(LumoraAppState &state, QWindow *window, QDBusConnecti
     PlaybackEngine *engine = state.engine();
     connect(engine, &PlaybackEngine::durationChanged, this, [this] { changed({"Metadata", "CanSeek"}); });
     connect(engine, &PlaybackEngine::positionChanged, this, &MprisService::onEnginePosition);
+    // The length and the seeking come with the open of the item, also when
+    // its length is the same as the item's before.
+    connect(engine, &PlaybackEngine::processingStateChanged, this, &MprisService::followEngine);
+    connect(playback, &PlaybackController::currentChanged, this, &MprisService::followEngine);
+    connect(state.handler(), &BibleAudioHandler::currentItemChanged, this, &MprisService::followEngine);
+    m_engineHeldCurrent = engineHoldsCurrent();
 
     if (!m_bus.isConnected())
         return;
@@ -204,7 +210,7 @@ QVariantMap MprisService::metadata() const
         map.insert(QStringLiteral("xesam:artist"), QStringList{QStringLiteral("Хваление")});
     }
     const qint64 duration = m_state.engine()->duration();
-    if (duration > 0)
+    if (duration > 0 && engineHoldsCurrent())
         map.insert(QStringLiteral("mpris:length"), qlonglong(duration) * 1000);
     const QUrl art = m_state.view()->backgroundUrl();
     if (art.isLocalFile())
@@ -212,7 +218,32 @@ QVariantMap MprisService::metadata() const
     return map;
 }
 
-qlonglong MprisService::position() const { return qlonglong(m_state.engine()->position()) * 1000; }
+qlonglong MprisService::position() const
+{
+    if (engineHoldsCurrent())
+        return qlonglong(m_state.engine()->position()) * 1000;
+    // Not sounding yet: where its load is to start.
+    const std::optional<BibleChapter> current = m_state.playback()->currentChapter();
+    const BibleAudioHandler *handler = m_state.handler();
+    if (!current || handler->currentItemId() != current->id())
+        return 0;
+    return qlonglong(std::trunc(handler->newestLoadStartSeconds() * 1000.0)) * 1000;
+}
+
+bool MprisService::engineHoldsCurrent() const
+{
+    const std::optional<BibleChapter> current = m_state.playback()->currentChapter();
+    return current && m_state.handler()->reportsItem(current->id());
+}
+
+void MprisService::followEngine()
+{
+    const bool holds = engineHoldsCurrent();
+    if (holds == m_engineHeldCurrent)
+        return;
+    m_engineHeldCurrent = holds;
+    changed({"Metadata", "CanSeek"});
+}
 
 bool MprisService::canGoNext() const { return m_state.playback()->hasNext(); }
 
@@ -220,7 +251,7 @@ bool MprisService::canGoPrevious() const { return m_state.playback()->hasPreviou
 
 bool MprisService::canPlay() const { return m_state.playback()->hasCurrentChapter(); }
 
-bool MprisService::canSeek() const { return canPlay() && m_state.engine()->duration() > 0; }
+bool MprisService::canSeek() const { return canPlay() && engineHoldsCurrent() && m_state.engine()->duration() > 0; }
 
 // --- transport ---
 

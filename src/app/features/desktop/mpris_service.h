@@ -77,6 +77,12 @@ signals:
     void seeked(qlonglong positionUs);
 
 private:
+    // What the engine reports (position, length) is the current item's: its
+    // load has reached the engine and opened there. Not while a pick waits
+    // for its link or its open, nor after its load failed: the engine still
+    // holds the item before.
+    bool engineHoldsCurrent() const;
+    void followEngine();
     void changed(std::initializer_list<const char *> names);
     void flush();
     void onEnginePosition(qint64 ms);
@@ -89,6 +95,7 @@ private:
     double m_volume = 1.0;
     QSet<QString> m_changed;
     bool m_flushQueued = false;
+    bool m_engineHeldCurrent = false;
     // To tell a jump (a seek, from here or the window) from playing on.
     qint64 m_lastPositionMs = 0;
     QElapsedTimer m_sinceLastPosition;

@@ -54,6 +54,13 @@ Item {
     }
     Component.onDestruction: ctl.close()
 
+    // The window's own shortcuts would take the arrows first (they seek ten
+    // seconds); over the projection they step the verses or the stanzas.
+    Keys.onShortcutOverride: event => {
+        if (!editorPage.active && event.modifiers === Qt.NoModifier
+                && (event.key === Qt.Key_Left || event.key === Qt.Key_Right))
+            event.accepted = true
+    }
     // The keys presenters' remotes and keyboards send.
     Keys.onPressed: event => {
         if (editorPage.active)

@@ -382,34 +382,31 @@ void BibleAudioHandler::handleCompletion()
 int BibleAudioHandler::nextInBook() const
 {
     const int length = int(m_playlist.size());
+    // Where the item stands, or, once it has left the list, where it stood.
+    QString folder;
+    int from = -1;
     if (m_leftListAt >= 0) {
-        // The item has left the list: the next of its book after where it
-        // stood, or the book's first again.
         if (!m_currentItem)
             return -1;
-        const QString folder = m_currentItem->chapter.folderName();
-        int first = -1;
-        for (int i = 0; i < length; ++i) {
-            if (m_playlist.at(i).folderName() != folder)
-                continue;
-            if (i >= m_leftListAt)
-                return i;
-            if (first < 0)
-                first = i;
-        }
-        return first;
+        folder = m_currentItem->chapter.folderName();
+        from = m_leftListAt;
+    } else {
+        if (m_currentIndex < 0 || m_currentIndex >= length)
+            return -1;
+        folder = m_playlist.at(m_currentIndex).folderName();
+        from = m_currentIndex + 1;
     }
-    if (m_currentIndex < 0 || m_currentIndex >= length)
-        return -1;
-    const BibleChapter current = m_playlist.at(m_currentIndex);
-    ChapterList book;
-    for (const BibleChapter &c : std::as_const(m_playlist)) {
-        if (c.folderName() == current.folderName())
-            book.append(c);
+    // The next of its book after that place, or the book's first again.
+    int first = -1;
+    for (int i = 0; i < length; ++i) {
+        if (m_playlist.at(i).folderName() != folder)
+            continue;
+        if (i >= from)
+            return i;
+        if (first < 0)
+            first = i;
     }
-    const qsizetype at = book.indexOf(current);
-    const BibleChapter next = book.at((at + 1) % book.size());
-    return int(m_playlist.indexOf(next));
+    return first;
 }
 
 void BibleAudioHandler::loadAndPlay(int index, int generationBefore)
@@ -504,35 +501,18 @@ QCoro::Task<> BibleAudioHandler::seekRelative(int seconds)
     co_await m_engine->seek(qMax<qint64>(0, target));
 }
 
-QCoro::Task<> BibleAudioHandler::skipToNext()
-{
-    const int next = nextIndex();
-    if (next >= int(m_playlist.size()))
-        co_return;
-    QPointer<BibleAudioHandler> self(this);
-    const auto starting = countStartingPlay(self, m_startingPlays);
-    const int gen = m_generation + 1;
-    auto loading = loadChapter(next);
-    playWhenOpen(gen);
-    co_await std::move(loading);
-    // A newer load plays (or not) for itself; a pause pressed meanwhile
-    // leaves this one paused.
-    if (!self || !isCurrent(gen))
-        co_return;
-    if (pausedOnItsWay(gen))
-        co_return;
-    co_await play();
-}
+QCoro::Task<> BibleAudioHandler::skipToNext() { co_await skipTo(nextIndex()); }
 
-QCoro::Task<> BibleAudioHandler::skipToPrevious()
+QCoro::Task<> BibleAudioHandler::skipToPrevious() { co_await skipTo(previousIndex()); }
+
+QCoro::Task<> BibleAudioHandler::skipTo(int index)
 {
-    const int previous = previousIndex();
-    if (previous < 0)
+    if (index < 0 || index >= int(m_playlist.size()))
         co_return;
     QPointer<BibleAudioHandler> self(this);
     const auto starting = countStartingPlay(self, m_startingPlays);
     const int gen = m_generation + 1;
-    auto loading = loadChapter(previous);
+    auto loading = loadChapter(index);
     playWhenOpen(gen);
     co_await std::move(loading);
     // A newer load plays (or not) for itself; a pause pressed meanwhile

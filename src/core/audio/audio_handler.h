@@ -161,6 +161,9 @@ signals:
     void playPendingChanged();
 
 private:
+    // Loads the list's item at index and plays it once open; nothing past
+    // either end.
+    QCoro::Task<> skipTo(int index);
     void publishSessionState();
     // The newest load no longer waits to be played (it plays, failed, was
     // paused or overtaken).

@@ -29,9 +29,11 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
@@ -90,6 +92,12 @@ void exitAtFirstFrame(QQuickWindow *window)
             QTextStream(stdout) << "frame_us=" << (t0 > 0 ? (nowNs() - t0) / 1000 : -1) << "\n"
                                 << "frame_cpu_us=" << cpuUs << "\n"
                                 << "frame_minflt=" << use.ru_minflt << "\n";
+            // For a profiler's record of the start alone: ends the process at
+            // the frame, so neither the deferred loads nor the teardown are in it.
+            if (qEnvironmentVariableIsSet("LUMORA_BENCH_EXIT_NOW")) {
+                fflush(stdout);
+                _exit(0);
+            }
             QMetaObject::invokeMethod(
                 qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },

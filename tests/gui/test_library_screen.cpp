@@ -336,6 +336,50 @@ private slots:
         QCOMPARE(host.find(QStringLiteral("bibleGroups"))->y(), listTop);
     }
 
+    // At the window's first width every control of a tab's header is whole
+    // and within the window: a row wider than the window pushes its last
+    // controls (and the whole tab with it) past the right edge.
+    void tabHeadersFitTheWindow_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("controls");
+        QTest::newRow("Bible") << 0 << QStringList{QStringLiteral("bibleCount"), QStringLiteral("downloadAllBible")};
+        QTest::newRow("background music")
+            << 1
+            << QStringList{QStringLiteral("bgmSwitch"), QStringLiteral("bgmVolumeText"), QStringLiteral("bgmTitle"),
+                           QStringLiteral("bgmFolderLabel"), QStringLiteral("downloadBgm")};
+        QTest::newRow("worship") << 2
+                                 << QStringList{QStringLiteral("worshipCount"), QStringLiteral("worshipFolderLabel"),
+                                                QStringLiteral("downloadAllWorship")};
+    }
+
+    void tabHeadersFitTheWindow()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, controls);
+        ScreenSetup setup;
+        setup.bible = test::book(QStringLiteral("Битие"), 3, 0);
+        setup.bgm = test::songs(
+            QStringLiteral("Инструментали"),
+            {QStringLiteral("Тиха молитва"), QStringLiteral("Утринна светлина"), QStringLiteral("Покой")}, 50);
+        setup.worship = test::songs(QStringLiteral("Нови"), {QStringLiteral("Алилуя"), QStringLiteral("Благодат")});
+        ScreenHost host(setup);
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        host.page()->setProperty("currentTab", tab);
+        const qreal windowWidth = host.find(QStringLiteral("page"))->window()->width();
+        for (const QString &name : controls) {
+            QTRY_VERIFY2(host.shows(name), qPrintable(name));
+            QQuickItem *item = host.find(name);
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(box.left() >= 0 && box.right() <= windowWidth, qPrintable(QStringLiteral("%1 spans %2..%3 of %4")
+                                                                                   .arg(name)
+                                                                                   .arg(box.left())
+                                                                                   .arg(box.right())
+                                                                                   .arg(windowWidth)));
+            QVERIFY2(!item->property("truncated").toBool(), qPrintable(name));
+        }
+    }
+
     void cancelOnASwipedSongKeepsIt()
     {
         ScreenSetup setup;

@@ -67,13 +67,19 @@ Item {
             Layout.leftMargin: 16
             Layout.rightMargin: 12
             Layout.bottomMargin: 4
-            spacing: 8
+            spacing: 6
             Label {
                 objectName: "bgmTitle"
                 text: tab.controller.bgmTitle
                 color: Theme.bgm
-                font.pixelSize: 14
+                font.pixelSize: 13
                 font.bold: true
+                // Whole at the window's first width; in a narrower one it
+                // gives way before the buttons go past the edge.
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: Math.min(implicitWidth, 60)
+                elide: Text.ElideRight
             }
             LocalFolderButton {
                 kind: "bgm"

@@ -11,11 +11,14 @@ Button {
     property color tint: Theme.accent
     property real textSize: 14
 
+    // The small one sits in crowded headers: less room around its text.
+    readonly property bool small: textSize <= 12
+
     implicitHeight: 40
-    leftPadding: 16
-    rightPadding: 16
+    leftPadding: small ? 12 : 16
+    rightPadding: small ? 12 : 16
     contentItem: RowLayout {
-        spacing: 8
+        spacing: control.small ? 6 : 8
         MaterialIcon {
             visible: control.iconName !== ""
             name: control.iconName

@@ -23,8 +23,8 @@ RowLayout {
         Layout.minimumWidth: root.folder === "" ? implicitWidth : Math.min(implicitWidth, 132)
         Layout.maximumWidth: 170
         implicitHeight: 34
-        leftPadding: 10
-        rightPadding: 12
+        leftPadding: 8
+        rightPadding: 10
         onClicked: root.pickRequested()
         contentItem: RowLayout {
             spacing: 6

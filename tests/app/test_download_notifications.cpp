@@ -152,6 +152,44 @@ private slots:
         QCOMPARE(filesBelow(rig.env.dataDir()).size(), 3);
     }
 
+    // Files that failed are not said to be on the device.
+    void endTellsHowManyFailed_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("none") << 0 << kDone << QStringLiteral("Всички файлове са запазени на устройството")
+                              << QStringLiteral("transfer.complete");
+        QTest::newRow("one of three") << 1 << QStringLiteral("Свалянето завърши")
+                                      << QStringLiteral("Запазени: 2 от 3 файла. Неуспешни: 1.")
+                                      << QStringLiteral("transfer.error");
+        QTest::newRow("all three") << 3 << QStringLiteral("Свалянето завърши")
+                                   << QStringLiteral("Запазени: 0 от 3 файла. Неуспешни: 3.")
+                                   << QStringLiteral("transfer.error");
+    }
+    void endTellsHowManyFailed()
+    {
+        QFETCH(int, failing);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, category);
+        Rig rig(3);
+        QVERIFY(rig.notifications.start());
+        for (int i = 0; i < failing; ++i)
+            rig.pcloud.server.failNext(fake::FakePCloudServer::filePath(), fake::Fault::httpStatus(503));
+        rig.downloads.startDownload({QStringLiteral("bgm")});
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.downloads.running(), 20000);
+        QTRY_COMPARE(rig.notifications.lastTitle(), title);
+        const FakeNotificationServer::Shown &last = rig.notifications.shown().last();
+        QCOMPARE(last.text, text);
+        QCOMPARE(last.hints.value(QStringLiteral("category")).toString(), category);
+        QVERIFY(last.actions.isEmpty());
+        QCOMPARE(rig.notifications.openCount(), 1);
+        QCOMPARE(filesBelow(rig.env.dataDir()).size(), 3 - failing);
+        QCOMPARE(rig.messages.last().value(QStringLiteral("failed")).toInt(), failing);
+    }
+
     void pauseButtonHoldsTheQueueAndResumesIt()
     {
         Rig rig(4);

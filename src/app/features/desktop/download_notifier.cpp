@@ -68,8 +68,10 @@ void DownloadNotifier::onMessage(const QVariantMap &message)
     }
     if (message.value(QStringLiteral("done")).toBool()) {
         // The queue has just said its last words; they stay, without buttons.
+        // Files that failed make it an end with errors for the desktop too.
         m_ended = true;
-        show({m_progress.title, m_progress.text, Stage::done});
+        const bool someFailed = message.value(QStringLiteral("failed")).toInt() > 0;
+        show({m_progress.title, m_progress.text, someFailed ? Stage::failed : Stage::done});
         return;
     }
     const int total = message.value(QStringLiteral("total")).toInt();

@@ -101,6 +101,16 @@ void WindowPlacement::save(SettingsStore &prefs, const QRect &geometry)
     prefs.setInt(K::windowHeight, geometry.height());
 }
 
+bool WindowPlacement::loadMaximized(const SettingsStore &prefs)
+{
+    return prefs.readBool(SettingsKeys::windowMaximized).value_or(false);
+}
+
+void WindowPlacement::saveMaximized(SettingsStore &prefs, bool maximized)
+{
+    prefs.setBool(SettingsKeys::windowMaximized, maximized);
+}
+
 QVariantMap WindowPlacement::initialProperties(const SettingsStore &prefs, bool fullScreen)
 {
     QVariantMap props;
@@ -120,6 +130,10 @@ QVariantMap WindowPlacement::initialProperties(const SettingsStore &prefs, bool 
     props.insert(QStringLiteral("y"), r->y());
     props.insert(QStringLiteral("width"), r->width());
     props.insert(QStringLiteral("height"), r->height());
+    // Left maximised: made hidden at the place above, the placement shows it
+    // maximised over it.
+    if (loadMaximized(prefs))
+        props.insert(QStringLiteral("visible"), false);
     return props;
 }
 
@@ -129,11 +143,21 @@ WindowPlacement::WindowPlacement(QQuickWindow *window, SettingsStore &prefs)
 {
     if (!m_window)
         return;
+    // A window left maximised is made at its ordinary place, then maximised,
+    // then shown: the platform and the window manager take that place as
+    // the one to return to, and nothing is drawn at the ordinary size first.
+    if (!m_window->isVisible() && loadMaximized(m_prefs)) {
+        m_window->create();
+        m_window->setWindowStates(Qt::WindowMaximized);
+        m_window->setVisible(true);
+    }
     track();
     connect(m_window, &QWindow::xChanged, this, &WindowPlacement::track);
     connect(m_window, &QWindow::yChanged, this, &WindowPlacement::track);
     connect(m_window, &QWindow::widthChanged, this, &WindowPlacement::track);
     connect(m_window, &QWindow::heightChanged, this, &WindowPlacement::track);
+    connect(m_window, &QWindow::windowStateChanged, this, &WindowPlacement::track);
+    connect(m_window, &QWindow::visibleChanged, this, &WindowPlacement::track);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowPlacement::store);
 }
 
@@ -141,16 +165,29 @@ WindowPlacement::~WindowPlacement() = default;
 
 void WindowPlacement::track()
 {
+    // A hidden window's state is no choice of the user's (a window manager
+    // may drop the maximised state of a window that is closed).
+    if (!m_window || !m_window->isVisible())
+        return;
+    const Qt::WindowStates states = m_window->windowStates();
     // A maximised or full-screen window is not the size to come back to.
-    if (m_window && m_window->windowStates() == Qt::WindowNoState && m_window->isVisible())
+    if (states == Qt::WindowNoState)
         m_normal = m_window->geometry();
+    // Full screen and minimised are left the way the window went into
+    // them; it comes back maximised only if it was maximised before.
+    if (!(states & (Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_maximized = states.testFlag(Qt::WindowMaximized);
 }
 
 void WindowPlacement::store()
 {
     track();
+    SettingsStore::Batch batch(m_prefs);
+    // A window that was maximised all along keeps the stored size to
+    // return to.
     if (m_normal.isValid())
         save(m_prefs, m_normal);
+    saveMaximized(m_prefs, m_maximized);
 }
 
 } // namespace lumora

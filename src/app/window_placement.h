@@ -16,9 +16,12 @@ class SettingsStore;
 // Where the main window opens and at what size. A desktop window opens at
 // the place and size it had when last closed, as long as that still lies on
 // a screen; otherwise at its usual phone-like size, made short enough for
-// the screen it opens on, centred. A television host's window fills its
+// the screen it opens on, centred; maximised when it was maximised, with
+// that place and size to return to. A television host's window fills its
 // screen. While the window lives its last ordinary geometry (not maximised,
-// not full-screen) is kept and stored when the program quits.
+// not full-screen) and whether it is maximised are kept and stored when the
+// program quits. A full screen (the projection, F11) is no state of its own
+// here: it counts as the state the window had before it.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
@@ -40,12 +43,16 @@ public:
     static std::optional<QRect> restoredGeometry(const QRect &stored, const QList<QRect> &screens);
     static std::optional<QRect> load(const SettingsStore &prefs);
     static void save(SettingsStore &prefs, const QRect &geometry);
+    static bool loadMaximized(const SettingsStore &prefs);
+    static void saveMaximized(SettingsStore &prefs, bool maximized);
 
-    // The main window's initial properties (x, y, width, height, or the
-    // full-screen visibility) from the stored place and the screens now.
+    // The main window's initial properties (x, y, width, height, kept
+    // hidden when it was maximised; or the full-screen visibility) from the
+    // stored place and the screens now.
     static QVariantMap initialProperties(const SettingsStore &prefs, bool fullScreen);
 
-    // Follows the window and stores its geometry when the program quits.
+    // Shows a hidden window maximised when it was left maximised, follows
+    // the window and stores its geometry and state when the program quits.
     WindowPlacement(QQuickWindow *window, SettingsStore &prefs);
     ~WindowPlacement() override;
 
@@ -57,6 +64,7 @@ private:
     QPointer<QQuickWindow> m_window;
     SettingsStore &m_prefs;
     QRect m_normal;
+    bool m_maximized = false;
 };
 
 } // namespace lumora

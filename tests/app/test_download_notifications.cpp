@@ -50,9 +50,14 @@ struct Rig
     // so it lands while that file is in flight, before the queue can go on.
     template <typename Action> void atFirstFile(Action action)
     {
+        atFirstRequest(fake::FakePCloudServer::filePath() + QLatin1Char('/'), action);
+    }
+    // The same for the first request whose path starts with prefix.
+    template <typename Action> void atFirstRequest(const QString &prefix, Action action)
+    {
         QObject::connect(&pcloud.server, &fake::FakePCloudServer::requestReceived, &downloads,
-                         [this, action, done = false](const QString &path) mutable {
-                             if (done || !path.startsWith(fake::FakePCloudServer::filePath() + QLatin1Char('/')))
+                         [action, prefix, done = false](const QString &path) mutable {
+                             if (done || !path.startsWith(prefix))
                                  return;
                              done = true;
                              action();
@@ -152,6 +157,44 @@ private slots:
         QCOMPARE(filesBelow(rig.env.dataDir()).size(), 3);
     }
 
+    // Files that failed are not said to be on the device.
+    void endTellsHowManyFailed_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("none") << 0 << kDone << QStringLiteral("Всички файлове са запазени на устройството")
+                              << QStringLiteral("transfer.complete");
+        QTest::newRow("one of three") << 1 << QStringLiteral("Свалянето завърши")
+                                      << QStringLiteral("Запазени: 2 от 3 файла. Неуспешни: 1.")
+                                      << QStringLiteral("transfer.error");
+        QTest::newRow("all three") << 3 << QStringLiteral("Свалянето завърши")
+                                   << QStringLiteral("Запазени: 0 от 3 файла. Неуспешни: 3.")
+                                   << QStringLiteral("transfer.error");
+    }
+    void endTellsHowManyFailed()
+    {
+        QFETCH(int, failing);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, category);
+        Rig rig(3);
+        QVERIFY(rig.notifications.start());
+        for (int i = 0; i < failing; ++i)
+            rig.pcloud.server.failNext(fake::FakePCloudServer::filePath(), fake::Fault::httpStatus(503));
+        rig.downloads.startDownload({QStringLiteral("bgm")});
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.downloads.running(), 20000);
+        QTRY_COMPARE(rig.notifications.lastTitle(), title);
+        const FakeNotificationServer::Shown &last = rig.notifications.shown().last();
+        QCOMPARE(last.text, text);
+        QCOMPARE(last.hints.value(QStringLiteral("category")).toString(), category);
+        QVERIFY(last.actions.isEmpty());
+        QCOMPARE(rig.notifications.openCount(), 1);
+        QCOMPARE(filesBelow(rig.env.dataDir()).size(), 3 - failing);
+        QCOMPARE(rig.messages.last().value(QStringLiteral("failed")).toInt(), failing);
+    }
+
     void pauseButtonHoldsTheQueueAndResumesIt()
     {
         Rig rig(4);
@@ -161,10 +204,13 @@ private slots:
         rig.downloads.startDownload({QStringLiteral("bgm")});
         QTRY_VERIFY_WITH_TIMEOUT(rig.downloads.paused(), 20000);
         QTRY_COMPARE(rig.notifications.lastTitle(), kPaused);
-        QCOMPARE(rig.notifications.shown().last().text, QStringLiteral("Натиснете \"Пауза\" за продължаване"));
         QCOMPARE(rig.notifications.shown().last().actions, kButtons);
-        // The file in flight is finished and stored.
+        // The file in flight is finished and stored; the paused notification
+        // counts it.
         QTRY_COMPARE(filesBelow(rig.env.dataDir()).size(), 1);
+        QTRY_COMPARE(rig.notifications.shown().last().text,
+                     QStringLiteral("Сваляне 1/4 (25%)\nНатиснете \"Пауза\" за продължаване"));
+        QCOMPARE(rig.notifications.lastTitle(), kPaused);
 
         // Proof that nothing moves while paused: longer than two turns of
         // the queue's pause check.
@@ -182,6 +228,47 @@ private slots:
         QCOMPARE(filesBelow(rig.env.dataDir()).size(), 4);
         QCOMPARE(fileRequests(rig.pcloud.server), 4);
         QCOMPARE(rig.messages.last().value(QStringLiteral("done")).toBool(), true);
+    }
+
+    // While paused the notification keeps what was done: the count in its
+    // text and the bar's value, under the paused title.
+    void pausedKeepsTheProgress_data()
+    {
+        QTest::addColumn<QString>("pauseAt"); // the request during which the user pauses
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        const QString hint = QStringLiteral("\nНатиснете \"Пауза\" за продължаване");
+        QTest::newRow("while the list loads")
+            << QStringLiteral("/showpublink") << 0 << QStringLiteral("Сваляне 0/4 (0%)") + hint << 0;
+        QTest::newRow("during the first file") << fake::FakePCloudServer::filePath() + QLatin1Char('/') << 1
+                                               << QStringLiteral("Сваляне 1/4 (25%)") + hint << 25;
+    }
+    void pausedKeepsTheProgress()
+    {
+        QFETCH(QString, pauseAt);
+        QFETCH(int, stored);
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        Rig rig(4);
+        QVERIFY(rig.notifications.start());
+        rig.atFirstRequest(
+            pauseAt, [&rig] { rig.press(DownloadNotifier::kPauseAction, [&rig] { return rig.downloads.paused(); }); });
+        rig.downloads.startDownload({QStringLiteral("bgm")});
+        QTRY_VERIFY_WITH_TIMEOUT(rig.downloads.paused(), 20000);
+        QTRY_COMPARE(filesBelow(rig.env.dataDir()).size(), stored);
+        QTRY_COMPARE(rig.notifications.shown().last().text, text);
+        const FakeNotificationServer::Shown &paused = rig.notifications.shown().last();
+        QCOMPARE(paused.title, kPaused);
+        QCOMPARE(paused.hints.value(QStringLiteral("value")).toInt(), value);
+        QVERIFY(paused.hints.contains(QStringLiteral("value")));
+        QCOMPARE(paused.actions, kButtons);
+        QCOMPARE(fileRequests(rig.pcloud.server), stored);
+
+        rig.downloads.setPaused(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.downloads.running(), 20000);
+        QTRY_COMPARE(rig.notifications.lastTitle(), kDone);
+        QCOMPARE(filesBelow(rig.env.dataDir()).size(), 4);
     }
 
     void cancelEndsTheDownloadAndTakesTheNotificationAway_data()

@@ -100,31 +100,123 @@ private slots:
     }
 
     // A television host's window fills its screen; a desktop window gets a
-    // place on the screen, whatever was stored.
+    // place on the screen, whatever was stored, and when it was maximised
+    // it is made hidden there, for the placement to show it maximised.
     void initialPropertiesByHost_data()
     {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect onScreen(available.topLeft() + QPoint(30, 20), QSize(400, 500));
         QTest::addColumn<bool>("tvHost");
         QTest::addColumn<QRect>("stored");
-        QTest::newRow("television host") << true << QRect(10, 10, 400, 700);
-        QTest::newRow("desktop, nothing stored") << false << QRect();
-        QTest::newRow("desktop, stored off every screen") << false << QRect(-50000, -50000, 400, 700);
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QRect>("place"); // null: not checked beyond lying on the screen
+        QTest::newRow("television host") << true << QRect(10, 10, 400, 700) << false << false << QRect();
+        QTest::newRow("television host, maximised on a desktop before") << true << onScreen << true << false << QRect();
+        QTest::newRow("desktop, nothing stored") << false << QRect() << false << false << QRect();
+        QTest::newRow("desktop, stored off every screen")
+            << false << QRect(-50000, -50000, 400, 700) << false << false << QRect();
+        QTest::newRow("desktop, stored on the screen") << false << onScreen << false << false << onScreen;
+        QTest::newRow("desktop, maximised") << false << onScreen << true << true << onScreen;
+        QTest::newRow("desktop, maximised, place off every screen")
+            << false << QRect(-50000, -50000, 400, 700) << true << true << QRect();
     }
     void initialPropertiesByHost()
     {
         QFETCH(bool, tvHost);
         QFETCH(QRect, stored);
+        QFETCH(bool, maximized);
+        QFETCH(bool, hidden);
+        QFETCH(QRect, place);
         test::TestEnv env;
         SettingsStore prefs;
         if (stored.isValid())
             WindowPlacement::save(prefs, stored);
+        WindowPlacement::saveMaximized(prefs, maximized);
         const QVariantMap props = WindowPlacement::initialProperties(prefs, tvHost);
         QCOMPARE(props.value(QStringLiteral("visibility")).value<QWindow::Visibility>() == QWindow::FullScreen, tvHost);
+        QCOMPARE(props.value(QStringLiteral("visible"), true).toBool(), !hidden);
         QCOMPARE(props.contains(QStringLiteral("width")), !tvHost);
         if (!tvHost) {
             const QRect r(props.value(QStringLiteral("x")).toInt(), props.value(QStringLiteral("y")).toInt(),
                           props.value(QStringLiteral("width")).toInt(), props.value(QStringLiteral("height")).toInt());
             QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(r));
+            if (!place.isNull())
+                QCOMPARE(r, place);
         }
+    }
+
+    // Whether the window comes back maximised: what the user left it as,
+    // with a full screen (the projection, F11) or a minimised window
+    // counting as what it was before. The ordinary place is kept for the
+    // return from maximised.
+    void maximisedStateSurvivesInTheSettingsFile_data()
+    {
+        QTest::addColumn<bool>("openedMaximized"); // as a start with the state stored does
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("maximized");
+        const auto steps = [](std::initializer_list<const char *> list) {
+            QStringList out;
+            for (const char *s : list)
+                out << QString::fromLatin1(s);
+            return out;
+        };
+        QTest::newRow("left ordinary") << false << QStringList{} << false;
+        QTest::newRow("maximised") << false << steps({"maximize"}) << true;
+        QTest::newRow("maximised, then back") << false << steps({"maximize", "normal"}) << false;
+        QTest::newRow("full screen from an ordinary window") << false << steps({"full"}) << false;
+        QTest::newRow("full screen from a maximised window") << false << steps({"maximize", "full"}) << true;
+        QTest::newRow("full screen left to ordinary") << false << steps({"maximize", "full", "normal"}) << false;
+        QTest::newRow("full screen left to maximised") << false << steps({"full", "maximize"}) << true;
+        QTest::newRow("minimised from maximised") << false << steps({"maximize", "minimize"}) << true;
+        QTest::newRow("minimised from ordinary") << false << steps({"minimize"}) << false;
+        QTest::newRow("opened maximised, left so") << true << QStringList{} << true;
+        QTest::newRow("opened maximised, full screen") << true << steps({"full"}) << true;
+        QTest::newRow("opened maximised, full screen left ordinary") << true << steps({"full", "normal"}) << false;
+    }
+    void maximisedStateSurvivesInTheSettingsFile()
+    {
+        QFETCH(bool, openedMaximized);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, maximized);
+        test::TestEnv env;
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect ordinary(available.topLeft() + QPoint(40, 30), QSize(420, 500));
+        {
+            SettingsStore prefs;
+            WindowPlacement::save(prefs, ordinary);
+            QQuickWindow window;
+            window.setGeometry(ordinary);
+            // Left maximised last time, the window is made hidden and the
+            // placement shows it; else it is shown before.
+            WindowPlacement::saveMaximized(prefs, openedMaximized || !maximized);
+            if (!openedMaximized)
+                window.show();
+            WindowPlacement placement(&window, prefs);
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(window.windowStates().testFlag(Qt::WindowMaximized), openedMaximized);
+            for (const QString &step : steps) {
+                if (step == QLatin1String("maximize")) {
+                    window.showMaximized();
+                    QTRY_COMPARE(window.windowStates(), Qt::WindowMaximized);
+                } else if (step == QLatin1String("normal")) {
+                    window.showNormal();
+                    QTRY_COMPARE(window.windowStates(), Qt::WindowNoState);
+                } else if (step == QLatin1String("full")) {
+                    window.showFullScreen();
+                    QTRY_VERIFY(window.windowStates().testFlag(Qt::WindowFullScreen));
+                } else if (step == QLatin1String("minimize")) {
+                    window.showMinimized();
+                    QTRY_VERIFY(window.windowStates().testFlag(Qt::WindowMinimized));
+                }
+            }
+            placement.store();
+        }
+        SettingsStore reopened;
+        QCOMPARE(WindowPlacement::loadMaximized(reopened), maximized);
+        const std::optional<QRect> loaded = WindowPlacement::load(reopened);
+        QVERIFY(loaded);
+        QCOMPARE(*loaded, ordinary);
     }
 
     // A hand-edited file: a value that no window has reads as nothing stored.

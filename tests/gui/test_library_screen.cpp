@@ -233,6 +233,57 @@ private slots:
         QCOMPARE(lib->dlError(), QString());
     }
 
+    // The end of a download tells how it went: a check only when nothing
+    // failed, else how many of the files did not make it.
+    void endNoticeSaysWhatFailed_data()
+    {
+        QTest::addColumn<QVariantMap>("done");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("kind");
+        const QString d = QStringLiteral("done");
+        const QString types = QStringLiteral("types");
+        const QString saved = QStringLiteral("saved");
+        const QString failed = QStringLiteral("failed");
+        const QStringList bible{QStringLiteral("bible")};
+        QTest::newRow("every file saved")
+            << QVariantMap{{d, true}, {types, bible}, {saved, 5}, {failed, 0}}
+            << QStringLiteral("Свалянето завърши: Библия") << QStringLiteral("check_circle") << int(NoticeKind::Info);
+        QTest::newRow("a runner without counts")
+            << QVariantMap{{d, true}, {types, bible}} << QStringLiteral("Свалянето завърши: Библия")
+            << QStringLiteral("check_circle") << int(NoticeKind::Info);
+        QTest::newRow("one of five failed") << QVariantMap{{d, true}, {types, bible}, {saved, 4}, {failed, 1}}
+                                            << QStringLiteral("Свалянето завърши: Библия. Неуспешни: 1 от 5 файла")
+                                            << QStringLiteral("error_outline") << int(NoticeKind::Error);
+        QTest::newRow("the only file failed, counts as doubles")
+            << QVariantMap{{d, true},
+                           {types, QStringList{QStringLiteral("bgm"), QStringLiteral("worship")}},
+                           {saved, 0.0},
+                           {failed, 1.0}}
+            << QStringLiteral("Свалянето завърши: Хваление, Инструментали. Неуспешни: 1 от 1 файл")
+            << QStringLiteral("error_outline") << int(NoticeKind::Error);
+    }
+    void endNoticeSaysWhatFailed()
+    {
+        QFETCH(QVariantMap, done);
+        QFETCH(QString, text);
+        QFETCH(QString, icon);
+        QFETCH(int, kind);
+        ScreenHost host;
+        QVERIFY(host.show(QStringLiteral("LibraryScreen")));
+        auto *lib = host.controller<LibraryController>();
+        QSignalSpy notices(host.state->notices(), &Notices::posted);
+        lib->onDownloadData({{QStringLiteral("current"), 0}, {QStringLiteral("total"), 5}});
+        QTRY_VERIFY(host.shows(QStringLiteral("downloadStrip")));
+        lib->onDownloadData(done);
+        QTRY_VERIFY(!host.shows(QStringLiteral("downloadStrip")));
+        QCOMPARE(noticeTexts(notices), QStringList{text});
+        const Notice notice = notices.first().at(0).value<Notice>();
+        QCOMPARE(notice.icon, icon);
+        QCOMPARE(int(notice.kind), kind);
+        QCOMPARE(notice.durationMs, 6000);
+    }
+
     void secondDownloadIsRefusedWhileOneRuns()
     {
         StandInLibrary lib;
@@ -312,7 +363,8 @@ private slots:
                         fake::Fault::httpStatus(503));
         QVERIFY(host.click(QStringLiteral("downloadAllBible")));
         QTRY_VERIFY(host.shows(QStringLiteral("downloadStrip")));
-        QTRY_VERIFY_WITH_TIMEOUT(noticeTexts(notices).contains(QStringLiteral("Свалянето завърши: Библия")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            noticeTexts(notices).contains(QStringLiteral("Свалянето завърши: Библия. Неуспешни: 1 от 5 файла")), 20000);
         QTRY_VERIFY(!host.shows(QStringLiteral("downloadStrip")));
         QTRY_COMPARE(lib->downloadedBible().size(), 4);
 

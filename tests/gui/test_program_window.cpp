@@ -13,6 +13,7 @@
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "test_env.h"
+#include "window_placement.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -114,6 +115,41 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(program.mediaSession(), session);
         QCOMPARE(ready.count(), 1);
+    }
+
+    // The window opens as the user left it: maximised again when it was,
+    // else at its ordinary place.
+    void opensAsItWasLeft_data()
+    {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("ordinary") << false;
+        QTest::newRow("maximised") << true;
+    }
+    void opensAsItWasLeft()
+    {
+        QFETCH(bool, maximized);
+        test::TestEnv env;
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect ordinary(available.topLeft() + QPoint(40, 30), QSize(430, 500));
+        {
+            SettingsStore prefs;
+            prefs.setBool(SettingsKeys::tutorialShown, true);
+            WindowPlacement::save(prefs, ordinary);
+            WindowPlacement::saveMaximized(prefs, maximized);
+        }
+        prepareProgramStart(*qGuiApp);
+
+        ProgramWindow program;
+        QQuickWindow *window = program.window();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowStates().testFlag(Qt::WindowMaximized), maximized);
+        QCOMPARE(window->visibility(), maximized ? QWindow::Maximized : QWindow::Windowed);
+        if (!maximized)
+            QCOMPARE(window->geometry(), ordinary);
+        window->showNormal();
+        QTRY_COMPARE(window->windowStates(), Qt::WindowNoState);
+        QCOMPARE(window->geometry(), ordinary);
     }
 };
 

@@ -57,6 +57,7 @@ struct Run
 {
     QList<QVariantMap> messages;
     QStringList titles;
+    QStringList texts;
     bool failed = false;
 
     QList<int> itemCounts() const
@@ -83,8 +84,11 @@ Run runQueue(const QStringList &types)
     Run run;
     QCoro::waitFor(runDownloadQueue([] { return false; }, [] { return false; },
                                     [&run](const QVariantMap &m) { run.messages.append(m); },
-                                    [&run](const QString &title, const QString &) { run.titles.append(title); }, types,
-                                    std::chrono::milliseconds(500)));
+                                    [&run](const QString &title, const QString &text) {
+                                        run.titles.append(title);
+                                        run.texts.append(text);
+                                    },
+                                    types, std::chrono::milliseconds(500)));
     return run;
 }
 
@@ -126,8 +130,10 @@ private slots:
         QCOMPARE(downloadRequests(pcloud.server), before);
         QCOMPARE(second.itemCounts(), (QList<int>{1, 2, 3}));
         QCOMPARE(second.itemNames(), texts({"0001_Битие_01", "0002_Битие_02", "0051_Изход_01"}));
-        QCOMPARE(second.messages.last(),
-                 (QVariantMap{{QStringLiteral("done"), true}, {QStringLiteral("types"), texts({"bible"})}}));
+        QCOMPARE(second.messages.last(), (QVariantMap{{QStringLiteral("done"), true},
+                                                      {QStringLiteral("types"), texts({"bible"})},
+                                                      {QStringLiteral("saved"), 3},
+                                                      {QStringLiteral("failed"), 0}}));
         // Nothing plain is left in the temporary folder.
         QCOMPARE(filesBelow(env.cacheDir()), QStringList{});
     }
@@ -163,6 +169,61 @@ private slots:
         QVERIFY(logLinesStartingWith(QStringLiteral("[DL] "))
                     .contains(QStringLiteral("[DL] Пропуснат Песен 1: Неуспешно получаване на URL")));
         QCOMPARE(filesBelow(env.dataDir()).size(), 4);
+    }
+
+    // The end says how many files are on the device; a run where some
+    // failed does not claim they all were.
+    void endSaysHowManyWereSaved_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QStringList>("faultPaths"); // one fault each, the first files in order meet them
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("failed");
+        const QString dl = fake::FakePCloudServer::filePath();
+        QTest::newRow("every file stored") << 3 << QStringList{} << Fault() << t("Свалянето завърши ✓")
+                                           << t("Всички файлове са запазени на устройството") << 3 << 0;
+        QTest::newRow("server error for two of ten")
+            << 10 << QStringList{dl, dl} << Fault::httpStatus(503) << t("Свалянето завърши")
+            << t("Запазени: 8 от 10 файла. Неуспешни: 2.") << 8 << 2;
+        QTest::newRow("the only file's link refused")
+            << 1 << texts({"/getpubaudiolink", "/getfilelink"}) << Fault::errorResult(2009) << t("Свалянето завърши")
+            << t("Запазени: 0 от 1 файл. Неуспешни: 1.") << 0 << 1;
+        QTest::newRow("one of two cut short") << 2 << QStringList{dl} << Fault::cutShort() << t("Свалянето завърши")
+                                              << t("Запазени: 1 от 2 файла. Неуспешни: 1.") << 1 << 1;
+        QTest::newRow("one of twenty-one") << 21 << QStringList{dl} << Fault::httpStatus(500) << t("Свалянето завърши")
+                                           << t("Запазени: 20 от 21 файла. Неуспешни: 1.") << 20 << 1;
+    }
+    void endSaysHowManyWereSaved()
+    {
+        QFETCH(int, files);
+        QFETCH(QStringList, faultPaths);
+        QFETCH(Fault, fault);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(int, saved);
+        QFETCH(int, failed);
+        TestEnv env;
+        StandIn pcloud;
+        for (int i = 1; i <= files; ++i)
+            pcloud.add(QStringLiteral("Инструментали/%1_Пад.mp3").arg(i, 2, 10, QLatin1Char('0')), audio(i));
+        for (const QString &path : faultPaths)
+            pcloud.server.failNext(path, fault);
+
+        const Run run = runQueue({QStringLiteral("bgm")});
+        QCOMPARE(run.titles.last(), title);
+        QCOMPARE(run.texts.last(), text);
+        // The keys the library relies on stay; the counts come beside them.
+        QVERIFY(run.done());
+        const QVariantMap &done = run.messages.last();
+        QCOMPARE(done.value(QStringLiteral("types")).toStringList(), texts({"bgm"}));
+        QCOMPARE(done.value(QStringLiteral("saved")).toInt(), saved);
+        QCOMPARE(done.value(QStringLiteral("failed")).toInt(), failed);
+        QCOMPARE(run.itemCounts().size(), saved);
+        QCOMPARE(filesBelow(env.dataDir()).size(), saved);
+        QCOMPARE(logLinesStartingWith(t("[DL] Пропуснат")).size(), failed);
     }
 
     void offlineGivesEmptyRun()

@@ -109,6 +109,7 @@ private slots:
         QTest::newRow("64-bit int") << QString(K::lastChapterPcloudIdBible) << QVariant(qint64(9007199254740993LL));
         QTest::newRow("window place, negative") << QString(K::windowX) << QVariant(qint64(-1920));
         QTest::newRow("window size") << QString(K::windowHeight) << QVariant(qint64(740));
+        QTest::newRow("window maximised") << QString(K::windowMaximized) << QVariant(true);
         QTest::newRow("double") << QString(K::bgmVolume) << QVariant(0.3);
         QTest::newRow("double, many digits") << QString(K::lastPositionBible) << QVariant(1234.5678901234567);
         QTest::newRow("text, Cyrillic") << QString(K::lastChapterNameBible) << QVariant(QStringLiteral("Битие 01"));

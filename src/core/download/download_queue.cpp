@@ -82,6 +82,12 @@ bool keepStoredFile(const QString &target, const QString &name)
 
 } // namespace
 
+QString fileCount(int count)
+{
+    // One file is "файл"; any other count takes the counting form.
+    return QString::number(count) + (count == 1 ? QStringLiteral(" файл") : QStringLiteral(" файла"));
+}
+
 QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaused, DownloadDataCallback onData,
                                    DownloadNotifyCallback onNotify, QStringList types,
                                    std::chrono::milliseconds connectTimeout)
@@ -107,6 +113,7 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
     const int total = int(jobs.size());
     onData({{QStringLiteral("current"), 0}, {QStringLiteral("total"), total}});
     int finished = 0;
+    int failed = 0;
 
     for (const DownloadJob &job : jobs) {
         while (isPaused() && !isCancelled())
@@ -136,6 +143,7 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
                     break;
                 logLine(QStringLiteral("[DL] Пропуснат %1: %2")
                             .arg(job.chapter.displayName(), QString::fromUtf8(e.what())));
+                ++failed;
                 continue;
             }
         }
@@ -150,8 +158,20 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
     }
 
     if (!isCancelled()) {
-        onNotify(QStringLiteral("Свалянето завърши ✓"), QStringLiteral("Всички файлове са запазени на устройството"));
-        onData({{QStringLiteral("done"), true}, {QStringLiteral("types"), types}});
+        // Files that failed are said with their count: the end of a run is
+        // no promise that everything is on the device.
+        if (failed == 0)
+            onNotify(QStringLiteral("Свалянето завърши ✓"),
+                     QStringLiteral("Всички файлове са запазени на устройството"));
+        else
+            onNotify(QStringLiteral("Свалянето завърши"), QStringLiteral("Запазени: %1 от %2. Неуспешни: %3.")
+                                                              .arg(finished)
+                                                              .arg(fileCount(finished + failed))
+                                                              .arg(failed));
+        onData({{QStringLiteral("done"), true},
+                {QStringLiteral("types"), types},
+                {QStringLiteral("saved"), finished},
+                {QStringLiteral("failed"), failed}});
     }
 }
 

@@ -28,13 +28,20 @@ using DownloadNotifyCallback = std::function<void(const QString &title, const QS
 // goes to onData as messages:
 //   start {current: 0, total: N}
 //   item  {current: files finished, total: N, name: displayName}
-//   done  {done: true, types: the requested kinds}   (unless cancelled)
-// and to onNotify as a title and a text. Cancelling takes effect between
+//   done  {done: true, types: the requested kinds,
+//          saved: files on disk at the end of their job (fetched or there before),
+//          failed: files given up}   (unless cancelled)
+// and to onNotify as a title and a text; the end names the failed files'
+// count when there are any. Cancelling takes effect between
 // files, except that a file which has gone silent is given up at once. A
 // stored file that cannot be whole is fetched again. Fails when the documents
 // folder or a download folder cannot be had, and with "Няма място на диска"
 // when the disk is full; any other single file that fails is logged and
 // skipped.
+// "1 файл", "2 файла": a count of files in words, as the texts about
+// downloads show it.
+QString fileCount(int count);
+
 QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaused, DownloadDataCallback onData,
                                    DownloadNotifyCallback onNotify, QStringList types,
                                    std::chrono::milliseconds connectTimeout = PCloudService::kConnectTimeout);

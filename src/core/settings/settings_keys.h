@@ -37,5 +37,8 @@ inline constexpr QLatin1StringView windowX{"window_x"};
 inline constexpr QLatin1StringView windowY{"window_y"};
 inline constexpr QLatin1StringView windowWidth{"window_width"};
 inline constexpr QLatin1StringView windowHeight{"window_height"};
+// The desktop window was maximised when last closed (a full screen counts as
+// what the window was before it).
+inline constexpr QLatin1StringView windowMaximized{"window_maximized"};
 
 } // namespace lumora::SettingsKeys

@@ -72,6 +72,7 @@ const QHash<QString, KeyInfo> &keyTable()
         {K::windowY, {Type::Int, {}, {}}},
         {K::windowWidth, {Type::Int, {}, {}}},
         {K::windowHeight, {Type::Int, {}, {}}},
+        {K::windowMaximized, {Type::Bool, false, {}}},
     };
     return table;
 }

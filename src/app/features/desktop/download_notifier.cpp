@@ -68,15 +68,32 @@ void DownloadNotifier::onMessage(const QVariantMap &message)
     }
     if (message.value(QStringLiteral("done")).toBool()) {
         // The queue has just said its last words; they stay, without buttons.
+        // Files that failed make it an end with errors for the desktop too.
         m_ended = true;
-        show({m_progress.title, m_progress.text, Stage::done});
+        const bool someFailed = message.value(QStringLiteral("failed")).toInt() > 0;
+        show({m_progress.title, m_progress.text, someFailed ? Stage::failed : Stage::done});
         return;
     }
     const int total = message.value(QStringLiteral("total")).toInt();
     const int current = message.value(QStringLiteral("current")).toInt();
     m_progress.percent = total > 0 ? current * 100 / total : 0;
-    if (!m_downloads.paused())
-        show(m_progress);
+    m_current = current;
+    m_total = total;
+    // The file that was in flight when the pause came still finishes; the
+    // paused notification counts it.
+    show(m_downloads.paused() ? paused() : m_progress);
+}
+
+DownloadNotifier::Content DownloadNotifier::paused() const
+{
+    const QString hint = QStringLiteral("Натиснете \"Пауза\" за продължаване");
+    // Before the list is in there is nothing to count yet.
+    if (m_total < 0)
+        return {QStringLiteral("⏸ На пауза"), hint};
+    // What was done stays in sight: the count and the bar's value.
+    return {QStringLiteral("⏸ На пауза"),
+            QStringLiteral("Сваляне %1/%2 (%3%)\n").arg(m_current).arg(m_total).arg(m_progress.percent) + hint,
+            Stage::running, m_progress.percent};
 }
 
 void DownloadNotifier::onRunningChanged()
@@ -85,6 +102,8 @@ void DownloadNotifier::onRunningChanged()
         m_ended = false;
         m_dismissed = false;
         m_progress = {};
+        m_current = 0;
+        m_total = -1;
         return;
     }
     // Ended without a last word: cancelled, from here or from the window.
@@ -95,7 +114,7 @@ void DownloadNotifier::onRunningChanged()
 void DownloadNotifier::onPausedChanged()
 {
     if (m_downloads.paused()) {
-        show({QStringLiteral("⏸ На пауза"), QStringLiteral("Натиснете \"Пауза\" за продължаване")});
+        show(paused());
         return;
     }
     // Resumed: what the queue said last, at once rather than after the next

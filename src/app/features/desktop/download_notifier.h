@@ -53,6 +53,8 @@ private:
     void onMessage(const QVariantMap &message);
     void onRunningChanged();
     void onPausedChanged();
+    // The paused notification, with the progress so far.
+    Content paused() const;
     void show(const Content &content);
     void send(const Content &content);
     void onSent(QDBusPendingCallWatcher *watcher);
@@ -66,7 +68,10 @@ private:
     std::optional<Content> m_waiting;
     // What the queue last said, shown again when a pause ends.
     Content m_progress;
-    int m_percent = -1;
+    // Files finished and files in all, from the queue's last message; the
+    // total is -1 until the list is in.
+    int m_current = 0;
+    int m_total = -1;
     // The download reached its end (done or failed) and said so.
     bool m_ended = false;
     bool m_dismissed = false;

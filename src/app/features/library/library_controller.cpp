@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "audio/bgm_player.h"
 #include "download/download_layout.h"
+#include "download/download_queue.h"
 #include "download/download_service.h"
 #include "lumora_app_state.h"
 #include "platform/app_paths.h"
@@ -218,7 +219,10 @@ void LibraryController::onDownloadData(const QVariantMap &message)
         return;
     }
     if (message.value(QStringLiteral("done")).toBool()) {
-        onDownloadComplete(message.value(QStringLiteral("types")).toStringList());
+        // A runner that does not count leaves the counts out: nothing failed.
+        onDownloadComplete(message.value(QStringLiteral("types")).toStringList(),
+                           int(message.value(QStringLiteral("saved")).toDouble()),
+                           int(message.value(QStringLiteral("failed")).toDouble()));
         return;
     }
     m_downloading = true;
@@ -231,7 +235,7 @@ void LibraryController::onDownloadData(const QVariantMap &message)
     emit downloadChanged();
 }
 
-QCoro::Task<> LibraryController::onDownloadComplete(QStringList types)
+QCoro::Task<> LibraryController::onDownloadComplete(QStringList types, int saved, int failed)
 {
     QPointer<LibraryController> self(this);
     m_downloading = false;
@@ -244,8 +248,15 @@ QCoro::Task<> LibraryController::onDownloadComplete(QStringList types)
         names << QStringLiteral("Хваление");
     if (types.contains(DownloadLayout::kBgm))
         names << QStringLiteral("Инструментали");
-    showNotice(QStringLiteral("Свалянето завърши: ") + names.join(QStringLiteral(", ")), 6000,
-               QStringLiteral("check_circle"));
+    const QString finished = QStringLiteral("Свалянето завърши: ") + names.join(QStringLiteral(", "));
+    if (failed > 0) {
+        // Files that failed are not on the device; the notice says how many
+        // rather than promising the whole kind.
+        showNotice(finished + QStringLiteral(". Неуспешни: %1 от %2").arg(failed).arg(fileCount(saved + failed)), 6000,
+                   QStringLiteral("error_outline"), NoticeKind::Error);
+    } else {
+        showNotice(finished, 6000, QStringLiteral("check_circle"));
+    }
 
     // The lists of the kinds just downloaded are listed again (and cached),
     // so that their items name the files now on disk.
@@ -414,11 +425,12 @@ QString LibraryController::trackTitle(const QString &path)
     return name;
 }
 
-void LibraryController::showNotice(const QString &text, int durationMs, const QString &icon)
+void LibraryController::showNotice(const QString &text, int durationMs, const QString &icon, NoticeKind::Value kind)
 {
     if (!m_state)
         return;
     Notice notice;
+    notice.kind = kind;
     notice.text = text;
     notice.durationMs = durationMs;
     notice.icon = icon;

@@ -3,6 +3,7 @@
 #include "features/library/library_group_model.h"
 
 #include "page_controller.h"
+#include "state/notices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -119,8 +120,9 @@ private:
     void autoExpandActive();
     void readDownloadedFromDisk();
     void pushDownloaded();
-    void showNotice(const QString &text, int durationMs, const QString &icon = {});
-    QCoro::Task<> onDownloadComplete(QStringList types);
+    void showNotice(const QString &text, int durationMs, const QString &icon = {},
+                    NoticeKind::Value kind = NoticeKind::Info);
+    QCoro::Task<> onDownloadComplete(QStringList types, int saved, int failed);
     QCoro::Task<> reloadBgmTask();
 
     LibraryGroupModel *m_bibleGroups;

@@ -160,26 +160,32 @@ private slots:
     // Files that failed are not said to be on the device.
     void endTellsHowManyFailed_data()
     {
+        QTest::addColumn<int>("files");
         QTest::addColumn<int>("failing");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("category");
-        QTest::newRow("none") << 0 << kDone << QStringLiteral("Всички файлове са запазени на устройството")
+        QTest::newRow("none") << 3 << 0 << kDone << QStringLiteral("Всички файлове са запазени на устройството")
                               << QStringLiteral("transfer.complete");
-        QTest::newRow("one of three") << 1 << QStringLiteral("Свалянето завърши")
+        QTest::newRow("one of three") << 3 << 1 << QStringLiteral("Свалянето завърши")
                                       << QStringLiteral("Запазени: 2 от 3 файла. Неуспешни: 1.")
                                       << QStringLiteral("transfer.error");
-        QTest::newRow("all three") << 3 << QStringLiteral("Свалянето завърши")
+        QTest::newRow("all three") << 3 << 3 << QStringLiteral("Свалянето завърши")
                                    << QStringLiteral("Запазени: 0 от 3 файла. Неуспешни: 3.")
                                    << QStringLiteral("transfer.error");
+        QTest::newRow("nothing listed") << 0 << 0 << QStringLiteral("Свалянето завърши")
+                                        << QStringLiteral(
+                                               "Няма файлове за сваляне: списъкът от pCloud е празен или не се зареди.")
+                                        << QStringLiteral("transfer.error");
     }
     void endTellsHowManyFailed()
     {
+        QFETCH(int, files);
         QFETCH(int, failing);
         QFETCH(QString, title);
         QFETCH(QString, text);
         QFETCH(QString, category);
-        Rig rig(3);
+        Rig rig(files);
         QVERIFY(rig.notifications.start());
         for (int i = 0; i < failing; ++i)
             rig.pcloud.server.failNext(fake::FakePCloudServer::filePath(), fake::Fault::httpStatus(503));
@@ -191,7 +197,7 @@ private slots:
         QCOMPARE(last.hints.value(QStringLiteral("category")).toString(), category);
         QVERIFY(last.actions.isEmpty());
         QCOMPARE(rig.notifications.openCount(), 1);
-        QCOMPARE(filesBelow(rig.env.dataDir()).size(), 3 - failing);
+        QCOMPARE(filesBelow(rig.env.dataDir()).size(), files - failing);
         QCOMPARE(rig.messages.last().value(QStringLiteral("failed")).toInt(), failing);
     }
 

@@ -252,6 +252,10 @@ private slots:
         QTest::newRow("a runner without counts")
             << QVariantMap{{d, true}, {types, bible}} << QStringLiteral("Свалянето завърши: Библия")
             << QStringLiteral("check_circle") << int(NoticeKind::Info);
+        QTest::newRow("nothing listed") << QVariantMap{{d, true}, {types, bible}, {saved, 0}, {failed, 0}}
+                                        << QStringLiteral(
+                                               "Няма файлове за сваляне: списъкът от pCloud е празен или не се зареди")
+                                        << QStringLiteral("error_outline") << int(NoticeKind::Error);
         QTest::newRow("one of five failed") << QVariantMap{{d, true}, {types, bible}, {saved, 4}, {failed, 1}}
                                             << QStringLiteral("Свалянето завърши: Библия. Неуспешни: 1 от 5 файла")
                                             << QStringLiteral("error_outline") << int(NoticeKind::Error);

@@ -185,6 +185,9 @@ private slots:
         const QString dl = fake::FakePCloudServer::filePath();
         QTest::newRow("every file stored") << 3 << QStringList{} << Fault() << t("Свалянето завърши ✓")
                                            << t("Всички файлове са запазени на устройството") << 3 << 0;
+        QTest::newRow("nothing listed") << 0 << QStringList{} << Fault() << t("Свалянето завърши")
+                                        << t("Няма файлове за сваляне: списъкът от pCloud е празен или не се зареди.")
+                                        << 0 << 0;
         QTest::newRow("server error for two of ten")
             << 10 << QStringList{dl, dl} << Fault::httpStatus(503) << t("Свалянето завърши")
             << t("Запазени: 8 от 10 файла. Неуспешни: 2.") << 8 << 2;
@@ -236,6 +239,8 @@ private slots:
         QCOMPARE(run.messages.size(), 2);
         QCOMPARE(run.messages.first().value(QStringLiteral("total")).toInt(), 0);
         QVERIFY(run.done());
+        // No promise that the song is on the device.
+        QCOMPARE(run.texts.last(), t("Няма файлове за сваляне: списъкът от pCloud е празен или не се зареди."));
     }
 
     void cancelDuringTenthOfTwenty()

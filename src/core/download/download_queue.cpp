@@ -160,7 +160,12 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
     if (!isCancelled()) {
         // Files that failed are said with their count: the end of a run is
         // no promise that everything is on the device.
-        if (failed == 0)
+        if (total == 0)
+            // Nothing listed (an empty folder, or a listing that failed, which
+            // reads as empty): nothing was saved, and the user should know.
+            onNotify(QStringLiteral("Свалянето завърши"),
+                     QStringLiteral("Няма файлове за сваляне: списъкът от pCloud е празен или не се зареди."));
+        else if (failed == 0)
             onNotify(QStringLiteral("Свалянето завърши ✓"),
                      QStringLiteral("Всички файлове са запазени на устройството"));
         else

@@ -70,8 +70,11 @@ void DownloadNotifier::onMessage(const QVariantMap &message)
         // The queue has just said its last words; they stay, without buttons.
         // Files that failed make it an end with errors for the desktop too.
         m_ended = true;
-        const bool someFailed = message.value(QStringLiteral("failed")).toInt() > 0;
-        show({m_progress.title, m_progress.text, someFailed ? Stage::failed : Stage::done});
+        // So does a run that found nothing to fetch.
+        const int failed = message.value(QStringLiteral("failed")).toInt();
+        const bool nothingListed = message.contains(QStringLiteral("saved"))
+                                   && message.value(QStringLiteral("saved")).toInt() + failed == 0;
+        show({m_progress.title, m_progress.text, failed > 0 || nothingListed ? Stage::failed : Stage::done});
         return;
     }
     const int total = message.value(QStringLiteral("total")).toInt();

@@ -220,9 +220,10 @@ void LibraryController::onDownloadData(const QVariantMap &message)
     }
     if (message.value(QStringLiteral("done")).toBool()) {
         // A runner that does not count leaves the counts out: nothing failed.
+        const bool counted = message.contains(QStringLiteral("saved"));
         onDownloadComplete(message.value(QStringLiteral("types")).toStringList(),
                            int(message.value(QStringLiteral("saved")).toDouble()),
-                           int(message.value(QStringLiteral("failed")).toDouble()));
+                           int(message.value(QStringLiteral("failed")).toDouble()), counted);
         return;
     }
     m_downloading = true;
@@ -235,7 +236,7 @@ void LibraryController::onDownloadData(const QVariantMap &message)
     emit downloadChanged();
 }
 
-QCoro::Task<> LibraryController::onDownloadComplete(QStringList types, int saved, int failed)
+QCoro::Task<> LibraryController::onDownloadComplete(QStringList types, int saved, int failed, bool counted)
 {
     QPointer<LibraryController> self(this);
     m_downloading = false;
@@ -249,7 +250,12 @@ QCoro::Task<> LibraryController::onDownloadComplete(QStringList types, int saved
     if (types.contains(DownloadLayout::kBgm))
         names << QStringLiteral("Инструментали");
     const QString finished = QStringLiteral("Свалянето завърши: ") + names.join(QStringLiteral(", "));
-    if (failed > 0) {
+    if (counted && saved + failed == 0) {
+        // Nothing was listed: the run found no file to fetch, which is no
+        // finished download of the kind.
+        showNotice(QStringLiteral("Няма файлове за сваляне: списъкът от pCloud е празен или не се зареди"), 6000,
+                   QStringLiteral("error_outline"), NoticeKind::Error);
+    } else if (failed > 0) {
         // Files that failed are not on the device; the notice says how many
         // rather than promising the whole kind.
         showNotice(finished + QStringLiteral(". Неуспешни: %1 от %2").arg(failed).arg(fileCount(saved + failed)), 6000,

@@ -122,7 +122,9 @@ private:
     void pushDownloaded();
     void showNotice(const QString &text, int durationMs, const QString &icon = {},
                     NoticeKind::Value kind = NoticeKind::Info);
-    QCoro::Task<> onDownloadComplete(QStringList types, int saved, int failed);
+    // counted: the run said how many files it saved and gave up (a run
+    // that does not count leaves them out: nothing failed).
+    QCoro::Task<> onDownloadComplete(QStringList types, int saved, int failed, bool counted);
     QCoro::Task<> reloadBgmTask();
 
     LibraryGroupModel *m_bibleGroups;

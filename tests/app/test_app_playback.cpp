@@ -135,6 +135,54 @@ private slots:
         QVERIFY(shown.size() >= 20);
     }
 
+    // The place is saved every few seconds while an item plays; where the
+    // listening stops (the user pauses, the item timer pauses at an end, the
+    // program quits) is saved at once, so that the next run starts there and
+    // not some seconds earlier, or on the item before.
+    void placeSavedWhereListeningStops_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("paused by the user") << QStringLiteral("pause") << 17.5;
+        QTest::newRow("item timer at the end") << QStringLiteral("item timer") << 60.0;
+        QTest::newRow("quit while playing") << QStringLiteral("quit") << 17.5;
+        QTest::newRow("quit after a pause") << QStringLiteral("pause, quit") << 17.5;
+    }
+
+    void placeSavedWhereListeningStops()
+    {
+        QFETCH(QString, stop);
+        QFETCH(double, expected);
+        TimeScale::setFactor(1000); // no two saves by the clock within this test
+        AppFixture fx(localChapters(3, QStringLiteral("tone_60s.mp3")));
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, localChapter(1).displayName());
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 3.0);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QVERIFY(fx.session().progressArmed());
+        if (stop == QLatin1String("item timer"))
+            fx.sleep().setChapters(1);
+        wait(fx.playback().selectChapter(2, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+        fx.mainEngine->reportPosition(17500);
+
+        if (stop.startsWith(QLatin1String("pause"))) {
+            fx.playback().pause();
+            QTRY_VERIFY(!fx.playback().isPlaying());
+        } else if (stop == QLatin1String("item timer")) {
+            fx.mainEngine->finish();
+            QTRY_VERIFY(!fx.playback().isPlaying());
+        }
+        if (stop.endsWith(QLatin1String("quit")))
+            fx.state->dispose();
+        QCOMPARE(fx.prefs().stringValue(SettingsKeys::lastChapterNameBible), localChapter(2).displayName());
+        QCOMPARE(fx.prefs().doubleValue(SettingsKeys::lastPositionBible), expected);
+        const QList<HistoryEntry> history = fx.db().getHistory();
+        QVERIFY(!history.isEmpty());
+        QCOMPARE(history.first().displayName, localChapter(2).displayName());
+        QCOMPARE(history.first().positionSeconds, expected);
+    }
+
     void sleepTimerKindsReplaceEachOther()
     {
         AppFixture fx(localChapters(2));

@@ -31,6 +31,12 @@ SessionKeeper::SessionKeeper(const Parts &parts, QObject *parent)
 {
     connect(&m_lists, &LibraryLists::refreshed, this, &SessionKeeper::afterRefresh);
     connect(&m_playback, &PlaybackController::positionChanged, this, &SessionKeeper::saveProgress);
+    // The reports stop with the playing: the last seconds heard would be
+    // lost until the next item plays.
+    connect(&m_playback, &PlaybackController::isPlayingChanged, this, [this] {
+        if (!m_playback.isPlaying())
+            saveStoppingPlace();
+    });
 }
 
 QCoro::Task<> SessionKeeper::start()
@@ -173,7 +179,11 @@ QCoro::Task<> SessionKeeper::restorePosition()
     startWatched(m_handler.loadChapter(idx, pos), QStringLiteral("[Handler] loadChapter"));
 }
 
-void SessionKeeper::saveProgress()
+void SessionKeeper::saveProgress() { save(false); }
+
+void SessionKeeper::saveStoppingPlace() { save(true); }
+
+void SessionKeeper::save(bool whateverTheTime)
 {
     const std::optional<BibleChapter> chapter = m_playback.currentChapter();
     if (!chapter)
@@ -189,7 +199,7 @@ void SessionKeeper::saveProgress()
         return;
     m_progressArmed = true;
     const QDateTime now = QDateTime::currentDateTime();
-    if (m_lastSaveTime && m_lastSaveTime->msecsTo(now) < TimeScale::scaled(5000))
+    if (!whateverTheTime && m_lastSaveTime && m_lastSaveTime->msecsTo(now) < TimeScale::scaled(5000))
         return;
     m_lastSaveTime = now;
 

@@ -183,6 +183,50 @@ private slots:
         QCOMPARE(history.first().positionSeconds, expected);
     }
 
+    // The chapter restored at start waits paused at its saved second. Until
+    // it is heard, nothing of it is saved again: its history row keeps the
+    // day it was last heard, not the day the program was opened, and its
+    // place is not written over. Once it plays, it is saved as usual.
+    void restoredItemNotSavedUntilHeard_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("left paused") << false;
+        QTest::newRow("left paused, then quit") << true;
+    }
+
+    void restoredItemNotSavedUntilHeard()
+    {
+        QFETCH(bool, quit);
+        AppFixture fx(localChapters(3, QStringLiteral("tone_60s.mp3")));
+        const QString name = localChapter(1).displayName();
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, name);
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 7.0);
+        const qint64 lastHeard = 1700000000000; // a day long past
+        fx.db().addHistory({name, localChapter(1).folderName(), 7.0, lastHeard});
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.handler().currentItemId(), localChapter(1).id());
+        QTRY_COMPARE(fx.mainEngine->position(), 7000);
+        fx.mainEngine->reportPosition(7100);
+        if (quit)
+            fx.state->dispose();
+        QList<HistoryEntry> history = fx.db().getHistory();
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(history.first().timestamp, lastHeard);
+        QCOMPARE(fx.prefs().doubleValue(SettingsKeys::lastPositionBible), 7.0);
+        if (quit)
+            return;
+
+        fx.playback().play();
+        QTRY_VERIFY(fx.mainEngine->playing());
+        fx.mainEngine->reportPosition(9000);
+        history = fx.db().getHistory();
+        QCOMPARE(history.size(), 1);
+        QVERIFY(history.first().timestamp > lastHeard);
+        QCOMPARE(history.first().positionSeconds, 9.0);
+        QCOMPARE(fx.prefs().doubleValue(SettingsKeys::lastPositionBible), 9.0);
+    }
+
     void sleepTimerKindsReplaceEachOther()
     {
         AppFixture fx(localChapters(2));

@@ -31,6 +31,10 @@ SessionKeeper::SessionKeeper(const Parts &parts, QObject *parent)
 {
     connect(&m_lists, &LibraryLists::refreshed, this, &SessionKeeper::afterRefresh);
     connect(&m_playback, &PlaybackController::positionChanged, this, &SessionKeeper::saveProgress);
+    connect(&m_handler, &BibleAudioHandler::sessionStateChanged, this, [this](bool playing) {
+        if (playing)
+            m_heardLoad = m_handler.generation();
+    });
     // The reports stop with the playing: the last seconds heard would be
     // lost until the next item plays.
     connect(&m_playback, &PlaybackController::isPlayingChanged, this, [this] {
@@ -193,6 +197,11 @@ void SessionKeeper::save(bool whateverTheTime)
     // waiting for its link, its copy or its open) would store one item's
     // position under another's name.
     if (!m_handler.reportsItem(chapter->id()))
+        return;
+    // Nor is an item saved that has not been heard since it was opened: the
+    // chapter restored at start waits paused at its saved second, and
+    // saving it would only date its history row to a day it was not heard.
+    if (m_heardLoad != m_handler.generation())
         return;
     const double position = m_playback.positionSec();
     if (!m_progressArmed && position < 30)

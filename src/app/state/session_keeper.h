@@ -82,6 +82,8 @@ private:
     int m_restoring = 0;
     // The load the last restore started; a newer one is the user's.
     int m_restoredLoad = 0;
+    // The newest load that has been heard (played); -1 before any.
+    int m_heardLoad = -1;
     std::optional<QDateTime> m_lastSaveTime;
 };
 

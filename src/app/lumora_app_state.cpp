@@ -86,6 +86,8 @@ void LumoraAppState::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    // The next run starts where this one was heard last.
+    m_session->saveStoppingPlace();
     m_sleep->stop();
     m_music->dispose();
 }

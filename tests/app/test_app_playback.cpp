@@ -135,6 +135,98 @@ private slots:
         QVERIFY(shown.size() >= 20);
     }
 
+    // The place is saved every few seconds while an item plays; where the
+    // listening stops (the user pauses, the item timer pauses at an end, the
+    // program quits) is saved at once, so that the next run starts there and
+    // not some seconds earlier, or on the item before.
+    void placeSavedWhereListeningStops_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("paused by the user") << QStringLiteral("pause") << 17.5;
+        QTest::newRow("item timer at the end") << QStringLiteral("item timer") << 60.0;
+        QTest::newRow("quit while playing") << QStringLiteral("quit") << 17.5;
+        QTest::newRow("quit after a pause") << QStringLiteral("pause, quit") << 17.5;
+    }
+
+    void placeSavedWhereListeningStops()
+    {
+        QFETCH(QString, stop);
+        QFETCH(double, expected);
+        TimeScale::setFactor(1000); // no two saves by the clock within this test
+        AppFixture fx(localChapters(3, QStringLiteral("tone_60s.mp3")));
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, localChapter(1).displayName());
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 3.0);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QVERIFY(fx.session().progressArmed());
+        if (stop == QLatin1String("item timer"))
+            fx.sleep().setChapters(1);
+        wait(fx.playback().selectChapter(2, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+        fx.mainEngine->reportPosition(17500);
+
+        if (stop.startsWith(QLatin1String("pause"))) {
+            fx.playback().pause();
+            QTRY_VERIFY(!fx.playback().isPlaying());
+        } else if (stop == QLatin1String("item timer")) {
+            fx.mainEngine->finish();
+            QTRY_VERIFY(!fx.playback().isPlaying());
+        }
+        if (stop.endsWith(QLatin1String("quit")))
+            fx.state->dispose();
+        QCOMPARE(fx.prefs().stringValue(SettingsKeys::lastChapterNameBible), localChapter(2).displayName());
+        QCOMPARE(fx.prefs().doubleValue(SettingsKeys::lastPositionBible), expected);
+        const QList<HistoryEntry> history = fx.db().getHistory();
+        QVERIFY(!history.isEmpty());
+        QCOMPARE(history.first().displayName, localChapter(2).displayName());
+        QCOMPARE(history.first().positionSeconds, expected);
+    }
+
+    // The chapter restored at start waits paused at its saved second. Until
+    // it is heard, nothing of it is saved again: its history row keeps the
+    // day it was last heard, not the day the program was opened, and its
+    // place is not written over. Once it plays, it is saved as usual.
+    void restoredItemNotSavedUntilHeard_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("left paused") << false;
+        QTest::newRow("left paused, then quit") << true;
+    }
+
+    void restoredItemNotSavedUntilHeard()
+    {
+        QFETCH(bool, quit);
+        AppFixture fx(localChapters(3, QStringLiteral("tone_60s.mp3")));
+        const QString name = localChapter(1).displayName();
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, name);
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 7.0);
+        const qint64 lastHeard = 1700000000000; // a day long past
+        fx.db().addHistory({name, localChapter(1).folderName(), 7.0, lastHeard});
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.handler().currentItemId(), localChapter(1).id());
+        QTRY_COMPARE(fx.mainEngine->position(), 7000);
+        fx.mainEngine->reportPosition(7100);
+        if (quit)
+            fx.state->dispose();
+        QList<HistoryEntry> history = fx.db().getHistory();
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(history.first().timestamp, lastHeard);
+        QCOMPARE(fx.prefs().doubleValue(SettingsKeys::lastPositionBible), 7.0);
+        if (quit)
+            return;
+
+        fx.playback().play();
+        QTRY_VERIFY(fx.mainEngine->playing());
+        fx.mainEngine->reportPosition(9000);
+        history = fx.db().getHistory();
+        QCOMPARE(history.size(), 1);
+        QVERIFY(history.first().timestamp > lastHeard);
+        QCOMPARE(history.first().positionSeconds, 9.0);
+        QCOMPARE(fx.prefs().doubleValue(SettingsKeys::lastPositionBible), 9.0);
+    }
+
     void sleepTimerKindsReplaceEachOther()
     {
         AppFixture fx(localChapters(2));

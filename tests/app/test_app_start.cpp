@@ -153,6 +153,8 @@ private slots:
         QVERIFY(fx.settle());
         QCOMPARE(fx.handler().currentIndex(), 0);
         QVERIFY(!fx.session().progressArmed());
+        fx.playback().play();
+        QTRY_VERIFY(fx.mainEngine->playing());
         fx.mainEngine->reportPosition(12000);
         QVERIFY(!fx.prefs().readDouble(SettingsKeys::lastPositionBible));
         QVERIFY(fx.db().getHistory().isEmpty());
@@ -281,6 +283,8 @@ private slots:
         QVERIFY(fx.start());
         QVERIFY(fx.settle());
         QVERIFY(fx.session().progressArmed());
+        fx.playback().play();
+        QTRY_VERIFY(fx.mainEngine->playing());
         // The times the saves stamped on the history row.
         QList<qint64> saves;
         QElapsedTimer clock;

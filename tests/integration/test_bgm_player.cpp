@@ -165,6 +165,7 @@ private slots:
         source.streamCopies.insert(QStringLiteral("a"), fixture(QStringLiteral("tone_1s.mp3")));
         source.streamCopies.insert(QStringLiteral("b"), fixture(QStringLiteral("tone_2s.mp3")));
         p.setStreamSource(&source);
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
         p.setOnlineList({track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2)});
         QCOMPARE(p.currentIndex(), 0);
         wait(p.playTrack(1));
@@ -182,6 +183,7 @@ private slots:
         FakeStreamSource source;
         source.links.insert(1, QUrl::fromLocalFile(fixture(QStringLiteral("tone_5s.mp3"))).toString());
         p.setStreamSource(&source);
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
         p.setOnlineList({track(QStringLiteral("a"), 1)});
         QTRY_COMPARE(p.urlCacheSize(), 1); // links are fetched ahead
         const int askedAhead = int(source.asked.size());
@@ -242,6 +244,11 @@ private slots:
         BgmPlayer &p = slow.player;
         test::TestEngine *engine = slow.engine;
         FakeStreamSource &source = slow.source;
+        // A Bible chapter plays; the music is switched on without a track
+        // starting by itself.
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        wait(p.setEnabled(true));
+        QVERIFY(engine->opened.isEmpty());
 
         auto first = p.playTrack(0);
         wait(p.playTrack(1));
@@ -350,6 +357,201 @@ private slots:
         QCOMPARE(engine->current(), QStringLiteral("http://a"));
         QCOMPARE(engine->plays, plays);
         QVERIFY(!p.isCurrentlyPlaying());
+    }
+
+    // A track picked while the Bible does not sound (paused, a worship song
+    // playing, the music switched off) stays silent, and is the one heard
+    // once a Bible chapter plays under a switched-on music.
+    void pickWhileQuietSoundsOnlyUnderTheBible_data()
+    {
+        QTest::addColumn<QString>("quiet");
+        QTest::newRow("main paused") << QStringLiteral("main paused");
+        QTest::newRow("worship song") << QStringLiteral("worship");
+        QTest::newRow("switched off") << QStringLiteral("switched off");
+    }
+
+    void pickWhileQuietSoundsOnlyUnderTheBible()
+    {
+        QFETCH(QString, quiet);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QCOMPARE(engine->current(), QStringLiteral("http://a"));
+        QVERIFY(engine->playing());
+
+        if (quiet == QLatin1String("main paused"))
+            wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
+        else if (quiet == QLatin1String("worship"))
+            wait(p.syncWithMainPlayer(true, PlaybackSource::worship));
+        else
+            wait(p.setEnabled(false));
+        QVERIFY(!engine->playing());
+
+        wait(p.playTrack(1));
+        QCOMPARE(p.currentIndex(), 1);
+        QVERIFY(!engine->playing());
+        wait(p.syncWithMainPlayer(quiet != QLatin1String("main paused"), PlaybackSource::worship));
+        QVERIFY(!engine->playing());
+
+        if (quiet == QLatin1String("switched off"))
+            wait(p.setEnabled(true));
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QCOMPARE(engine->current(), QStringLiteral("http://b"));
+        QVERIFY(engine->playing());
+        QCOMPARE(p.currentIndex(), 1);
+    }
+
+    // A track that cannot be had (no link, a stream that does not open, a
+    // local file gone) is tried once: the main player's reports, many a
+    // second, do not ask the server for it again and again. The music goes
+    // on with the next track, if there is one that plays.
+    void failedTrackIsTriedOnce_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("another");
+        for (const char *way : {"no link", "stream does not open", "local file gone"}) {
+            for (const bool another : {true, false}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    QLatin1String(way), another ? QStringLiteral("next plays") : QStringLiteral("alone"))))
+                    << QString::fromLatin1(way) << another;
+            }
+        }
+    }
+
+    void failedTrackIsTriedOnce()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, another);
+        test::TestEnv env;
+        SettingsStore prefs;
+        auto *engine = new test::TestEngine;
+        BgmPlayer p{std::unique_ptr<PlaybackEngine>(engine)};
+        wait(p.init(&prefs));
+        wait(p.setEnabled(true));
+        FakeStreamSource source;
+        const QString good = way == QLatin1String("local file gone") ? QStringLiteral("/music/good.mp3")
+                                                                     : QStringLiteral("http://good");
+        QString bad;
+        if (way == QLatin1String("local file gone")) {
+            bad = QStringLiteral("/music/gone.mp3");
+            engine->failures.insert(bad, QStringLiteral("no such file"));
+            p.setLocalUris(another ? QStringList{bad, good} : QStringList{bad});
+            // The failing one is the first tried, whatever the shuffle.
+            wait(p.playTrack(int(p.localTracks().indexOf(bad))));
+        } else {
+            if (way == QLatin1String("stream does not open")) {
+                bad = QStringLiteral("http://bad");
+                source.links.insert(1, bad);
+                engine->failures.insert(bad, QStringLiteral("404"));
+            }
+            source.links.insert(2, good);
+            ChapterList tracks{track(QStringLiteral("bad"), 1)};
+            if (another)
+                tracks.append(track(QStringLiteral("good"), 2));
+            p.setOnlineList(tracks);
+            p.setStreamSource(&source);
+        }
+
+        for (int i = 0; i < 10; ++i)
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QTRY_VERIFY(!p.isLoading());
+        if (bad.isEmpty())
+            QCOMPARE(source.asked.count(1), 1);
+        else
+            QCOMPARE(engine->opened.count(bad), 1);
+        QCOMPARE(engine->playing(), another);
+        if (another) {
+            QCOMPARE(engine->current(), good);
+            QCOMPARE(engine->opened.count(good), 1);
+        } else {
+            QVERIFY(engine->current().isEmpty());
+        }
+    }
+
+    // The list changes under a track that sounds or is paused with the
+    // Bible: a refresh from pCloud that sorts a new track before it, a local
+    // folder chosen or cleared, a local track hidden. The track that sounds
+    // is the one marked current; one that left the list gives way to the
+    // current track of the new list, heard as soon as the Bible plays.
+    void listChangeKeepsTheHeardTrackCurrent_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("mainPlaying");
+        QTest::addColumn<QString>("heard"); // the track heard after the change
+        QTest::addColumn<bool>("reopened"); // heard from a fresh open
+        struct Row
+        {
+            const char *change;
+            const char *heard;
+            bool reopened;
+        };
+        const Row rows[] = {
+            {"refresh sorts a track before it", "http://b", false}, {"refresh drops it", "http://a", true},
+            {"local folder chosen", "/music/x.mp3", true},          {"local folder cleared", "http://a", true},
+            {"another local track hidden", "/music/y.mp3", false},  {"the local track hidden", "/music/x.mp3", true},
+        };
+        for (const Row &r : rows) {
+            for (const bool mainPlaying : {true, false}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    QLatin1String(r.change), mainPlaying ? QStringLiteral("playing") : QStringLiteral("paused"))))
+                    << QString::fromLatin1(r.change) << mainPlaying << QString::fromLatin1(r.heard) << r.reopened;
+            }
+        }
+    }
+
+    void listChangeKeepsTheHeardTrackCurrent()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, mainPlaying);
+        QFETCH(QString, heard);
+        QFETCH(bool, reopened);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        slow.source.links.insert(3, QStringLiteral("http://0"));
+        const QString x = QStringLiteral("/music/x.mp3");
+        const QString y = QStringLiteral("/music/y.mp3");
+        const bool fromLocal = change.contains(QLatin1String("local"))
+                               && change != QLatin1String("local folder chosen");
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        if (fromLocal) {
+            p.setLocalUris({x, y});
+            wait(p.playTrack(int(p.localTracks().indexOf(y))));
+        } else {
+            wait(p.playTrack(1));
+        }
+        QVERIFY(engine->playing());
+        const QString before = engine->current();
+        if (!mainPlaying)
+            wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
+        const int opens = int(engine->opened.size());
+
+        const ChapterList ab{track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2)};
+        if (change == QLatin1String("refresh sorts a track before it"))
+            p.setOnlineList({track(QStringLiteral("0"), 3), ab.at(0), ab.at(1)});
+        else if (change == QLatin1String("refresh drops it"))
+            p.setOnlineList({ab.at(0)});
+        else if (change == QLatin1String("local folder chosen"))
+            p.setLocalUris({x});
+        else if (change == QLatin1String("local folder cleared"))
+            p.clearLocalPreference();
+        else if (change == QLatin1String("another local track hidden"))
+            p.setLocalUris({y});
+        else
+            p.setLocalUris({x});
+        QTRY_VERIFY(!p.isLoading());
+        QCOMPARE(engine->playing(), mainPlaying);
+        if (!mainPlaying) {
+            QCOMPARE(engine->current(), before);
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        }
+        QVERIFY(engine->playing());
+        QCOMPARE(engine->current(), heard);
+        QCOMPARE(int(engine->opened.size()), opens + (reopened ? 1 : 0));
+        const QString marked = p.isOnline() ? QStringLiteral("http://") + p.pcloudTracks().at(p.currentIndex()).id()
+                                            : p.localTracks().value(p.currentIndex());
+        QCOMPARE(marked, heard);
     }
 
     void playTrackWithWorshipOnlyChooses()

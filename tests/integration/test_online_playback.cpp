@@ -160,6 +160,9 @@ private slots:
         PCloudStreamSource source(*pcloud, PCloudStreamSource::Kind::background);
         BgmPlayer bgm;
         bgm.setStreamSource(&source);
+        // Switched on, under a Bible chapter that plays: a pick is heard.
+        wait(bgm.setEnabled(true));
+        wait(bgm.syncWithMainPlayer(true, PlaybackSource::bible));
         const BibleChapter track(QStringLiteral("t"), QStringLiteral("Пад"), QStringLiteral("Инструментали"),
                                  QStringLiteral("Пад"), QStringLiteral("Инструментали"), QStringLiteral("Пад"),
                                  QString(), trackId);

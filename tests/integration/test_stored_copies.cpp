@@ -119,6 +119,9 @@ private slots:
         };
         if (background) {
             wait(bgm.init(&prefs));
+            // Switched on, under a Bible chapter that plays: a pick is heard.
+            wait(bgm.setEnabled(true));
+            wait(bgm.syncWithMainPlayer(true, PlaybackSource::bible));
             bgm.setOnlineList({item});
             bgm.setStreamSource(&source);
         } else {

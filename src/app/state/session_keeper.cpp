@@ -31,6 +31,16 @@ SessionKeeper::SessionKeeper(const Parts &parts, QObject *parent)
 {
     connect(&m_lists, &LibraryLists::refreshed, this, &SessionKeeper::afterRefresh);
     connect(&m_playback, &PlaybackController::positionChanged, this, &SessionKeeper::saveProgress);
+    connect(&m_handler, &BibleAudioHandler::sessionStateChanged, this, [this](bool playing) {
+        if (playing)
+            m_heardLoad = m_handler.generation();
+    });
+    // The reports stop with the playing: the last seconds heard would be
+    // lost until the next item plays.
+    connect(&m_playback, &PlaybackController::isPlayingChanged, this, [this] {
+        if (!m_playback.isPlaying())
+            saveStoppingPlace();
+    });
 }
 
 QCoro::Task<> SessionKeeper::start()
@@ -173,7 +183,11 @@ QCoro::Task<> SessionKeeper::restorePosition()
     startWatched(m_handler.loadChapter(idx, pos), QStringLiteral("[Handler] loadChapter"));
 }
 
-void SessionKeeper::saveProgress()
+void SessionKeeper::saveProgress() { save(false); }
+
+void SessionKeeper::saveStoppingPlace() { save(true); }
+
+void SessionKeeper::save(bool whateverTheTime)
 {
     const std::optional<BibleChapter> chapter = m_playback.currentChapter();
     if (!chapter)
@@ -184,12 +198,17 @@ void SessionKeeper::saveProgress()
     // position under another's name.
     if (!m_handler.reportsItem(chapter->id()))
         return;
+    // Nor is an item saved that has not been heard since it was opened: the
+    // chapter restored at start waits paused at its saved second, and
+    // saving it would only date its history row to a day it was not heard.
+    if (m_heardLoad != m_handler.generation())
+        return;
     const double position = m_playback.positionSec();
     if (!m_progressArmed && position < 30)
         return;
     m_progressArmed = true;
     const QDateTime now = QDateTime::currentDateTime();
-    if (m_lastSaveTime && m_lastSaveTime->msecsTo(now) < TimeScale::scaled(5000))
+    if (!whateverTheTime && m_lastSaveTime && m_lastSaveTime->msecsTo(now) < TimeScale::scaled(5000))
         return;
     m_lastSaveTime = now;
 

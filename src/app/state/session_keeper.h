@@ -51,6 +51,9 @@ public:
     // At every position report: at most every 5 s, once the item has played
     // 30 s or was restored.
     void saveProgress();
+    // Where the listening stops (a pause, the end of the program): saved at
+    // once, however soon after the last save, on the same conditions.
+    void saveStoppingPlace();
     bool progressArmed() const { return m_progressArmed; }
     // A restore is between its start and the start of its load.
     bool restoring() const { return m_restoring > 0; }
@@ -60,6 +63,7 @@ signals:
 
 private:
     void afterRefresh(int kinds);
+    void save(bool whateverTheTime);
     // Something the user chose (a pick, a skip, the next item after an end)
     // stands loaded and paused in the list as it is now.
     bool holdsTheUsersItem() const;
@@ -78,6 +82,8 @@ private:
     int m_restoring = 0;
     // The load the last restore started; a newer one is the user's.
     int m_restoredLoad = 0;
+    // The newest load that has been heard (played); -1 before any.
+    int m_heardLoad = -1;
     std::optional<QDateTime> m_lastSaveTime;
 };
 

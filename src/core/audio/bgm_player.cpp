@@ -51,6 +51,45 @@ QCoro::Task<> BgmPlayer::init(SettingsStore *prefs)
 
 int BgmPlayer::activeLength() const { return int(m_isOnline ? m_onlineTracks.size() : m_localTracks.size()); }
 
+QString BgmPlayer::keyAt(int index) const
+{
+    if (index < 0 || index >= activeLength())
+        return {};
+    return m_isOnline ? QStringLiteral("pcloud:") + m_onlineTracks.at(index).id() : m_localTracks.at(index);
+}
+
+void BgmPlayer::followListChange()
+{
+    // The lists changed: a track that failed may be there again, or better.
+    m_failedKeys.clear();
+    const int length = activeLength();
+    if (m_currentIndex >= length)
+        m_currentIndex = length > 0 ? 0 : -1;
+    if (m_engineKey.isEmpty())
+        return;
+    for (int i = 0; i < length; ++i) {
+        if (keyAt(i) == m_engineKey) {
+            m_currentIndex = i;
+            return;
+        }
+    }
+    // The track held, or on its way, is no longer one of the list: whatever
+    // it would still play is not the track the list marks.
+    const bool heard = m_engine->playing() || (m_loading && wantedBehindBible());
+    if (m_loading) {
+        ++m_loadGeneration;
+        m_loading = false;
+    }
+    if (!heard)
+        return; // the next time it is to sound, the current track is opened
+    if (m_currentIndex >= 0) {
+        startWatched(loadCurrentAndPlay(), QStringLiteral("[BGM] list changed"));
+    } else {
+        ++m_quietCalls;
+        startWatched(m_engine->pause(), QStringLiteral("[BGM] list emptied"));
+    }
+}
+
 void BgmPlayer::setOnlineList(ChapterList tracks)
 {
     logLine(QStringLiteral("[BGM] setOnlineList: %1 track(s), preferLocal=%2")
@@ -61,6 +100,7 @@ void BgmPlayer::setOnlineList(ChapterList tracks)
         m_isOnline = !m_onlineTracks.isEmpty();
         if (m_currentIndex == -1 && !m_onlineTracks.isEmpty())
             m_currentIndex = 0;
+        followListChange();
     }
     logLine(QStringLiteral("[BGM] state after setOnlineList: isOnline=%1 pcloudTracks=%2")
                 .arg(m_isOnline ? QStringLiteral("true") : QStringLiteral("false"))
@@ -97,6 +137,7 @@ void BgmPlayer::setLocalUris(QStringList paths)
     m_preferLocal = !m_localTracks.isEmpty();
     m_isOnline = false;
     m_currentIndex = m_localTracks.isEmpty() ? -1 : 0;
+    followListChange();
     emit listsChanged();
     emit stateChanged();
 }
@@ -107,6 +148,7 @@ void BgmPlayer::clearLocalPreference()
     m_localTracks.clear();
     m_isOnline = !m_onlineTracks.isEmpty();
     m_currentIndex = m_onlineTracks.isEmpty() ? -1 : 0;
+    followListChange();
     emit listsChanged();
     emit stateChanged();
 }
@@ -115,6 +157,7 @@ QCoro::Task<> BgmPlayer::setEnabled(bool enabled)
 {
     m_enabled = enabled;
     m_userPaused = false;
+    m_failedKeys.clear();
     if (m_prefs)
         m_prefs->setBool(SettingsKeys::bgmEnabled, enabled);
     emit stateChanged();
@@ -147,7 +190,10 @@ bool BgmPlayer::needsLoad() const
     if (m_loading)
         return false;
     const EngineProcessingState s = m_engine->processingState();
-    return s == EngineProcessingState::idle || s == EngineProcessingState::completed;
+    // A track picked, or a list changed, while the music was quiet: the
+    // engine still holds the track before, paused.
+    return s == EngineProcessingState::idle || s == EngineProcessingState::completed
+           || m_engineKey != keyAt(m_currentIndex);
 }
 
 bool BgmPlayer::wantedBehindBible() const
@@ -168,7 +214,7 @@ QCoro::Task<> BgmPlayer::syncWithMainPlayer(bool mainPlaying, PlaybackSource sou
             // Bible still plays then.
             if (!m_engine->playing() && !m_userPaused && !m_loading) {
                 if (needsLoad()) {
-                    auto loading = loadCurrent();
+                    auto loading = loadPlayable();
                     const bool opened = co_await std::move(loading);
                     if (!self || !opened || !wantedBehindBible())
                         co_return;
@@ -198,11 +244,12 @@ QCoro::Task<> BgmPlayer::togglePause()
             co_await m_engine->pause();
         } else if (m_currentIndex >= 0) {
             m_userPaused = false;
+            m_failedKeys.clear();
             emit stateChanged();
             if (m_loading)
                 co_return; // the load in flight plays when it is done
             if (needsLoad()) {
-                auto loading = loadCurrent();
+                auto loading = loadPlayable();
                 const bool opened = co_await std::move(loading);
                 if (!self || !opened || m_userPaused)
                     co_return;
@@ -219,9 +266,24 @@ QCoro::Task<> BgmPlayer::playTrack(int index)
     if (index < 0 || index >= activeLength())
         co_return;
     m_currentIndex = index;
+    // Picking a track is asking to hear it: a hand pause ends, and a track
+    // that failed before is tried again.
+    m_userPaused = false;
+    m_failedKeys.remove(keyAt(index));
     emit stateChanged();
-    if (m_mainSource != PlaybackSource::bible)
+    // Heard now only where the music may sound: switched on, and under a
+    // Bible item that plays (or already sounding, resumed by hand). Else it
+    // is opened the next time the music is to sound.
+    const bool mayBeHeard = m_enabled
+                            && (m_engine->playing() || (m_mainPlaying && m_mainSource == PlaybackSource::bible));
+    if (!mayBeHeard) {
+        if (m_loading) {
+            // A track on its way must not open in the place of this one.
+            ++m_loadGeneration;
+            m_loading = false;
+        }
         co_return;
+    }
     co_await loadCurrentAndPlay();
 }
 
@@ -239,7 +301,7 @@ QCoro::Task<> BgmPlayer::loadCurrentAndPlay()
 {
     QPointer<BgmPlayer> self(this);
     const int quiet = m_quietCalls;
-    auto loading = loadCurrent();
+    auto loading = loadPlayable();
     const bool opened = co_await std::move(loading);
     // Only the newest load plays: a pick made meanwhile has its own. Nor
     // does it start when the music was told to be quiet meanwhile: no later
@@ -281,15 +343,40 @@ OpenRequest BgmPlayer::openRequest(int gen)
     return r;
 }
 
-QCoro::Task<bool> BgmPlayer::loadCurrent()
+QCoro::Task<bool> BgmPlayer::loadPlayable()
 {
-    const bool online = m_isOnline && m_currentIndex >= 0 && m_currentIndex < m_onlineTracks.size();
-    const bool local = !m_isOnline && m_currentIndex >= 0 && m_currentIndex < m_localTracks.size();
-    if (!online && !local)
-        co_return false;
+    QPointer<BgmPlayer> self(this);
+    const int length = activeLength();
+    for (int tried = 0; tried < length; ++tried) {
+        const QString key = keyAt(m_currentIndex);
+        if (key.isEmpty())
+            co_return false;
+        if (!m_failedKeys.contains(key)) {
+            auto loading = loadCurrent();
+            const Load load = co_await std::move(loading);
+            if (!self || load == Load::stale)
+                co_return false;
+            if (load == Load::opened)
+                co_return true;
+        }
+        const int now = activeLength();
+        if (now == 0)
+            co_return false;
+        m_currentIndex = (m_currentIndex + 1) % now;
+        emit stateChanged();
+    }
+    co_return false;
+}
+
+QCoro::Task<BgmPlayer::Load> BgmPlayer::loadCurrent()
+{
+    const QString key = keyAt(m_currentIndex);
+    if (key.isEmpty())
+        co_return Load::failed;
     // Only the newest load may touch the engine, as in the main player.
     const int gen = ++m_loadGeneration;
     m_loading = true;
+    m_engineKey = key;
     QPointer<BgmPlayer> self(this);
     OpenedFrom from = OpenedFrom::nothing;
     try {
@@ -300,9 +387,15 @@ QCoro::Task<bool> BgmPlayer::loadCurrent()
             logLine(QStringLiteral("[BGM] _loadCurrent error: ") + what(e));
     }
     if (!self || m_loadGeneration != gen)
-        co_return false;
+        co_return Load::stale;
     m_loading = false;
-    co_return from != OpenedFrom::nothing &&from != OpenedFrom::stale;
+    if (from == OpenedFrom::nothing || from == OpenedFrom::stale) {
+        // Not asked for again at every report of the main player.
+        m_failedKeys.insert(key);
+        m_engineKey.clear();
+        co_return Load::failed;
+    }
+    co_return Load::opened;
 }
 
 void BgmPlayer::dispose()

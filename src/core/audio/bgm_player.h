@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -82,14 +83,26 @@ signals:
     void localCopyFailed(const QString &itemId, const QString &itemName, const QString &reason);
 
 private:
+    enum class Load { opened, failed, stale };
     int activeLength() const;
+    // What names the track at index of the active list (its pCloud id, or
+    // its path); empty outside the list.
+    QString keyAt(int index) const;
     QCoro::Task<> prefetchUrls();
-    // True when this load opened its track and is still the newest.
-    QCoro::Task<bool> loadCurrent();
+    QCoro::Task<Load> loadCurrent();
+    // The current track, or else the next one in the circle that opens; a
+    // track that failed is not tried again until the lists change or the
+    // user asks for it. True when this load opened a track and is still the
+    // newest.
+    QCoro::Task<bool> loadPlayable();
     QCoro::Task<> loadCurrentAndPlay();
     QCoro::Task<> playNext();
     bool needsLoad() const;
     bool wantedBehindBible() const;
+    // After the active list changed: the track the engine holds stays the
+    // current one while it is in the list; once it has left, the current
+    // track of the new list takes its place, at once if it was heard.
+    void followListChange();
     OpenRequest openRequest(int gen);
 
     std::unique_ptr<PlaybackEngine> m_engine;
@@ -108,6 +121,11 @@ private:
     bool m_mainPlaying = false;
     int m_loadGeneration = 0;
     bool m_loading = false; // the newest load is still in flight
+    // The track the engine holds, or the newest load is opening; empty when
+    // it holds nothing.
+    QString m_engineKey;
+    // Tracks that could not be had since the lists last changed.
+    QSet<QString> m_failedKeys;
     // Counts every word to be quiet (the Bible paused or gone to a song, the
     // music switched off or paused by hand); a track that loaded meanwhile
     // does not start by itself.

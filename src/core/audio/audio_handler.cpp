@@ -126,6 +126,15 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         onIndexChanged(index);
 
     const BibleChapter chapter = m_playlist.at(index);
+    // Another item is on its way: the one before falls silent now, not once
+    // the new one's link or copy is in, or it would sound for seconds under
+    // the new one's name. Paused, not stopped: a load that then fails leaves
+    // the engine as a failed load always has (holding the item before,
+    // paused), and nothing resumes it by itself. A pick still on its way to
+    // be played counts as playing for the user. The same item loaded again
+    // (the restore, an entry of the history) sounds on until it is reopened.
+    if (m_currentItem && m_currentItem->id != chapter.id())
+        silenceItemBefore();
     m_currentItem = CurrentItem{chapter.id(), titleFor(chapter, m_source), chapter, m_source};
     emit currentItemChanged();
 
@@ -180,6 +189,23 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
             failLoad(gen, chapter.id(), QStringLiteral("no stream link for ") + chapter.displayName());
         }
     }
+}
+
+void BibleAudioHandler::silenceItemBefore()
+{
+    // Asked even when the engine does not report playing yet: a play sent
+    // just before (the item before starting after its own load) is carried
+    // out first, and this pause after it.
+    [](QPointer<BibleAudioHandler> self, QCoro::Task<> pausing) -> QCoro::Task<> {
+        try {
+            co_await std::move(pausing);
+        } catch (const std::exception &e) {
+            // Once the handler is gone its player went with it: nothing
+            // sounds, and there is nothing to tell.
+            if (self)
+                logLine(QStringLiteral("[Handler] pause ERROR: ") + QString::fromUtf8(e.what()));
+        }
+    }(QPointer<BibleAudioHandler>(this), m_engine->pause());
 }
 
 void BibleAudioHandler::failLoad(int gen, const QString &itemId, const QString &reason)

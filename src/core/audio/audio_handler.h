@@ -170,6 +170,9 @@ private:
     void dropPendingPlay();
     void forgetHeardPlay();
     void setStreaming(bool streaming);
+    // A load of another item started: the engine stops sounding the item
+    // it holds, without dropping it.
+    void silenceItemBefore();
     // The newest load found nothing to open: the item before must not sound
     // on under the new item's name, and play refuses until the next load.
     void failLoad(int gen, const QString &itemId, const QString &reason);

@@ -1,0 +1,287 @@
+// What sounds while an item the user asked for waits for its pCloud link:
+// the item before falls silent at once (the window and the shell go on
+// showing playback, as the new item is on its way to play); the background
+// music follows that silence; the same item loaded again keeps sounding
+// until it is reopened. Then the link comes (the new item plays), or it does
+// not (nothing sounds, nothing shows as playing, the user is told why).
+
+#include "app_fixture.h"
+#include "audio/bgm_player.h"
+#include "audio/mpv_engine.h"
+#include "fake_pcloud_server.h"
+#include "settings/settings_keys.h"
+#include "wait.h"
+
+#include <QDir>
+#include <memory>
+
+using namespace lumora;
+using lumora::test::AppFixture;
+using lumora::test::AppSetup;
+using lumora::test::localSong;
+using lumora::test::pcloudChapter;
+using lumora::test::wait;
+
+namespace {
+
+// A song that only pCloud has (file id 2000 + i).
+BibleChapter pcloudSong(int i)
+{
+    const QString title = QStringLiteral("Онлайн песен %1").arg(i + 1);
+    return BibleChapter(QStringLiteral("pc-song-%1").arg(i), QString::number(i + 1), QStringLiteral("Нови"), title,
+                        QStringLiteral("Нови"), title, QString(), 2000 + i);
+}
+
+QString linkOf(const BibleChapter &item)
+{
+    return QStringLiteral("http://127.0.0.1:1/%1.mp3").arg(item.pCloudFileId());
+}
+
+// An entry of the history for the item, as the history dialog hands it over.
+BibleChapter historyEntry(const BibleChapter &item)
+{
+    return BibleChapter(QStringLiteral("history"), QString(), item.folderName(), item.displayName(),
+                        item.bookNameFormatted(), QString());
+}
+
+// Starts one of the ways the user asks for an item.
+void ask(AppFixture &fx, const QString &way, const BibleChapter &item, PlaybackSource source, int index)
+{
+    if (way == QLatin1String("next"))
+        fx.playback().skipNext();
+    else if (way == QLatin1String("previous"))
+        fx.playback().skipPrevious();
+    else if (way == QLatin1String("favourite"))
+        fx.playback().playFavorite(item, 5.0);
+    else if (way == QLatin1String("history"))
+        fx.playback().playFromHistory(historyEntry(item), 5.0);
+    else if (way == QLatin1String("two picks")) {
+        // Another chapter first, then this one while the first still waits.
+        fx.playback().select(index == 2 ? 0 : 2, Source::of(source));
+        fx.playback().select(index, Source::of(source));
+    } else
+        fx.playback().select(index, Source::of(source));
+}
+
+MpvEngine &mpvOf(AppFixture &fx) { return static_cast<MpvEngine &>(*fx.handler().engine()); }
+
+// A round trip to libmpv: every command sent before it has been carried out.
+void roundTrip(AppFixture &fx) { wait(fx.handler().engine()->setSpeed(fx.playback().currentSpeed())); }
+
+// The engine has the newest load's item open and plays it.
+bool hears(AppFixture &fx, const QString &id)
+{
+    return QTest::qWaitFor([&] { return fx.handler().reportsItem(id) && fx.handler().engine()->playing(); }, 10000);
+}
+
+// Three chapters of Битие of 20 seconds in a stand-in pCloud folder, served
+// while the stand-in lives; it can be taken away while a request is held.
+struct StandIn
+{
+    StandIn()
+    {
+        const QString bible = dir.root() + QStringLiteral("/lib/Аудио Библия/Битие");
+        QDir().mkpath(bible);
+        for (int i = 1; i <= 3; ++i)
+            test::copyFixture(QStringLiteral("tone_20s.mp3"), bible
+                                                                  + QStringLiteral("/%1_Битие_%2.mp3")
+                                                                        .arg(i, 4, 10, QLatin1Char('0'))
+                                                                        .arg(i, 2, 10, QLatin1Char('0')));
+        server = std::make_unique<fake::FakePCloudServer>(dir.root() + QStringLiteral("/lib"));
+        listening = server->listen();
+        qputenv("LUMORA_PCLOUD_CODE", server->code().toUtf8());
+    }
+    ~StandIn() { qunsetenv("LUMORA_PCLOUD_CODE"); }
+
+    test::TestEnv dir; // first: the folder exists before the server reads it
+    std::unique_ptr<fake::FakePCloudServer> server;
+    bool listening = false;
+};
+
+} // namespace
+
+class TestAppWaits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Over the test engines, with the background music on: the user asks
+    // for an item whose link is slow. Another item silences the one that
+    // played (and the music behind it) while the window shows playback
+    // going on; the same item asked for again keeps sounding, music too.
+    // Once the link is in, the item asked for plays, and the music with it.
+    void onlyAnotherItemFallsSilent_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("target"); // a Bible chapter; -1: the first song
+        QTest::addColumn<bool>("silenced");
+        QTest::newRow("a pick of another chapter") << "pick" << 2 << true;
+        QTest::newRow("next") << "next" << 2 << true;
+        QTest::newRow("previous") << "previous" << 0 << true;
+        QTest::newRow("a favourite of another chapter") << "favourite" << 2 << true;
+        QTest::newRow("a history entry of another chapter") << "history" << 2 << true;
+        QTest::newRow("a pick of the other source") << "pick" << -1 << true;
+        QTest::newRow("a favourite of the other source") << "favourite" << -1 << true;
+        QTest::newRow("a second pick while the first waits") << "two picks" << 0 << true;
+        QTest::newRow("a pick back while another waits") << "two picks" << 1 << true;
+        QTest::newRow("a pick of the chapter that plays") << "pick" << 1 << false;
+        QTest::newRow("a favourite of the chapter that plays") << "favourite" << 1 << false;
+        QTest::newRow("a history entry of the chapter that plays") << "history" << 1 << false;
+    }
+
+    void onlyAnotherItemFallsSilent()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, target);
+        QFETCH(bool, silenced);
+        AppSetup setup;
+        setup.bible = ChapterList{pcloudChapter(0), pcloudChapter(1), pcloudChapter(2)};
+        setup.worship = ChapterList{pcloudSong(0)};
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        for (const BibleChapter &item : setup.bible + setup.worship)
+            fx.mainMedia->links.insert(item.pCloudFileId(), linkOf(item));
+        fx.prefs().setBool(SettingsKeys::bgmEnabled, true);
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        fx.state->backgroundMusic()->player().setLocalUris({test::fixture(QStringLiteral("tone_20s.mp3"))});
+
+        wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+        QCOMPARE(fx.mainEngine->current(), linkOf(pcloudChapter(1)));
+        QTRY_VERIFY(fx.bgmEngine->playing());
+
+        // No link is known any more, and the next ones are slow to come.
+        fx.handler().clearUrlCache();
+        fx.mainMedia->holdLinks = true;
+        const qsizetype asked = fx.mainMedia->asked.size();
+        const bool song = target < 0;
+        const BibleChapter item = song ? pcloudSong(0) : pcloudChapter(target);
+        ask(fx, way, item, song ? PlaybackSource::worship : PlaybackSource::bible, song ? 0 : target);
+        QTRY_COMPARE(fx.mainMedia->asked.size(), asked + (way == QLatin1String("two picks") ? 2 : 1));
+        QCOMPARE(fx.handler().currentItemId(), item.id());
+
+        QCOMPARE(fx.mainEngine->current(), linkOf(pcloudChapter(1)));
+        QCOMPARE(fx.mainEngine->playing(), !silenced);
+        QCOMPARE(fx.bgmEngine->playing(), !silenced);
+        // For the user playback goes on: the item asked for is on its way.
+        QVERIFY(fx.playback().isPlaying());
+
+        fx.mainMedia->releaseLinks();
+        QTRY_COMPARE(fx.mainEngine->current(), linkOf(item));
+        QTRY_VERIFY(fx.mainEngine->playing());
+        QVERIFY(fx.playback().isPlaying());
+        QCOMPARE(fx.handler().currentItemId(), item.id());
+        // Music plays under the Bible only.
+        QTRY_COMPARE(fx.bgmEngine->playing(), !song);
+    }
+
+    // On libmpv, against the stand-in pCloud: the user asks for another
+    // chapter while one plays, and its link is held back. The chapter
+    // before falls silent at once, while the window and its button go on
+    // showing playback, and no place is saved under the new chapter's name
+    // before it is open. Then the link comes and the chapter plays, or the
+    // server goes away or refuses the stream: nothing resumes the chapter
+    // before, nothing shows as playing, and the user is told why.
+    void theItemBeforeFallsSilentWhileTheLinkIsAwaited_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("notice"); // the error the user is told; none when it plays
+        const QString plays = QStringLiteral("plays");
+        const QString serverGone = QStringLiteral("server gone");
+        const QString refused = QStringLiteral("stream refused");
+        for (const char *way : {"pick", "next", "previous", "favourite", "history", "from a song"})
+            QTest::addRow("%s, %s", way, qPrintable(plays)) << QString::fromLatin1(way) << plays << QString();
+        for (const char *way : {"pick", "next", "favourite", "history"}) {
+            QTest::addRow("%s, %s", way, qPrintable(serverGone))
+                << QString::fromLatin1(way) << serverGone
+                << QStringLiteral("Сървърът не отговаря: „Битие 2“ не може да се зареди. Проверете връзката.");
+            QTest::addRow("%s, %s", way, qPrintable(refused))
+                << QString::fromLatin1(way) << refused
+                << QStringLiteral("Сървърът не пусна „Битие 2“. Опитайте пак по-късно.");
+        }
+    }
+
+    void theItemBeforeFallsSilentWhileTheLinkIsAwaited()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, outcome);
+        QFETCH(QString, notice);
+        StandIn standIn;
+        QVERIFY(standIn.listening);
+        AppSetup setup;
+        setup.api = standIn.server->apiUrl();
+        setup.worship = ChapterList{localSong(0, QStringLiteral("tone_20s.mp3"))};
+        setup.realEngines = true;
+        AppFixture fx(setup);
+        // A place saved by an earlier run: progress is saved from the start.
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, QStringLiteral("0003_Битие_03"));
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 1.0);
+        QVERIFY(fx.start());
+        QTRY_COMPARE_WITH_TIMEOUT(fx.lists().bible().size(), 3, 10000);
+        QVERIFY(fx.settle());
+        QVERIFY(fx.session().progressArmed());
+
+        // What plays first: a song, the third chapter (for "previous"), or
+        // the first; the second is the one asked for.
+        const BibleChapter item = fx.lists().bible().at(1);
+        if (way == QLatin1String("from a song")) {
+            wait(fx.playback().selectChapter(0, PlaybackSource::worship));
+            QVERIFY(hears(fx, localSong(0).id()));
+        } else {
+            const int first = way == QLatin1String("previous") ? 2 : 0;
+            wait(fx.playback().selectChapter(first, PlaybackSource::bible));
+            QVERIFY(hears(fx, fx.lists().bible().at(first).id()));
+        }
+        const QString before = mpvOf(fx).playerPath();
+
+        standIn.server->failNext(QStringLiteral("/getpubaudiolink"), fake::Fault::hold());
+        ask(fx, way, item, PlaybackSource::bible, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(standIn.server->heldRequests(), 1, 10000);
+        QCOMPARE(fx.handler().currentItemId(), item.id());
+        QTRY_VERIFY(!fx.handler().engine()->playing());
+        roundTrip(fx);
+        QVERIFY2(mpvOf(fx).playerPaused(), "the item before sounds under the new one's name");
+        // Paused, not dropped: the engine still holds the item before.
+        QCOMPARE(mpvOf(fx).playerPath(), before);
+        QVERIFY(fx.playback().isPlaying());
+        QCOMPARE(fx.playback().currentChapterValue().id(), item.id());
+        QVERIFY(fx.prefs().stringValue(SettingsKeys::lastChapterNameBible) != item.displayName());
+        for (const HistoryEntry &row : fx.db().getHistory())
+            QVERIFY(row.displayName != item.displayName());
+
+        QSignalSpy posted(fx.state->notices(), &Notices::posted);
+        if (outcome == QLatin1String("plays")) {
+            QCOMPARE(standIn.server->releaseHeld(), 1);
+            QVERIFY(hears(fx, item.id()));
+            QVERIFY(fx.playback().isPlaying());
+            if (way == QLatin1String("favourite") || way == QLatin1String("history"))
+                QTRY_VERIFY(fx.handler().engine()->position() >= 5000);
+            return;
+        }
+        if (outcome == QLatin1String("server gone")) {
+            standIn.server.reset();
+        } else {
+            standIn.server->failNext(fake::FakePCloudServer::filePath(), fake::Fault::httpStatus(503));
+            QCOMPARE(standIn.server->releaseHeld(), 1);
+        }
+        const auto error = [&posted] {
+            for (const QList<QVariant> &args : std::as_const(posted)) {
+                if (args.at(0).value<Notice>().kind == NoticeKind::Error)
+                    return args.at(0).value<Notice>().text;
+            }
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!error().isEmpty(), 20000);
+        QCOMPARE(error(), notice);
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        roundTrip(fx);
+        QVERIFY(mpvOf(fx).playerPaused());
+        QVERIFY(!fx.handler().engine()->playing());
+        QCOMPARE(fx.handler().currentItemId(), item.id());
+    }
+};
+
+QTEST_MAIN(TestAppWaits)
+#include "test_app_waits.moc"

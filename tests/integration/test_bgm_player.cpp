@@ -65,6 +65,18 @@ struct SlowLink
     FakeStreamSource source;
 };
 
+// The ways the music must not sound: the Bible paused, a worship song
+// playing, the music switched off.
+void quieten(BgmPlayer &p, const QString &how)
+{
+    if (how == QLatin1String("main paused"))
+        wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
+    else if (how == QLatin1String("worship"))
+        wait(p.syncWithMainPlayer(true, PlaybackSource::worship));
+    else
+        wait(p.setEnabled(false));
+}
+
 } // namespace
 
 class TestBgmPlayer : public QObject
@@ -342,12 +354,7 @@ private slots:
         QTRY_COMPARE(engine->pendingOpens(), 1);
         QVERIFY(p.isLoading());
 
-        if (quiet == QLatin1String("main paused"))
-            wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
-        else if (quiet == QLatin1String("worship"))
-            wait(p.syncWithMainPlayer(true, PlaybackSource::worship));
-        else
-            wait(p.setEnabled(false));
+        quieten(p, quiet);
         const int plays = engine->plays;
         engine->holdOpens = false;
         engine->release();
@@ -380,12 +387,7 @@ private slots:
         QCOMPARE(engine->current(), QStringLiteral("http://a"));
         QVERIFY(engine->playing());
 
-        if (quiet == QLatin1String("main paused"))
-            wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
-        else if (quiet == QLatin1String("worship"))
-            wait(p.syncWithMainPlayer(true, PlaybackSource::worship));
-        else
-            wait(p.setEnabled(false));
+        quieten(p, quiet);
         QVERIFY(!engine->playing());
 
         wait(p.playTrack(1));

@@ -196,16 +196,7 @@ void BibleAudioHandler::silenceItemBefore()
     // Asked even when the engine does not report playing yet: a play sent
     // just before (the item before starting after its own load) is carried
     // out first, and this pause after it.
-    [](QPointer<BibleAudioHandler> self, QCoro::Task<> pausing) -> QCoro::Task<> {
-        try {
-            co_await std::move(pausing);
-        } catch (const std::exception &e) {
-            // Once the handler is gone its player went with it: nothing
-            // sounds, and there is nothing to tell.
-            if (self)
-                logLine(QStringLiteral("[Handler] pause ERROR: ") + QString::fromUtf8(e.what()));
-        }
-    }(QPointer<BibleAudioHandler>(this), m_engine->pause());
+    startWatched(m_engine->pause(), QStringLiteral("[Handler] pause"), this);
 }
 
 void BibleAudioHandler::failLoad(int gen, const QString &itemId, const QString &reason)
@@ -217,7 +208,7 @@ void BibleAudioHandler::failLoad(int gen, const QString &itemId, const QString &
     // left playing, or resumed by the next play, it would sound while the
     // window names the item that failed.
     if (m_engine->playing())
-        startWatched(m_engine->pause(), QStringLiteral("[Handler] pause"));
+        startWatched(m_engine->pause(), QStringLiteral("[Handler] pause"), this);
     emit loadFailed(itemId, reason);
 }
 

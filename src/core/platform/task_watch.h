@@ -2,6 +2,8 @@
 
 #include "platform/log.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <qcoro/qcorotask.h>
@@ -22,6 +24,24 @@ template <typename T> void startWatched(QCoro::Task<T> task, QString what)
             logLine(label + QStringLiteral(" ERROR: unknown error"));
         }
     }(std::move(task), std::move(what));
+}
+
+// The same for a task of an owner's: its failure is logged only while the
+// owner lives. Once the owner is gone, so is what the task worked on (an
+// engine's player, say), and its failure says nothing the user must know.
+template <typename T> void startWatched(QCoro::Task<T> task, QString what, const QObject *owner)
+{
+    [](QCoro::Task<T> started, QString label, QPointer<const QObject> alive) -> QCoro::Task<> {
+        try {
+            co_await std::move(started);
+        } catch (const std::exception &e) {
+            if (alive)
+                logLine(label + QStringLiteral(" ERROR: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            if (alive)
+                logLine(label + QStringLiteral(" ERROR: unknown error"));
+        }
+    }(std::move(task), std::move(what), QPointer<const QObject>(owner));
 }
 
 } // namespace lumora

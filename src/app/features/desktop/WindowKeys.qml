@@ -6,8 +6,9 @@ import Lumora
 // and pauses, the arrows seek ten seconds, with Ctrl they go to the previous
 // or next item; Ctrl+F searches, Ctrl+D saves a favourite. A text field that
 // has the focus keeps its keys (Space and the arrows type and move there), and
-// a button reached with Tab takes Space as its press. Disabled on a television set, whose remote moves between controls; the
-// media keys play, pause and skip on every layout.
+// a button reached with Tab takes Space as its press. Disabled on a
+// television set, whose remote moves between controls; the media keys play,
+// pause and skip on every layout.
 Item {
     id: keys
     required property LumoraAppState appState

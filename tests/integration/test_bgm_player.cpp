@@ -556,6 +556,132 @@ private slots:
         QCOMPARE(marked, heard);
     }
 
+    // The lists change while a track is still opening (its link on the
+    // way, or the engine opening it), whichever way the track was asked
+    // for: the Bible starts, the user picks it, the one before ended, the
+    // user resumes by hand. A track that stays in the list is the one heard
+    // once it opens, opened and started once; one that left gives way to
+    // the current track of the new list. Told to be quiet meanwhile (the
+    // music switched off, the Bible paused), nothing sounds until it may,
+    // and then the track the list marks.
+    void listChangeWhileATrackOpens_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("quiet"); // empty: none
+        for (const char *way : {"Bible starts", "pick", "next", "hand resume"}) {
+            for (const char *stage : {"link", "open"}) {
+                for (const char *change : {"stays", "left", "local folder chosen"}) {
+                    for (const char *quiet : {"", "switched off", "main paused"}) {
+                        if (QLatin1String(way) == QLatin1String("hand resume")
+                            && QLatin1String(quiet) == QLatin1String("main paused"))
+                            continue; // the Bible is paused already
+                        QString name = QStringLiteral("%1, %2 held, %3")
+                                           .arg(QLatin1String(way), QLatin1String(stage), QLatin1String(change));
+                        if (*quiet)
+                            name += QStringLiteral(", ") + QLatin1String(quiet);
+                        QTest::newRow(qPrintable(name)) << QString::fromLatin1(way) << QString::fromLatin1(stage) << QString::fromLatin1(change)
+                            << QString::fromLatin1(quiet);
+                    }
+                }
+            }
+        }
+    }
+
+    void listChangeWhileATrackOpens()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, stage);
+        QFETCH(QString, change);
+        QFETCH(QString, quiet);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
+        source.links.insert(3, QStringLiteral("http://c"));
+        source.links.insert(4, QStringLiteral("http://d"));
+        const QString x = QStringLiteral("/music/x.mp3");
+
+        // What sounds before, and which track is then asked for: a (the
+        // first) or b; its link is not known yet.
+        QString opening = QStringLiteral("http://a");
+        if (way == QLatin1String("pick")) {
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+            QCOMPARE(engine->current(), QStringLiteral("http://a"));
+            opening = QStringLiteral("http://b");
+        } else if (way == QLatin1String("next")) {
+            wait(p.playTrack(1)); // chosen while the Bible is quiet
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+            QCOMPARE(engine->current(), QStringLiteral("http://b"));
+        } else if (way == QLatin1String("hand resume")) {
+            wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
+        }
+        QVERIFY(!p.isLoading());
+        const int playsBefore = engine->plays;
+
+        if (stage == QLatin1String("link"))
+            source.holdLinks = true;
+        else
+            engine->holdOpens = true;
+        std::optional<QCoro::Task<>> asking;
+        if (way == QLatin1String("Bible starts"))
+            asking.emplace(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        else if (way == QLatin1String("pick"))
+            asking.emplace(p.playTrack(1));
+        else if (way == QLatin1String("next"))
+            engine->finish();
+        else
+            asking.emplace(p.togglePause());
+        if (stage == QLatin1String("link"))
+            QTRY_VERIFY(source.asked.contains(opening == QLatin1String("http://a") ? 1 : 2));
+        else
+            QTRY_COMPARE(engine->pendingOpens(), 1);
+        QVERIFY(p.isLoading());
+
+        if (quiet == QLatin1String("switched off"))
+            wait(p.setEnabled(false));
+        else if (quiet == QLatin1String("main paused"))
+            wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
+
+        // The track heard once it may be: the one opening, or the current
+        // one of the new list (c in a's place, d in b's).
+        QString heard = opening;
+        if (change == QLatin1String("stays")) {
+            p.setOnlineList({track(QStringLiteral("c"), 3), track(QStringLiteral("a"), 1),
+                             track(QStringLiteral("b"), 2)});
+        } else if (change == QLatin1String("left")) {
+            p.setOnlineList({track(QStringLiteral("c"), 3), track(QStringLiteral("d"), 4)});
+            heard = opening == QLatin1String("http://a") ? QStringLiteral("http://c") : QStringLiteral("http://d");
+        } else {
+            p.setLocalUris({x});
+            heard = x;
+        }
+
+        source.releaseLinks();
+        engine->holdOpens = false;
+        engine->release();
+        if (asking)
+            wait(std::move(*asking));
+        QTRY_VERIFY(!p.isLoading());
+        QTRY_COMPARE(engine->pendingOpens(), 0);
+
+        if (!quiet.isEmpty()) {
+            QVERIFY(!engine->playing());
+            QCOMPARE(engine->plays, playsBefore);
+            if (quiet == QLatin1String("switched off"))
+                wait(p.setEnabled(true));
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        }
+        QTRY_VERIFY(engine->playing());
+        QCOMPARE(engine->current(), heard);
+        QCOMPARE(engine->plays, playsBefore + 1);
+        QCOMPARE(engine->opened.count(heard), 1);
+        const QString marked = p.isOnline() ? QStringLiteral("http://") + p.pcloudTracks().at(p.currentIndex()).id()
+                                            : p.localTracks().value(p.currentIndex());
+        QCOMPARE(marked, heard);
+    }
+
     void playTrackWithWorshipOnlyChooses()
     {
         SwitchedOn on;

@@ -316,15 +316,16 @@ private slots:
         QCOMPARE(engine->opened.size(), 1);
     }
 
-    // A track is on its way (the next one after an end, or one the user
-    // picked) when the background music is told to be quiet: the Bible
-    // pauses, a worship song starts, or the user switches it off. The
-    // track opens, but nothing sounds on its own.
+    // A track is on its way (the next one after an end, one the user
+    // picked, or the track reopened by a resume by hand) when the background
+    // music is told to be quiet: the Bible pauses, a worship song starts, or
+    // the user switches it off. The track opens, but nothing sounds on its
+    // own.
     void quietWhileATrackLoads_data()
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("quiet");
-        for (const char *way : {"next", "pick"}) {
+        for (const char *way : {"next", "pick", "resume"}) {
             for (const char *quiet : {"main paused", "worship", "switched off"}) {
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(way), QLatin1String(quiet))))
                     << QString::fromLatin1(way) << QString::fromLatin1(quiet);
@@ -347,10 +348,19 @@ private slots:
 
         engine->holdOpens = true;
         std::optional<QCoro::Task<>> picking;
-        if (way == QLatin1String("next"))
+        if (way == QLatin1String("next")) {
             engine->finish(); // b ends; a comes next
-        else
+        } else if (way == QLatin1String("pick")) {
             picking.emplace(p.playTrack(0));
+        } else {
+            // Paused by hand; b then leaves the list, so the resume by hand
+            // opens a.
+            wait(p.togglePause());
+            QVERIFY(p.userPaused());
+            p.setOnlineList({track(QStringLiteral("a"), 1)});
+            QCOMPARE(engine->pendingOpens(), 0);
+            picking.emplace(p.togglePause());
+        }
         QTRY_COMPARE(engine->pendingOpens(), 1);
         QVERIFY(p.isLoading());
 
@@ -581,8 +591,8 @@ private slots:
                                            .arg(QLatin1String(way), QLatin1String(stage), QLatin1String(change));
                         if (*quiet)
                             name += QStringLiteral(", ") + QLatin1String(quiet);
-                        QTest::newRow(qPrintable(name)) << QString::fromLatin1(way) << QString::fromLatin1(stage) << QString::fromLatin1(change)
-                            << QString::fromLatin1(quiet);
+                        QTest::newRow(qPrintable(name)) << QString::fromLatin1(way) << QString::fromLatin1(stage)
+                                                        << QString::fromLatin1(change) << QString::fromLatin1(quiet);
                     }
                 }
             }
@@ -648,8 +658,8 @@ private slots:
         // one of the new list (c in a's place, d in b's).
         QString heard = opening;
         if (change == QLatin1String("stays")) {
-            p.setOnlineList({track(QStringLiteral("c"), 3), track(QStringLiteral("a"), 1),
-                             track(QStringLiteral("b"), 2)});
+            p.setOnlineList(
+                {track(QStringLiteral("c"), 3), track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2)});
         } else if (change == QLatin1String("left")) {
             p.setOnlineList({track(QStringLiteral("c"), 3), track(QStringLiteral("d"), 4)});
             heard = opening == QLatin1String("http://a") ? QStringLiteral("http://c") : QStringLiteral("http://d");

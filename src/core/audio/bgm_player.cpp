@@ -249,9 +249,13 @@ QCoro::Task<> BgmPlayer::togglePause()
             if (m_loading)
                 co_return; // the load in flight plays when it is done
             if (needsLoad()) {
+                // Told to be quiet while the track opens (the music switched
+                // off, the Bible paused or gone to a song): it would have
+                // paused a track that sounded, so this one does not start.
+                const int quiet = m_quietCalls;
                 auto loading = loadPlayable();
                 const bool opened = co_await std::move(loading);
-                if (!self || !opened || m_userPaused)
+                if (!self || !opened || m_quietCalls != quiet)
                     co_return;
             }
             co_await m_engine->play();

@@ -75,7 +75,7 @@ void BgmPlayer::followListChange()
     }
     // The track held, or on its way, is no longer one of the list: whatever
     // it would still play is not the track the list marks.
-    const bool heard = m_engine->playing() || (m_loading && wantedBehindBible());
+    const bool heard = m_engine->playing() || (m_loading && (wantedBehindBible() || resumeStillWanted()));
     if (m_loading) {
         ++m_loadGeneration;
         m_loading = false;
@@ -201,6 +201,8 @@ bool BgmPlayer::wantedBehindBible() const
     return m_enabled && !m_userPaused && m_mainPlaying && m_mainSource == PlaybackSource::bible;
 }
 
+bool BgmPlayer::resumeStillWanted() const { return m_enabled && m_resumeAsked >= 0 && m_resumeAsked == m_quietCalls; }
+
 QCoro::Task<> BgmPlayer::syncWithMainPlayer(bool mainPlaying, PlaybackSource source)
 {
     m_mainSource = source;
@@ -253,9 +255,13 @@ QCoro::Task<> BgmPlayer::togglePause()
                 // off, the Bible paused or gone to a song): it would have
                 // paused a track that sounded, so this one does not start.
                 const int quiet = m_quietCalls;
+                m_resumeAsked = quiet;
                 auto loading = loadPlayable();
                 const bool opened = co_await std::move(loading);
-                if (!self || !opened || m_quietCalls != quiet)
+                if (!self)
+                    co_return;
+                m_resumeAsked = -1;
+                if (!opened || m_quietCalls != quiet)
                     co_return;
             }
             co_await m_engine->play();

@@ -99,6 +99,9 @@ private:
     QCoro::Task<> playNext();
     bool needsLoad() const;
     bool wantedBehindBible() const;
+    // A resume by hand is opening a track and nothing told the music to be
+    // quiet since: it sounds whatever the main player does.
+    bool resumeStillWanted() const;
     // After the active list changed: the track the engine holds stays the
     // current one while it is in the list; once it has left, the current
     // track of the new list takes its place, at once if it was heard.
@@ -130,6 +133,9 @@ private:
     // music switched off or paused by hand); a track that loaded meanwhile
     // does not start by itself.
     int m_quietCalls = 0;
+    // The count of those words when the user's resume by hand started the
+    // load in flight; -1 when none did.
+    int m_resumeAsked = -1;
 };
 
 } // namespace lumora

@@ -8,6 +8,7 @@
 #include "settings/settings_store.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <random>
 
@@ -56,6 +57,29 @@ QString BgmPlayer::keyAt(int index) const
     if (index < 0 || index >= activeLength())
         return {};
     return m_isOnline ? QStringLiteral("pcloud:") + m_onlineTracks.at(index).id() : m_localTracks.at(index);
+}
+
+BibleChapter BgmPlayer::trackAt(int index) const
+{
+    if (index < 0 || index >= activeLength())
+        return {};
+    if (m_isOnline)
+        return m_onlineTracks.at(index);
+    const QString path = m_localTracks.at(index);
+    const QStringList parts = path.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+    QString name = parts.isEmpty() ? path : parts.last();
+    if (name.endsWith(QStringLiteral(".mp3"), Qt::CaseInsensitive))
+        name.chop(4);
+    return BibleChapter(path, QString(), QString(), name, QString(), name, path);
+}
+
+bool BgmPlayer::anyLeftToTry() const
+{
+    for (int i = 0; i < activeLength(); ++i) {
+        if (!m_failedKeys.contains(keyAt(i)))
+            return true;
+    }
+    return false;
 }
 
 void BgmPlayer::followListChange()
@@ -362,12 +386,19 @@ QCoro::Task<bool> BgmPlayer::loadPlayable()
         if (key.isEmpty())
             co_return false;
         if (!m_failedKeys.contains(key)) {
-            auto loading = loadCurrent();
+            QString reason;
+            auto loading = loadCurrent(&reason);
             const Load load = co_await std::move(loading);
             if (!self || load == Load::stale)
                 co_return false;
             if (load == Load::opened)
                 co_return true;
+            if (anyLeftToTry())
+                emit trackSkipped(trackAt(m_currentIndex), reason);
+            else
+                emit gaveUp(trackAt(m_currentIndex), reason);
+            if (!self)
+                co_return false;
         }
         const int now = activeLength();
         if (now == 0)
@@ -378,7 +409,7 @@ QCoro::Task<bool> BgmPlayer::loadPlayable()
     co_return false;
 }
 
-QCoro::Task<BgmPlayer::Load> BgmPlayer::loadCurrent()
+QCoro::Task<BgmPlayer::Load> BgmPlayer::loadCurrent(QString *reason)
 {
     const QString key = keyAt(m_currentIndex);
     if (key.isEmpty())
@@ -388,18 +419,27 @@ QCoro::Task<BgmPlayer::Load> BgmPlayer::loadCurrent()
     m_loading = true;
     m_engineKey = key;
     QPointer<BgmPlayer> self(this);
+    const OpenRequest request = openRequest(gen);
     OpenedFrom from = OpenedFrom::nothing;
+    QString error;
     try {
-        auto opening = OpenRule::open(openRequest(gen));
+        auto opening = OpenRule::open(request);
         from = co_await std::move(opening);
     } catch (const std::exception &e) {
+        error = what(e);
         if (self && m_loadGeneration == gen)
-            logLine(QStringLiteral("[BGM] _loadCurrent error: ") + what(e));
+            logLine(QStringLiteral("[BGM] _loadCurrent error: ") + error);
     }
     if (!self || m_loadGeneration != gen)
         co_return Load::stale;
     m_loading = false;
     if (from == OpenedFrom::nothing || from == OpenedFrom::stale) {
+        // Without an error of its own the track had nowhere to come from:
+        // no link (or no source to ask), or no pCloud file at all.
+        if (error.isEmpty())
+            error = request.online || request.item.hasPCloudFile() ? QStringLiteral("no link")
+                                                                   : QStringLiteral("no recording");
+        *reason = error;
         // Not asked for again at every report of the main player.
         m_failedKeys.insert(key);
         m_engineKey.clear();

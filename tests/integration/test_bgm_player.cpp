@@ -692,6 +692,59 @@ private slots:
         QCOMPARE(marked, heard);
     }
 
+    // The music is switched off while a track that will fail is opening
+    // (its link on the way, or the engine opening it): nothing more is
+    // tried, and nothing is reported for the user to be told.
+    void switchedOffWhileAFailingTrackOpens_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("link held") << QStringLiteral("link");
+        QTest::newRow("open held") << QStringLiteral("open");
+    }
+
+    void switchedOffWhileAFailingTrackOpens()
+    {
+        QFETCH(QString, stage);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
+        QSignalSpy skipped(&p, &BgmPlayer::trackSkipped);
+        QSignalSpy gaveUp(&p, &BgmPlayer::gaveUp);
+        if (stage == QLatin1String("link")) {
+            source.links.remove(1); // a has no link
+            source.holdLinks = true;
+        } else {
+            engine->failures.insert(QStringLiteral("http://a"), QStringLiteral("404"));
+            engine->holdOpens = true;
+        }
+        auto following = p.syncWithMainPlayer(true, PlaybackSource::bible);
+        QVERIFY(p.isLoading());
+        if (stage == QLatin1String("open"))
+            QTRY_COMPARE(engine->pendingOpens(), 1);
+
+        wait(p.setEnabled(false));
+        source.releaseLinks();
+        engine->holdOpens = false;
+        engine->release();
+        wait(std::move(following));
+        QTRY_VERIFY(!p.isLoading());
+        QVERIFY(!engine->opened.contains(QStringLiteral("http://b")));
+        QVERIFY(!source.asked.contains(2));
+        QCOMPARE(skipped.count(), 0);
+        QCOMPARE(gaveUp.count(), 0);
+        QVERIFY(!engine->playing());
+
+        // Switched on again, the round starts afresh: a is tried again and
+        // said, b plays.
+        wait(p.setEnabled(true));
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QTRY_VERIFY(engine->playing());
+        QCOMPARE(engine->current(), QStringLiteral("http://b"));
+        QCOMPARE(skipped.count(), 1);
+        QCOMPARE(gaveUp.count(), 0);
+    }
+
     void playTrackWithWorshipOnlyChooses()
     {
         SwitchedOn on;

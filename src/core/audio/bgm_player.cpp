@@ -393,6 +393,10 @@ QCoro::Task<bool> BgmPlayer::loadPlayable()
                 co_return false;
             if (load == Load::opened)
                 co_return true;
+            // Switched off while the track failed: nothing more is opened,
+            // nor is the user told of music they turned off.
+            if (!m_enabled)
+                co_return false;
             if (anyLeftToTry())
                 emit trackSkipped(trackAt(m_currentIndex), reason);
             else

@@ -376,6 +376,58 @@ private slots:
         QVERIFY(!p.isCurrentlyPlaying());
     }
 
+    // A track is on its way and the music was told to be quiet (the Bible
+    // paused, a worship song started) when the user resumes the music by
+    // hand, which does not look at the main player: the track plays once it
+    // opens, opened once.
+    void handResumeWhileAQuietTrackLoads_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("quiet");
+        for (const char *way : {"Bible starts", "next", "pick"}) {
+            for (const char *quiet : {"main paused", "worship"})
+                QTest::addRow("%s, %s", way, quiet) << QString::fromLatin1(way) << QString::fromLatin1(quiet);
+        }
+    }
+
+    void handResumeWhileAQuietTrackLoads()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, quiet);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        if (way != QLatin1String("Bible starts")) {
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+            wait(p.playTrack(1));
+            QCOMPARE(engine->current(), QStringLiteral("http://b"));
+        }
+        const int plays = engine->plays;
+        const qsizetype opens = engine->opened.count(QStringLiteral("http://a"));
+        engine->holdOpens = true;
+        std::optional<QCoro::Task<>> asking;
+        if (way == QLatin1String("Bible starts"))
+            asking.emplace(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        else if (way == QLatin1String("next"))
+            engine->finish(); // b ends; a comes next
+        else
+            asking.emplace(p.playTrack(0));
+        QTRY_COMPARE(engine->pendingOpens(), 1);
+        quieten(p, quiet);
+        wait(p.togglePause());
+        QVERIFY(!p.userPaused());
+
+        engine->holdOpens = false;
+        engine->release();
+        if (asking)
+            wait(std::move(*asking));
+        QTRY_VERIFY(!p.isLoading());
+        QTRY_VERIFY(engine->playing());
+        QCOMPARE(engine->current(), QStringLiteral("http://a"));
+        QCOMPARE(engine->opened.count(QStringLiteral("http://a")), opens + 1);
+        QCOMPARE(engine->plays, plays + 1);
+    }
+
     // A track picked while the Bible does not sound (paused, a worship song
     // playing, the music switched off) stays silent, and is the one heard
     // once a Bible chapter plays under a switched-on music.

@@ -242,7 +242,7 @@ QCoro::Task<> BgmPlayer::syncWithMainPlayer(bool mainPlaying, PlaybackSource sou
                 if (needsLoad()) {
                     auto loading = loadPlayable();
                     const bool opened = co_await std::move(loading);
-                    if (!self || !opened || !wantedBehindBible())
+                    if (!self || !opened || (!wantedBehindBible() && !resumeStillWanted()))
                         co_return;
                 }
                 co_await m_engine->play();
@@ -272,20 +272,16 @@ QCoro::Task<> BgmPlayer::togglePause()
             m_userPaused = false;
             m_failedKeys.clear();
             emit stateChanged();
+            // Told to be quiet while the track opens (the music switched
+            // off, the Bible paused or gone to a song), it does not start:
+            // that word would have paused a track that sounded.
+            m_resumeAsked = m_quietCalls;
             if (m_loading)
                 co_return; // the load in flight plays when it is done
             if (needsLoad()) {
-                // Told to be quiet while the track opens (the music switched
-                // off, the Bible paused or gone to a song): it would have
-                // paused a track that sounded, so this one does not start.
-                const int quiet = m_quietCalls;
-                m_resumeAsked = quiet;
                 auto loading = loadPlayable();
                 const bool opened = co_await std::move(loading);
-                if (!self)
-                    co_return;
-                m_resumeAsked = -1;
-                if (!opened || m_quietCalls != quiet)
+                if (!self || !opened || !resumeStillWanted())
                     co_return;
             }
             co_await m_engine->play();
@@ -338,9 +334,10 @@ QCoro::Task<> BgmPlayer::loadCurrentAndPlay()
     auto loading = loadPlayable();
     const bool opened = co_await std::move(loading);
     // Only the newest load plays: a pick made meanwhile has its own. Nor
-    // does it start when the music was told to be quiet meanwhile: no later
-    // report of the main player would pause it again.
-    if (!self || !opened || m_quietCalls != quiet)
+    // does it start when the music was told to be quiet meanwhile (no later
+    // report of the main player would pause it again), unless the user
+    // resumed it by hand after that.
+    if (!self || !opened || (m_quietCalls != quiet && !resumeStillWanted()))
         co_return;
     try {
         co_await m_engine->play();

@@ -113,8 +113,8 @@ private:
     QCoro::Task<> playNext();
     bool needsLoad() const;
     bool wantedBehindBible() const;
-    // A resume by hand is opening a track and nothing told the music to be
-    // quiet since: it sounds whatever the main player does.
+    // The user resumed the music by hand and nothing told it to be quiet
+    // since: a track opening sounds whatever the main player does.
     bool resumeStillWanted() const;
     // After the active list changed: the track the engine holds stays the
     // current one while it is in the list; once it has left, the current
@@ -147,8 +147,8 @@ private:
     // music switched off or paused by hand); a track that loaded meanwhile
     // does not start by itself.
     int m_quietCalls = 0;
-    // The count of those words when the user's resume by hand started the
-    // load in flight; -1 when none did.
+    // The count of those words when the user last resumed by hand; -1
+    // before any resume. The resume holds while the count has not moved.
     int m_resumeAsked = -1;
 };
 

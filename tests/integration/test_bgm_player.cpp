@@ -797,6 +797,59 @@ private slots:
         QCOMPARE(gaveUp.count(), 0);
     }
 
+    // A round of failures is under way (a's link will not come, b's
+    // stream will not open) when the user picks a track: the pick is what
+    // is heard and said. A track that plays stays; one that fails is
+    // reported, and the round's answer that comes late says nothing.
+    void pickDuringAFailingRun_data()
+    {
+        QTest::addColumn<bool>("pickPlays");
+        QTest::newRow("the pick plays") << true;
+        QTest::newRow("the pick fails too") << false;
+    }
+
+    void pickDuringAFailingRun()
+    {
+        QFETCH(bool, pickPlays);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
+        QSignalSpy skipped(&p, &BgmPlayer::trackSkipped);
+        QSignalSpy gaveUp(&p, &BgmPlayer::gaveUp);
+        source.links.remove(1);
+        if (!pickPlays)
+            engine->failures.insert(QStringLiteral("http://b"), QStringLiteral("404"));
+        source.holdLinks = true;
+        auto following = p.syncWithMainPlayer(true, PlaybackSource::bible);
+        QVERIFY(p.isLoading());
+
+        source.holdLinks = false; // b's link comes at once, a's stays held
+        auto picking = p.playTrack(1);
+        QTRY_VERIFY(!p.isLoading());
+        source.releaseLinks();
+        wait(std::move(following));
+        wait(std::move(picking));
+
+        QCOMPARE(engine->playing(), pickPlays);
+        QCOMPARE(engine->opened, QStringList{QStringLiteral("http://b")});
+        if (pickPlays) {
+            QCOMPARE(p.currentIndex(), 1);
+            QCOMPARE(skipped.count(), 0);
+            QCOMPARE(gaveUp.count(), 0);
+            QCOMPARE(source.asked.count(1), 1);
+        } else {
+            // b failed, so the pick's round tries a again (its link asked
+            // anew, and none comes): b is said skipped, then that nothing
+            // plays; the first round's late answer adds nothing.
+            QCOMPARE(skipped.count(), 1);
+            QCOMPARE(skipped.first().at(0).value<BibleChapter>().id(), QStringLiteral("b"));
+            QCOMPARE(gaveUp.count(), 1);
+            QCOMPARE(gaveUp.first().at(0).value<BibleChapter>().id(), QStringLiteral("a"));
+            QCOMPARE(source.asked.count(1), 2);
+        }
+    }
+
     void playTrackWithWorshipOnlyChooses()
     {
         SwitchedOn on;

@@ -272,9 +272,10 @@ QCoro::Task<> BgmPlayer::togglePause()
             m_userPaused = false;
             m_failedKeys.clear();
             emit stateChanged();
-            // Told to be quiet while the track opens (the music switched
-            // off, the Bible paused or gone to a song), it does not start:
-            // that word would have paused a track that sounded.
+            // The resume holds, also for a load already in flight, until the
+            // music is next told to be quiet (switched off, the Bible paused
+            // or gone to a song): that word would have paused a track that
+            // sounded, so a track still opening then does not start.
             m_resumeAsked = m_quietCalls;
             if (m_loading)
                 co_return; // the load in flight plays when it is done

@@ -850,6 +850,32 @@ private slots:
         }
     }
 
+    // Every track failed (offline); the main player goes on reporting many
+    // times a second. Nothing is asked of the server, and the marked track
+    // stays put: the screens that show it are not redrawn at every report.
+    void reportsAfterEveryTrackFailedChangeNothing()
+    {
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        FakeStreamSource &source = slow.source;
+        source.links.clear();
+        p.setOnlineList({track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2), track(QStringLiteral("c"), 3)});
+        QSignalSpy gaveUp(&p, &BgmPlayer::gaveUp);
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QTRY_COMPARE(gaveUp.count(), 1);
+        QVERIFY(!p.isLoading());
+        const qsizetype asked = source.asked.size();
+        const int marked = p.currentIndex();
+
+        QSignalSpy state(&p, &BgmPlayer::stateChanged);
+        for (int i = 0; i < 10; ++i)
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QCOMPARE(state.count(), 0);
+        QCOMPARE(p.currentIndex(), marked);
+        QCOMPARE(source.asked.size(), asked);
+        QCOMPARE(gaveUp.count(), 1);
+    }
+
     void playTrackWithWorshipOnlyChooses()
     {
         SwitchedOn on;

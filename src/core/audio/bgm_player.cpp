@@ -377,6 +377,10 @@ OpenRequest BgmPlayer::openRequest(int gen)
 
 QCoro::Task<bool> BgmPlayer::loadPlayable()
 {
+    // Every track failed: the main player's reports, many a second, neither
+    // walk the marked track round the circle nor redraw what shows it.
+    if (!anyLeftToTry())
+        co_return false;
     QPointer<BgmPlayer> self(this);
     const int length = activeLength();
     for (int tried = 0; tried < length; ++tried) {

@@ -30,7 +30,7 @@ LumoraAppState::LumoraAppState(AppServices &services, QObject *parent)
     , m_library(
           std::make_unique<LibraryLists>(services.prefs(), services.db(), services.pcloud(), m_worshipPicker.get()))
     , m_music(std::make_unique<BackgroundMusic>(services.takeBackgroundEngine(), services.backgroundMedia(),
-                                                services.prefs(), m_bgmPicker.get()))
+                                                services.prefs(), m_bgmPicker.get(), *m_notices))
     , m_sleep(std::make_unique<SleepTimers>(services.handler()))
     , m_playback(std::make_unique<PlaybackController>(PlaybackController::Parts{
           services.handler(), *m_library, services.prefs(), services.db(), *m_sleep, *m_view, *m_notices, *m_music}))

@@ -316,15 +316,16 @@ private slots:
         QCOMPARE(engine->opened.size(), 1);
     }
 
-    // A track is on its way (the next one after an end, or one the user
-    // picked) when the background music is told to be quiet: the Bible
-    // pauses, a worship song starts, or the user switches it off. The
-    // track opens, but nothing sounds on its own.
+    // A track is on its way (the next one after an end, one the user
+    // picked, or the track reopened by a resume by hand) when the background
+    // music is told to be quiet: the Bible pauses, a worship song starts, or
+    // the user switches it off. The track opens, but nothing sounds on its
+    // own.
     void quietWhileATrackLoads_data()
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("quiet");
-        for (const char *way : {"next", "pick"}) {
+        for (const char *way : {"next", "pick", "resume"}) {
             for (const char *quiet : {"main paused", "worship", "switched off"}) {
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(way), QLatin1String(quiet))))
                     << QString::fromLatin1(way) << QString::fromLatin1(quiet);
@@ -347,10 +348,19 @@ private slots:
 
         engine->holdOpens = true;
         std::optional<QCoro::Task<>> picking;
-        if (way == QLatin1String("next"))
+        if (way == QLatin1String("next")) {
             engine->finish(); // b ends; a comes next
-        else
+        } else if (way == QLatin1String("pick")) {
             picking.emplace(p.playTrack(0));
+        } else {
+            // Paused by hand; b then leaves the list, so the resume by hand
+            // opens a.
+            wait(p.togglePause());
+            QVERIFY(p.userPaused());
+            p.setOnlineList({track(QStringLiteral("a"), 1)});
+            QCOMPARE(engine->pendingOpens(), 0);
+            picking.emplace(p.togglePause());
+        }
         QTRY_COMPARE(engine->pendingOpens(), 1);
         QVERIFY(p.isLoading());
 
@@ -364,6 +374,58 @@ private slots:
         QCOMPARE(engine->current(), QStringLiteral("http://a"));
         QCOMPARE(engine->plays, plays);
         QVERIFY(!p.isCurrentlyPlaying());
+    }
+
+    // A track is on its way and the music was told to be quiet (the Bible
+    // paused, a worship song started) when the user resumes the music by
+    // hand, which does not look at the main player: the track plays once it
+    // opens, opened once.
+    void handResumeWhileAQuietTrackLoads_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("quiet");
+        for (const char *way : {"Bible starts", "next", "pick"}) {
+            for (const char *quiet : {"main paused", "worship"})
+                QTest::addRow("%s, %s", way, quiet) << QString::fromLatin1(way) << QString::fromLatin1(quiet);
+        }
+    }
+
+    void handResumeWhileAQuietTrackLoads()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, quiet);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        if (way != QLatin1String("Bible starts")) {
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+            wait(p.playTrack(1));
+            QCOMPARE(engine->current(), QStringLiteral("http://b"));
+        }
+        const int plays = engine->plays;
+        const qsizetype opens = engine->opened.count(QStringLiteral("http://a"));
+        engine->holdOpens = true;
+        std::optional<QCoro::Task<>> asking;
+        if (way == QLatin1String("Bible starts"))
+            asking.emplace(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        else if (way == QLatin1String("next"))
+            engine->finish(); // b ends; a comes next
+        else
+            asking.emplace(p.playTrack(0));
+        QTRY_COMPARE(engine->pendingOpens(), 1);
+        quieten(p, quiet);
+        wait(p.togglePause());
+        QVERIFY(!p.userPaused());
+
+        engine->holdOpens = false;
+        engine->release();
+        if (asking)
+            wait(std::move(*asking));
+        QTRY_VERIFY(!p.isLoading());
+        QTRY_VERIFY(engine->playing());
+        QCOMPARE(engine->current(), QStringLiteral("http://a"));
+        QCOMPARE(engine->opened.count(QStringLiteral("http://a")), opens + 1);
+        QCOMPARE(engine->plays, plays + 1);
     }
 
     // A track picked while the Bible does not sound (paused, a worship song
@@ -554,6 +616,264 @@ private slots:
         const QString marked = p.isOnline() ? QStringLiteral("http://") + p.pcloudTracks().at(p.currentIndex()).id()
                                             : p.localTracks().value(p.currentIndex());
         QCOMPARE(marked, heard);
+    }
+
+    // The lists change while a track is still opening (its link on the
+    // way, or the engine opening it), whichever way the track was asked
+    // for: the Bible starts, the user picks it, the one before ended, the
+    // user resumes by hand. A track that stays in the list is the one heard
+    // once it opens, opened and started once; one that left gives way to
+    // the current track of the new list. Told to be quiet meanwhile (the
+    // music switched off, the Bible paused), nothing sounds until it may,
+    // and then the track the list marks.
+    void listChangeWhileATrackOpens_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("quiet"); // empty: none
+        for (const char *way : {"Bible starts", "pick", "next", "hand resume"}) {
+            for (const char *stage : {"link", "open"}) {
+                for (const char *change : {"stays", "left", "local folder chosen"}) {
+                    for (const char *quiet : {"", "switched off", "main paused"}) {
+                        if (QLatin1String(way) == QLatin1String("hand resume")
+                            && QLatin1String(quiet) == QLatin1String("main paused"))
+                            continue; // the Bible is paused already
+                        QString name = QStringLiteral("%1, %2 held, %3")
+                                           .arg(QLatin1String(way), QLatin1String(stage), QLatin1String(change));
+                        if (*quiet)
+                            name += QStringLiteral(", ") + QLatin1String(quiet);
+                        QTest::newRow(qPrintable(name)) << QString::fromLatin1(way) << QString::fromLatin1(stage)
+                                                        << QString::fromLatin1(change) << QString::fromLatin1(quiet);
+                    }
+                }
+            }
+        }
+    }
+
+    void listChangeWhileATrackOpens()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, stage);
+        QFETCH(QString, change);
+        QFETCH(QString, quiet);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
+        source.links.insert(3, QStringLiteral("http://c"));
+        source.links.insert(4, QStringLiteral("http://d"));
+        const QString x = QStringLiteral("/music/x.mp3");
+
+        // What sounds before, and which track is then asked for: a (the
+        // first) or b; its link is not known yet.
+        QString opening = QStringLiteral("http://a");
+        if (way == QLatin1String("pick")) {
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+            QCOMPARE(engine->current(), QStringLiteral("http://a"));
+            opening = QStringLiteral("http://b");
+        } else if (way == QLatin1String("next")) {
+            wait(p.playTrack(1)); // chosen while the Bible is quiet
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+            QCOMPARE(engine->current(), QStringLiteral("http://b"));
+        } else if (way == QLatin1String("hand resume")) {
+            wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
+        }
+        QVERIFY(!p.isLoading());
+        const int playsBefore = engine->plays;
+
+        if (stage == QLatin1String("link"))
+            source.holdLinks = true;
+        else
+            engine->holdOpens = true;
+        std::optional<QCoro::Task<>> asking;
+        if (way == QLatin1String("Bible starts"))
+            asking.emplace(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        else if (way == QLatin1String("pick"))
+            asking.emplace(p.playTrack(1));
+        else if (way == QLatin1String("next"))
+            engine->finish();
+        else
+            asking.emplace(p.togglePause());
+        if (stage == QLatin1String("link"))
+            QTRY_VERIFY(source.asked.contains(opening == QLatin1String("http://a") ? 1 : 2));
+        else
+            QTRY_COMPARE(engine->pendingOpens(), 1);
+        QVERIFY(p.isLoading());
+
+        if (quiet == QLatin1String("switched off"))
+            wait(p.setEnabled(false));
+        else if (quiet == QLatin1String("main paused"))
+            wait(p.syncWithMainPlayer(false, PlaybackSource::bible));
+
+        // The track heard once it may be: the one opening, or the current
+        // one of the new list (c in a's place, d in b's).
+        QString heard = opening;
+        if (change == QLatin1String("stays")) {
+            p.setOnlineList(
+                {track(QStringLiteral("c"), 3), track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2)});
+        } else if (change == QLatin1String("left")) {
+            p.setOnlineList({track(QStringLiteral("c"), 3), track(QStringLiteral("d"), 4)});
+            heard = opening == QLatin1String("http://a") ? QStringLiteral("http://c") : QStringLiteral("http://d");
+        } else {
+            p.setLocalUris({x});
+            heard = x;
+        }
+
+        source.releaseLinks();
+        engine->holdOpens = false;
+        engine->release();
+        if (asking)
+            wait(std::move(*asking));
+        QTRY_VERIFY(!p.isLoading());
+        QTRY_COMPARE(engine->pendingOpens(), 0);
+
+        if (!quiet.isEmpty()) {
+            QVERIFY(!engine->playing());
+            QCOMPARE(engine->plays, playsBefore);
+            if (quiet == QLatin1String("switched off"))
+                wait(p.setEnabled(true));
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        }
+        QTRY_VERIFY(engine->playing());
+        QCOMPARE(engine->current(), heard);
+        QCOMPARE(engine->plays, playsBefore + 1);
+        QCOMPARE(engine->opened.count(heard), 1);
+        const QString marked = p.isOnline() ? QStringLiteral("http://") + p.pcloudTracks().at(p.currentIndex()).id()
+                                            : p.localTracks().value(p.currentIndex());
+        QCOMPARE(marked, heard);
+    }
+
+    // The music is switched off while a track that will fail is opening
+    // (its link on the way, or the engine opening it): nothing more is
+    // tried, and nothing is reported for the user to be told.
+    void switchedOffWhileAFailingTrackOpens_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("link held") << QStringLiteral("link");
+        QTest::newRow("open held") << QStringLiteral("open");
+    }
+
+    void switchedOffWhileAFailingTrackOpens()
+    {
+        QFETCH(QString, stage);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
+        QSignalSpy skipped(&p, &BgmPlayer::trackSkipped);
+        QSignalSpy gaveUp(&p, &BgmPlayer::gaveUp);
+        if (stage == QLatin1String("link")) {
+            source.links.remove(1); // a has no link
+            source.holdLinks = true;
+        } else {
+            engine->failures.insert(QStringLiteral("http://a"), QStringLiteral("404"));
+            engine->holdOpens = true;
+        }
+        auto following = p.syncWithMainPlayer(true, PlaybackSource::bible);
+        QVERIFY(p.isLoading());
+        if (stage == QLatin1String("open"))
+            QTRY_COMPARE(engine->pendingOpens(), 1);
+
+        wait(p.setEnabled(false));
+        source.releaseLinks();
+        engine->holdOpens = false;
+        engine->release();
+        wait(std::move(following));
+        QTRY_VERIFY(!p.isLoading());
+        QVERIFY(!engine->opened.contains(QStringLiteral("http://b")));
+        QVERIFY(!source.asked.contains(2));
+        QCOMPARE(skipped.count(), 0);
+        QCOMPARE(gaveUp.count(), 0);
+        QVERIFY(!engine->playing());
+
+        // Switched on again, the round starts afresh: a is tried again and
+        // said, b plays.
+        wait(p.setEnabled(true));
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QTRY_VERIFY(engine->playing());
+        QCOMPARE(engine->current(), QStringLiteral("http://b"));
+        QCOMPARE(skipped.count(), 1);
+        QCOMPARE(gaveUp.count(), 0);
+    }
+
+    // A round of failures is under way (a's link will not come, b's
+    // stream will not open) when the user picks a track: the pick is what
+    // is heard and said. A track that plays stays; one that fails is
+    // reported, and the round's answer that comes late says nothing.
+    void pickDuringAFailingRun_data()
+    {
+        QTest::addColumn<bool>("pickPlays");
+        QTest::newRow("the pick plays") << true;
+        QTest::newRow("the pick fails too") << false;
+    }
+
+    void pickDuringAFailingRun()
+    {
+        QFETCH(bool, pickPlays);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
+        QSignalSpy skipped(&p, &BgmPlayer::trackSkipped);
+        QSignalSpy gaveUp(&p, &BgmPlayer::gaveUp);
+        source.links.remove(1);
+        if (!pickPlays)
+            engine->failures.insert(QStringLiteral("http://b"), QStringLiteral("404"));
+        source.holdLinks = true;
+        auto following = p.syncWithMainPlayer(true, PlaybackSource::bible);
+        QVERIFY(p.isLoading());
+
+        source.holdLinks = false; // b's link comes at once, a's stays held
+        auto picking = p.playTrack(1);
+        QTRY_VERIFY(!p.isLoading());
+        source.releaseLinks();
+        wait(std::move(following));
+        wait(std::move(picking));
+
+        QCOMPARE(engine->playing(), pickPlays);
+        QCOMPARE(engine->opened, QStringList{QStringLiteral("http://b")});
+        if (pickPlays) {
+            QCOMPARE(p.currentIndex(), 1);
+            QCOMPARE(skipped.count(), 0);
+            QCOMPARE(gaveUp.count(), 0);
+            QCOMPARE(source.asked.count(1), 1);
+        } else {
+            // b failed, so the pick's round tries a again (its link asked
+            // anew, and none comes): b is said skipped, then that nothing
+            // plays; the first round's late answer adds nothing.
+            QCOMPARE(skipped.count(), 1);
+            QCOMPARE(skipped.first().at(0).value<BibleChapter>().id(), QStringLiteral("b"));
+            QCOMPARE(gaveUp.count(), 1);
+            QCOMPARE(gaveUp.first().at(0).value<BibleChapter>().id(), QStringLiteral("a"));
+            QCOMPARE(source.asked.count(1), 2);
+        }
+    }
+
+    // Every track failed (offline); the main player goes on reporting many
+    // times a second. Nothing is asked of the server, and the marked track
+    // stays put: the screens that show it are not redrawn at every report.
+    void reportsAfterEveryTrackFailedChangeNothing()
+    {
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        FakeStreamSource &source = slow.source;
+        source.links.clear();
+        p.setOnlineList({track(QStringLiteral("a"), 1), track(QStringLiteral("b"), 2), track(QStringLiteral("c"), 3)});
+        QSignalSpy gaveUp(&p, &BgmPlayer::gaveUp);
+        wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QTRY_COMPARE(gaveUp.count(), 1);
+        QVERIFY(!p.isLoading());
+        const qsizetype asked = source.asked.size();
+        const int marked = p.currentIndex();
+
+        QSignalSpy state(&p, &BgmPlayer::stateChanged);
+        for (int i = 0; i < 10; ++i)
+            wait(p.syncWithMainPlayer(true, PlaybackSource::bible));
+        QCOMPARE(state.count(), 0);
+        QCOMPARE(p.currentIndex(), marked);
+        QCOMPARE(source.asked.size(), asked);
+        QCOMPARE(gaveUp.count(), 1);
     }
 
     void playTrackWithWorshipOnlyChooses()

@@ -175,6 +175,58 @@ private slots:
         wait(bgm.playTrack(0));
         QCOMPARE(openedPath(bgm.engine()), copy);
     }
+
+    // On libmpv against the stand-in: the Bible plays and a background track
+    // is opening, its link or its stream held back by the server, when the
+    // user sets the volume and the list changes. Once the server answers,
+    // the track heard is the one the list marks (the held one when it
+    // stayed, the new list's current one when it left), at the volume set.
+    void backgroundListChangeWhileTheServerHoldsTheTrack_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("stays");
+        for (const char *held : {"link", "stream"}) {
+            QTest::addRow("%s held, track stays", held) << QString::fromLatin1(held) << true;
+            QTest::addRow("%s held, track left", held) << QString::fromLatin1(held) << false;
+        }
+    }
+
+    void backgroundListChangeWhileTheServerHoldsTheTrack()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, stays);
+        test::copyFixture(QStringLiteral("tone_5s.mp3"), server->root() + QStringLiteral("/Инструментали/Вечер.mp3"));
+        const PCloudLibrary lib = wait(pcloud->loadLibrary());
+        QCOMPARE(lib.bgmTracks.size(), 2);
+        const BibleChapter pad = lib.bgmTracks.at(lib.bgmTracks.at(0).pCloudFileId() == trackId ? 0 : 1);
+        const BibleChapter evening = lib.bgmTracks.at(lib.bgmTracks.at(0).pCloudFileId() == trackId ? 1 : 0);
+
+        PCloudStreamSource source(*pcloud, PCloudStreamSource::Kind::background);
+        BgmPlayer bgm;
+        wait(bgm.setEnabled(true));
+        // No link is fetched ahead: the list comes before the source.
+        bgm.setOnlineList({pad});
+        bgm.setStreamSource(&source);
+        server->failNext(held == QLatin1String("link") ? QStringLiteral("/getpubaudiolink")
+                                                       : fake::FakePCloudServer::filePath(),
+                         fake::Fault::hold());
+        auto following = bgm.syncWithMainPlayer(true, PlaybackSource::bible);
+        QTRY_COMPARE(server->heldRequests(), 1);
+        QVERIFY(bgm.isLoading());
+
+        wait(bgm.setVolume(0.6));
+        bgm.setOnlineList(stays ? ChapterList{evening, pad} : ChapterList{evening});
+        const BibleChapter heard = stays ? pad : evening;
+        server->releaseHeld();
+        wait(std::move(following));
+
+        QTRY_VERIFY(!bgm.isLoading());
+        QTRY_VERIFY(bgm.isCurrentlyPlaying());
+        const QString opened = openedPath(bgm.engine());
+        QVERIFY2(opened.contains(QStringLiteral("/%1/").arg(heard.pCloudFileId())), qPrintable(opened));
+        QCOMPARE(bgm.pcloudTracks().at(bgm.currentIndex()).pCloudFileId(), heard.pCloudFileId());
+        QCOMPARE(static_cast<MpvEngine *>(bgm.engine())->playerVolume(), 60.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOnlinePlayback)

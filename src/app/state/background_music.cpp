@@ -2,7 +2,9 @@
 
 #include "audio/bgm_player.h"
 #include "audio/playback_engine.h"
+#include "notices.h"
 #include "platform/task_watch.h"
+#include "playback_failure.h"
 #include "services/local_bgm_service.h"
 
 #include <QPointer>
@@ -10,13 +12,42 @@
 namespace lumora {
 
 BackgroundMusic::BackgroundMusic(std::unique_ptr<PlaybackEngine> engine, StreamSource &media, SettingsStore &prefs,
-                                 FolderPicker *picker, QObject *parent)
+                                 FolderPicker *picker, Notices &notices, QObject *parent)
     : QObject(parent)
     , m_prefs(prefs)
+    , m_notices(notices)
     , m_player(std::make_unique<BgmPlayer>(std::move(engine)))
     , m_localService(std::make_unique<LocalBgmService>(prefs, picker))
 {
     m_player->setStreamSource(&media);
+    connect(m_player.get(), &BgmPlayer::trackSkipped, this,
+            [this](const BibleChapter &track, const QString &reason) { sayFailure(track, reason, false); });
+    connect(m_player.get(), &BgmPlayer::gaveUp, this,
+            [this](const BibleChapter &track, const QString &reason) { sayFailure(track, reason, true); });
+    // A track that sounds ends the run: the next failure is news.
+    connect(m_player.get(), &BgmPlayer::playingChanged, this, [this](bool playing) {
+        if (playing)
+            newRun();
+    });
+}
+
+void BackgroundMusic::sayFailure(const BibleChapter &track, const QString &reason, bool gaveUp)
+{
+    // While offline every track fails in turn, and the lists or the main
+    // player's reports may start the round again: one word for the run, and
+    // one that the music stopped.
+    bool &told = gaveUp ? m_gaveUpTold : m_skipTold;
+    if (told)
+        return;
+    told = true;
+    m_skipTold = true;
+    m_notices.showError(PlaybackFailure::backgroundNoticeText(reason, track, gaveUp));
+}
+
+void BackgroundMusic::newRun()
+{
+    m_skipTold = false;
+    m_gaveUpTold = false;
 }
 
 BackgroundMusic::~BackgroundMusic() = default;
@@ -49,10 +80,15 @@ void BackgroundMusic::followMainPlayer(bool mainPlaying, PlaybackSource source)
 
 void BackgroundMusic::setEnabled(bool enabled)
 {
+    newRun();
     startWatched(m_player->setEnabled(enabled), QStringLiteral("[BGM] setEnabled"));
 }
 
-void BackgroundMusic::toggleEnabled() { startWatched(toggleEnabledTask(), QStringLiteral("[BGM] toggleEnabled")); }
+void BackgroundMusic::toggleEnabled()
+{
+    newRun();
+    startWatched(toggleEnabledTask(), QStringLiteral("[BGM] toggleEnabled"));
+}
 
 QCoro::Task<> BackgroundMusic::toggleEnabledTask()
 {
@@ -63,7 +99,11 @@ QCoro::Task<> BackgroundMusic::toggleEnabledTask()
         co_await m_player->syncWithMainPlayer(m_mainPlaying, m_mainSource);
 }
 
-void BackgroundMusic::togglePause() { startWatched(m_player->togglePause(), QStringLiteral("[BGM] togglePause")); }
+void BackgroundMusic::togglePause()
+{
+    newRun();
+    startWatched(m_player->togglePause(), QStringLiteral("[BGM] togglePause"));
+}
 
 void BackgroundMusic::setVolume(double volume)
 {
@@ -72,6 +112,7 @@ void BackgroundMusic::setVolume(double volume)
 
 void BackgroundMusic::playTrack(int index)
 {
+    newRun();
     startWatched(m_player->playTrack(index), QStringLiteral("[BGM] playTrack"));
 }
 

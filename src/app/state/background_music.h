@@ -16,6 +16,7 @@ namespace lumora {
 class BgmPlayer;
 class FolderPicker;
 class LocalBgmService;
+class Notices;
 class PlaybackEngine;
 class SettingsStore;
 class StreamSource;
@@ -23,7 +24,10 @@ class StreamSource;
 // The background music under the spoken Bible: its player (on an engine of
 // its own), the user's own folder of tracks, and what the screens may change.
 // It follows the main player: every state the main player publishes is passed
-// on, so the music sounds only while a Bible item plays.
+// on, so the music sounds only while a Bible item plays. A track that cannot
+// be had is said once for a run of failures (until a track sounds again, or
+// the user asks for the music anew), and apart from it that every track
+// failed and the music stopped trying.
 class BackgroundMusic : public QObject
 {
     Q_OBJECT
@@ -32,9 +36,10 @@ class BackgroundMusic : public QObject
     Q_PROPERTY(QString localFolder READ localFolder NOTIFY localFolderChanged)
 
 public:
-    // The media source, the store and the picker must outlive this object.
+    // The media source, the store, the picker and the notices must outlive
+    // this object.
     BackgroundMusic(std::unique_ptr<PlaybackEngine> engine, StreamSource &media, SettingsStore &prefs,
-                    FolderPicker *picker, QObject *parent = nullptr);
+                    FolderPicker *picker, Notices &notices, QObject *parent = nullptr);
     ~BackgroundMusic() override;
 
     BgmPlayer &player() const { return *m_player; }
@@ -67,8 +72,15 @@ signals:
 private:
     QCoro::Task<> pickLocalFolderTask();
     QCoro::Task<> toggleEnabledTask();
+    void sayFailure(const BibleChapter &track, const QString &reason, bool gaveUp);
+    // The user asked for the music: what fails next is an answer to that.
+    void newRun();
 
     SettingsStore &m_prefs;
+    Notices &m_notices;
+    // The present run of failures was told; that every track failed was told.
+    bool m_skipTold = false;
+    bool m_gaveUpTold = false;
     std::unique_ptr<BgmPlayer> m_player;
     std::unique_ptr<LocalBgmService> m_localService;
     std::optional<QString> m_localFolder;

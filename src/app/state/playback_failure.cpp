@@ -55,4 +55,20 @@ QString PlaybackFailure::noticeText(const QString &reason, const BibleChapter &i
     return {};
 }
 
+QString PlaybackFailure::backgroundNoticeText(const QString &reason, const BibleChapter &track, bool gaveUp)
+{
+    QString cause;
+    switch (causeOf(reason, track)) {
+    case Cause::NoAudioDevice: cause = QStringLiteral("няма звуково устройство"); break;
+    case Cause::NoRecording: cause = QStringLiteral("няма запис"); break;
+    case Cause::ServerUnreachable: cause = QStringLiteral("сървърът не отговаря. Проверете връзката"); break;
+    case Cause::StreamRefused: cause = QStringLiteral("сървърът не пусна записа"); break;
+    case Cause::FileMissing: cause = QStringLiteral("файлът липсва"); break;
+    case Cause::FileUnreadable: cause = QStringLiteral("файлът не може да се отвори"); break;
+    }
+    if (gaveUp)
+        return QStringLiteral("Фоновата музика не може да се зареди: %1.").arg(cause);
+    return QStringLiteral("Фоновата музика прескочи „%1“: %2.").arg(track.displayName(), cause);
+}
+
 } // namespace lumora

@@ -25,6 +25,9 @@ public:
     static Cause causeOf(const QString &reason, const BibleChapter &item);
     // The Bulgarian notice for the item that failed.
     static QString noticeText(const QString &reason, const BibleChapter &item, PlaybackSource source);
+    // The Bulgarian notice for a background track that failed: the music
+    // went on with another track, or (gaveUp) every track failed.
+    static QString backgroundNoticeText(const QString &reason, const BibleChapter &track, bool gaveUp);
 };
 
 } // namespace lumora

@@ -8,6 +8,7 @@
 #include "settings/settings_store.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <random>
 
@@ -58,6 +59,29 @@ QString BgmPlayer::keyAt(int index) const
     return m_isOnline ? QStringLiteral("pcloud:") + m_onlineTracks.at(index).id() : m_localTracks.at(index);
 }
 
+BibleChapter BgmPlayer::trackAt(int index) const
+{
+    if (index < 0 || index >= activeLength())
+        return {};
+    if (m_isOnline)
+        return m_onlineTracks.at(index);
+    const QString path = m_localTracks.at(index);
+    const QStringList parts = path.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+    QString name = parts.isEmpty() ? path : parts.last();
+    if (name.endsWith(QStringLiteral(".mp3"), Qt::CaseInsensitive))
+        name.chop(4);
+    return BibleChapter(path, QString(), QString(), name, QString(), name, path);
+}
+
+bool BgmPlayer::anyLeftToTry() const
+{
+    for (int i = 0; i < activeLength(); ++i) {
+        if (!m_failedKeys.contains(keyAt(i)))
+            return true;
+    }
+    return false;
+}
+
 void BgmPlayer::followListChange()
 {
     // The lists changed: a track that failed may be there again, or better.
@@ -75,7 +99,7 @@ void BgmPlayer::followListChange()
     }
     // The track held, or on its way, is no longer one of the list: whatever
     // it would still play is not the track the list marks.
-    const bool heard = m_engine->playing() || (m_loading && wantedBehindBible());
+    const bool heard = m_engine->playing() || (m_loading && (wantedBehindBible() || resumeStillWanted()));
     if (m_loading) {
         ++m_loadGeneration;
         m_loading = false;
@@ -201,6 +225,8 @@ bool BgmPlayer::wantedBehindBible() const
     return m_enabled && !m_userPaused && m_mainPlaying && m_mainSource == PlaybackSource::bible;
 }
 
+bool BgmPlayer::resumeStillWanted() const { return m_enabled && m_resumeAsked >= 0 && m_resumeAsked == m_quietCalls; }
+
 QCoro::Task<> BgmPlayer::syncWithMainPlayer(bool mainPlaying, PlaybackSource source)
 {
     m_mainSource = source;
@@ -216,7 +242,7 @@ QCoro::Task<> BgmPlayer::syncWithMainPlayer(bool mainPlaying, PlaybackSource sou
                 if (needsLoad()) {
                     auto loading = loadPlayable();
                     const bool opened = co_await std::move(loading);
-                    if (!self || !opened || !wantedBehindBible())
+                    if (!self || !opened || (!wantedBehindBible() && !resumeStillWanted()))
                         co_return;
                 }
                 co_await m_engine->play();
@@ -246,12 +272,17 @@ QCoro::Task<> BgmPlayer::togglePause()
             m_userPaused = false;
             m_failedKeys.clear();
             emit stateChanged();
+            // The resume holds, also for a load already in flight, until the
+            // music is next told to be quiet (switched off, the Bible paused
+            // or gone to a song): that word would have paused a track that
+            // sounded, so a track still opening then does not start.
+            m_resumeAsked = m_quietCalls;
             if (m_loading)
                 co_return; // the load in flight plays when it is done
             if (needsLoad()) {
                 auto loading = loadPlayable();
                 const bool opened = co_await std::move(loading);
-                if (!self || !opened || m_userPaused)
+                if (!self || !opened || !resumeStillWanted())
                     co_return;
             }
             co_await m_engine->play();
@@ -304,9 +335,10 @@ QCoro::Task<> BgmPlayer::loadCurrentAndPlay()
     auto loading = loadPlayable();
     const bool opened = co_await std::move(loading);
     // Only the newest load plays: a pick made meanwhile has its own. Nor
-    // does it start when the music was told to be quiet meanwhile: no later
-    // report of the main player would pause it again.
-    if (!self || !opened || m_quietCalls != quiet)
+    // does it start when the music was told to be quiet meanwhile (no later
+    // report of the main player would pause it again), unless the user
+    // resumed it by hand after that.
+    if (!self || !opened || (m_quietCalls != quiet && !resumeStillWanted()))
         co_return;
     try {
         co_await m_engine->play();
@@ -345,6 +377,10 @@ OpenRequest BgmPlayer::openRequest(int gen)
 
 QCoro::Task<bool> BgmPlayer::loadPlayable()
 {
+    // Every track failed: the main player's reports, many a second, neither
+    // walk the marked track round the circle nor redraw what shows it.
+    if (!anyLeftToTry())
+        co_return false;
     QPointer<BgmPlayer> self(this);
     const int length = activeLength();
     for (int tried = 0; tried < length; ++tried) {
@@ -352,12 +388,23 @@ QCoro::Task<bool> BgmPlayer::loadPlayable()
         if (key.isEmpty())
             co_return false;
         if (!m_failedKeys.contains(key)) {
-            auto loading = loadCurrent();
+            QString reason;
+            auto loading = loadCurrent(&reason);
             const Load load = co_await std::move(loading);
             if (!self || load == Load::stale)
                 co_return false;
             if (load == Load::opened)
                 co_return true;
+            // Switched off while the track failed: nothing more is opened,
+            // nor is the user told of music they turned off.
+            if (!m_enabled)
+                co_return false;
+            if (anyLeftToTry())
+                emit trackSkipped(trackAt(m_currentIndex), reason);
+            else
+                emit gaveUp(trackAt(m_currentIndex), reason);
+            if (!self)
+                co_return false;
         }
         const int now = activeLength();
         if (now == 0)
@@ -368,7 +415,7 @@ QCoro::Task<bool> BgmPlayer::loadPlayable()
     co_return false;
 }
 
-QCoro::Task<BgmPlayer::Load> BgmPlayer::loadCurrent()
+QCoro::Task<BgmPlayer::Load> BgmPlayer::loadCurrent(QString *reason)
 {
     const QString key = keyAt(m_currentIndex);
     if (key.isEmpty())
@@ -378,18 +425,27 @@ QCoro::Task<BgmPlayer::Load> BgmPlayer::loadCurrent()
     m_loading = true;
     m_engineKey = key;
     QPointer<BgmPlayer> self(this);
+    const OpenRequest request = openRequest(gen);
     OpenedFrom from = OpenedFrom::nothing;
+    QString error;
     try {
-        auto opening = OpenRule::open(openRequest(gen));
+        auto opening = OpenRule::open(request);
         from = co_await std::move(opening);
     } catch (const std::exception &e) {
+        error = what(e);
         if (self && m_loadGeneration == gen)
-            logLine(QStringLiteral("[BGM] _loadCurrent error: ") + what(e));
+            logLine(QStringLiteral("[BGM] _loadCurrent error: ") + error);
     }
     if (!self || m_loadGeneration != gen)
         co_return Load::stale;
     m_loading = false;
     if (from == OpenedFrom::nothing || from == OpenedFrom::stale) {
+        // Without an error of its own the track had nowhere to come from:
+        // no link (or no source to ask), or no pCloud file at all.
+        if (error.isEmpty())
+            error = request.online || request.item.hasPCloudFile() ? QStringLiteral("no link")
+                                                                   : QStringLiteral("no recording");
+        *reason = error;
         // Not asked for again at every report of the main player.
         m_failedKeys.insert(key);
         m_engineKey.clear();

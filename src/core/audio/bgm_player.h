@@ -81,6 +81,14 @@ signals:
     // to open and was set aside or skipped; the track was tried the next way
     // at once. The reason is in plain words, for a notice.
     void localCopyFailed(const QString &itemId, const QString &itemName, const QString &reason);
+    // A track could not be had (no link, a stream or a file that does not
+    // open) and another of the list is tried next. The reason is the
+    // engine's or the source's, for the log and for naming the cause.
+    void trackSkipped(const lumora::BibleChapter &track, const QString &reason);
+    // The track that failed was the last one left to try: every track of
+    // the list failed, and the music stops trying until the lists change or
+    // the user asks for it again.
+    void gaveUp(const lumora::BibleChapter &track, const QString &reason);
 
 private:
     enum class Load { opened, failed, stale };
@@ -88,8 +96,14 @@ private:
     // What names the track at index of the active list (its pCloud id, or
     // its path); empty outside the list.
     QString keyAt(int index) const;
+    // The track at index of the active list; a local file is named as the
+    // library names it (its file name without ".mp3").
+    BibleChapter trackAt(int index) const;
+    // Some track of the active list has not failed since the lists changed.
+    bool anyLeftToTry() const;
     QCoro::Task<> prefetchUrls();
-    QCoro::Task<Load> loadCurrent();
+    // A failure's reason goes to reason.
+    QCoro::Task<Load> loadCurrent(QString *reason);
     // The current track, or else the next one in the circle that opens; a
     // track that failed is not tried again until the lists change or the
     // user asks for it. True when this load opened a track and is still the
@@ -99,6 +113,9 @@ private:
     QCoro::Task<> playNext();
     bool needsLoad() const;
     bool wantedBehindBible() const;
+    // The user resumed the music by hand and nothing told it to be quiet
+    // since: a track opening sounds whatever the main player does.
+    bool resumeStillWanted() const;
     // After the active list changed: the track the engine holds stays the
     // current one while it is in the list; once it has left, the current
     // track of the new list takes its place, at once if it was heard.
@@ -130,6 +147,9 @@ private:
     // music switched off or paused by hand); a track that loaded meanwhile
     // does not start by itself.
     int m_quietCalls = 0;
+    // The count of those words when the user last resumed by hand; -1
+    // before any resume. The resume holds while the count has not moved.
+    int m_resumeAsked = -1;
 };
 
 } // namespace lumora

@@ -10,6 +10,7 @@
 #include "audio/mpv_engine.h"
 #include "fake_pcloud_server.h"
 #include "settings/settings_keys.h"
+#include "state/player_clock.h"
 #include "wait.h"
 
 #include <QDir>
@@ -55,6 +56,8 @@ void ask(AppFixture &fx, const QString &way, const BibleChapter &item, PlaybackS
         fx.playback().playFavorite(item, 5.0);
     else if (way == QLatin1String("history"))
         fx.playback().playFromHistory(historyEntry(item), 5.0);
+    else if (way == QLatin1String("history at 7.6 s"))
+        fx.playback().playFromHistory(historyEntry(item), 7.6);
     else if (way == QLatin1String("two picks")) {
         // Another chapter first, then this one while the first still waits.
         fx.playback().select(index == 2 ? 0 : 2, Source::of(source));
@@ -174,6 +177,95 @@ private slots:
         QCOMPARE(fx.handler().currentItemId(), item.id());
         // Music plays under the Bible only.
         QTRY_COMPARE(fx.bgmEngine->playing(), !song);
+    }
+
+    // Over the test engines: chapter 2 plays at 25 s of 310 s when the user
+    // asks for another item whose link is slow. Until the engine reports
+    // the new item, the window shows that item's start (0, or the second a
+    // favourite or an entry of the history starts from) and no length; a
+    // seek, ten seconds either way or a speed asked for meanwhile leave the
+    // chapter before where it is and are the new item's once it opens.
+    void theWindowShowsTheItemOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("target"); // a Bible chapter; -1: the first song
+        QTest::addColumn<qint64>("startMs"); // what the window shows first
+        QTest::addColumn<QString>("press"); // "", "by:<seconds>", "to:<ms>", "speed:<rate>"
+        QTest::addColumn<qint64>("opensAtMs");
+        QTest::newRow("a pick") << "pick" << 2 << qint64(0) << "" << qint64(0);
+        QTest::newRow("next, ten seconds on") << "next" << 2 << qint64(0) << "by:10" << qint64(10000);
+        QTest::newRow("previous, ten seconds back") << "previous" << 0 << qint64(0) << "by:-10" << qint64(0);
+        QTest::newRow("a favourite") << "favourite" << 2 << qint64(5000) << "" << qint64(5000);
+        QTest::newRow("a favourite, ten seconds on") << "favourite" << 2 << qint64(5000) << "by:10" << qint64(15000);
+        QTest::newRow("an entry of the history") << "history at 7.6 s" << 2 << qint64(7000) << "" << qint64(7000);
+        QTest::newRow("an entry of the history, ten seconds back")
+            << "history at 7.6 s" << 2 << qint64(7000) << "by:-10" << qint64(0);
+        QTest::newRow("a song, a seek") << "pick" << -1 << qint64(0) << "to:3000" << qint64(3000);
+        QTest::newRow("a second pick, ten seconds on") << "two picks" << 0 << qint64(0) << "by:10" << qint64(10000);
+        QTest::newRow("a favourite, a speed") << "favourite" << 2 << qint64(5000) << "speed:1.5" << qint64(5000);
+    }
+
+    void theWindowShowsTheItemOnItsWay()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, target);
+        QFETCH(qint64, startMs);
+        QFETCH(QString, press);
+        QFETCH(qint64, opensAtMs);
+        AppSetup setup;
+        setup.bible = ChapterList{pcloudChapter(0), pcloudChapter(1), pcloudChapter(2)};
+        setup.worship = ChapterList{pcloudSong(0)};
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        for (const BibleChapter &item : setup.bible + setup.worship)
+            fx.mainMedia->links.insert(item.pCloudFileId(), linkOf(item));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        fx.mainEngine->reportDuration(310000);
+        fx.mainEngine->reportPosition(25000);
+        const PlayerClock &clock = *fx.state->clock();
+        QCOMPARE(clock.position(), qint64(25000));
+        QCOMPARE(clock.duration(), qint64(310000));
+
+        fx.handler().clearUrlCache();
+        fx.mainMedia->holdLinks = true;
+        const qsizetype seeks = fx.mainEngine->seeks.size();
+        const bool song = target < 0;
+        const PlaybackSource source = song ? PlaybackSource::worship : PlaybackSource::bible;
+        const BibleChapter item = song ? pcloudSong(0) : pcloudChapter(target);
+        ask(fx, way, item, source, song ? 0 : target);
+        QTRY_COMPARE(fx.playback().currentChapterValue().id(), item.id());
+        QTRY_COMPARE(fx.handler().currentItemId(), item.id());
+        QCOMPARE(fx.mainEngine->current(), linkOf(pcloudChapter(1)));
+        QCOMPARE(clock.position(), startMs);
+        QCOMPARE(clock.duration(), qint64(0));
+        QVERIFY(!clock.live());
+
+        double speed = fx.playback().currentSpeed();
+        if (press.startsWith(QLatin1String("by:"))) {
+            fx.playback().seekRelative(press.mid(3).toInt());
+        } else if (press.startsWith(QLatin1String("to:"))) {
+            fx.playback().seekTo(press.mid(3).toLongLong());
+        } else if (press.startsWith(QLatin1String("speed:"))) {
+            speed = press.mid(6).toDouble();
+            fx.playback().setSpeedFor(Source::of(source), speed);
+        }
+        QTRY_COMPARE(clock.position(), opensAtMs);
+        QCOMPARE(clock.duration(), qint64(0));
+        // The chapter before was not moved.
+        QCOMPARE(fx.mainEngine->seeks.size(), seeks);
+        QCOMPARE(fx.mainEngine->position(), qint64(25000));
+
+        fx.mainMedia->releaseLinks();
+        QTRY_VERIFY(fx.handler().reportsItem(item.id()));
+        QTRY_VERIFY(fx.mainEngine->playing());
+        QCOMPARE(fx.mainEngine->current(), linkOf(item));
+        QVERIFY(clock.live());
+        QCOMPARE(clock.duration(), qint64(60000));
+        QCOMPARE(fx.mainEngine->position(), opensAtMs);
+        QCOMPARE(clock.position(), opensAtMs);
+        QCOMPARE(fx.mainEngine->speeds.last(), speed);
     }
 
     // On libmpv, against the stand-in pCloud: the user asks for another

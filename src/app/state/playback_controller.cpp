@@ -159,6 +159,20 @@ void PlaybackController::setAltWorshipTarget(int n)
 
 // --- the handler's reports ---
 
+bool PlaybackController::namedItemNotLoading() const
+{
+    const std::optional<BibleChapter> named = currentChapter();
+    return named && m_handler.currentItemId() != named->id();
+}
+
+void PlaybackController::setPlacedStart(std::optional<double> seconds)
+{
+    if (seconds == m_placedStart)
+        return;
+    m_placedStart = seconds;
+    emit placedStartChanged();
+}
+
 void PlaybackController::onSessionState(bool playing)
 {
     setIsPlaying(playing || m_handler.playPending());
@@ -260,6 +274,9 @@ void PlaybackController::setCurrentIndex(int index)
 {
     m_offList.reset();
     m_currentIndex = index;
+    // A load names its item from its start on, with the second it is to
+    // start at.
+    setPlacedStart(std::nullopt);
     emit currentChanged();
 }
 
@@ -278,10 +295,11 @@ void PlaybackController::storeSource()
     m_prefs.setString(SettingsKeys::playbackSource, playbackSourceName(m_source));
 }
 
-void PlaybackController::placeAt(int index)
+void PlaybackController::placeAt(int index, std::optional<double> startSeconds)
 {
     handActiveList();
     setCurrentIndex(index);
+    setPlacedStart(startSeconds);
 }
 
 void PlaybackController::rememberIndex(PlaybackSource source, int index)
@@ -303,6 +321,7 @@ QCoro::Task<> PlaybackController::switchSourceTo(PlaybackSource source, int inde
     // window and the desktop's media controls) while the speed is set.
     m_offList.reset();
     m_currentIndex = index;
+    setPlacedStart(std::nullopt);
     emit sourceChanged();
     emit speedChanged();
     emit currentChanged();
@@ -321,7 +340,7 @@ QCoro::Task<> PlaybackController::selectChapter(int index, PlaybackSource source
     co_await selectChapterNewest(index, source);
 }
 
-QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSource source)
+QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSource source, double startSeconds)
 {
     QPointer<PlaybackController> self(this);
     const quint64 pick = ++m_pickSerial;
@@ -336,7 +355,7 @@ QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSou
     }
     // The index refers to the list as the window has it now.
     placeAt(index);
-    const bool stillNewest = co_await loadNewest(index, 0);
+    const bool stillNewest = co_await loadNewest(index, startSeconds);
     if (!self || !stillNewest)
         co_return false;
     const int load = m_handler.generation();
@@ -454,13 +473,10 @@ QCoro::Task<> PlaybackController::playFromHistoryTask(BibleChapter chapter, doub
     const int index = indexOfDisplayName(m_lists.forSource(source), chapter.displayName());
     if (index < 0)
         co_return;
-    // The saved second belongs to this entry only: a pick that overtook it
-    // plays from where that pick says.
-    // Paused by the user while it opened, it waits there paused.
-    const bool opened = co_await selectChapterNewest(index, source);
-    if (!self || !opened)
-        co_return;
-    co_await m_handler.seek(qint64(std::trunc(seconds)) * 1000);
+    // Opened at its saved second, which the window shows while the item
+    // waits for its link; a seek pressed meanwhile moves it from there, and
+    // a pause leaves it paused there.
+    co_await selectChapterNewest(index, source, std::trunc(seconds));
 }
 
 bool PlaybackController::onBeforeCompletion()
@@ -609,11 +625,23 @@ void PlaybackController::pause() { startWatched(m_handler.pause(), QStringLitera
 
 void PlaybackController::seekTo(qint64 positionMs)
 {
+    // Not the item the engine holds: the item placed starts there instead;
+    // with none placed there is no place of the named item to move.
+    if (namedItemNotLoading()) {
+        if (m_placedStart)
+            setPlacedStart(double(qMax<qint64>(0, positionMs)) / 1000.0);
+        return;
+    }
     startWatched(m_handler.seek(positionMs), QStringLiteral("[Handler] seek"));
 }
 
 void PlaybackController::seekRelative(int seconds)
 {
+    if (namedItemNotLoading()) {
+        if (m_placedStart)
+            setPlacedStart(qMax(0.0, *m_placedStart + seconds));
+        return;
+    }
     startWatched(m_handler.seekRelative(seconds), QStringLiteral("[Handler] seek"));
 }
 

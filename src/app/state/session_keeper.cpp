@@ -169,7 +169,7 @@ QCoro::Task<> SessionKeeper::restorePosition()
     const auto place = [&] {
         idx = int(m_lists.forSource(source).indexOf(chosen));
         if (idx >= 0)
-            m_playback.placeAt(idx);
+            m_playback.placeAt(idx, pos);
         return idx >= 0;
     };
     if (!place())
@@ -177,7 +177,11 @@ QCoro::Task<> SessionKeeper::restorePosition()
     if (found)
         m_playback.rememberIndex(source, idx);
     co_await m_handler.prefetchUrl(idx);
-    if (overtaken() || !place())
+    if (overtaken())
+        co_return;
+    // The user may have moved the place while the link was awaited.
+    pos = m_playback.placedStartSeconds().value_or(pos);
+    if (!place())
         co_return;
     m_restoredLoad = m_handler.generation() + 1;
     startWatched(m_handler.loadChapter(idx, pos), QStringLiteral("[Handler] loadChapter"));

@@ -268,6 +268,119 @@ private slots:
         QCOMPARE(fx.mainEngine->speeds.last(), speed);
     }
 
+    // On libmpv, against the stand-in pCloud: the first chapter, restored
+    // at start, is open and paused when a refresh restores another place
+    // saved, the third chapter at 00:04, whose link is slow (held while it
+    // is fetched ahead, or while the load itself asks for it after that
+    // failed). The window shows the third chapter at its saved second, and
+    // what the user presses is about that chapter: play plays it from there
+    // once it is open (the first stays silent), unless a pause came after;
+    // previous plays the second chapter; next finds no chapter after it.
+    // When the place saved is in the first chapter itself, play resumes it,
+    // and the restore does not open it again (paused) under the user.
+    void whatIsPressedWhileTheRestoreWaitsIsForTheRestoredItem_data()
+    {
+        QTest::addColumn<int>("saved"); // the chapter of the place saved now
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<bool>("linkFetchedAheadFails");
+        QTest::addColumn<int>("sounds"); // the chapter heard in the end; -1: none
+        const QStringList play{QStringLiteral("play")};
+        const QStringList playPause{QStringLiteral("play"), QStringLiteral("pause")};
+        for (const bool fails : {false, true}) {
+            const char *when = fails ? "while its load asks for its link" : "while its link is fetched ahead";
+            QTest::addRow("play, %s", when) << 2 << play << fails << 2;
+            QTest::addRow("play and pause, %s", when) << 2 << playPause << fails << -1;
+            QTest::addRow("previous, %s", when) << 2 << QStringList{QStringLiteral("previous")} << fails << 1;
+            QTest::addRow("next, %s", when) << 2 << QStringList{QStringLiteral("next")} << fails << -1;
+        }
+        QTest::newRow("play, the place saved in the chapter open") << 0 << play << false << 0;
+    }
+
+    void whatIsPressedWhileTheRestoreWaitsIsForTheRestoredItem()
+    {
+        QFETCH(int, saved);
+        QFETCH(QStringList, presses);
+        QFETCH(bool, linkFetchedAheadFails);
+        QFETCH(int, sounds);
+        StandIn standIn;
+        QVERIFY(standIn.listening);
+        AppSetup setup;
+        setup.api = standIn.server->apiUrl();
+        setup.worship = ChapterList{localSong(0, QStringLiteral("tone_20s.mp3"))};
+        setup.realEngines = true;
+        AppFixture fx(setup);
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, QStringLiteral("0001_Битие_01"));
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 1.0);
+        QVERIFY(fx.start());
+        QTRY_COMPARE_WITH_TIMEOUT(fx.lists().bible().size(), 3, 10000);
+        QVERIFY(fx.settle());
+        const BibleChapter first = fx.lists().bible().at(0);
+        QTRY_VERIFY(fx.handler().reportsItem(first.id()));
+        const QString firstPath = mpvOf(fx).playerPath();
+
+        // Another place is saved now (as by another run meanwhile).
+        const BibleChapter restored = fx.lists().bible().at(saved);
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, restored.displayName());
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 4.0);
+        const QString link = QStringLiteral("/getpubaudiolink");
+        if (linkFetchedAheadFails) {
+            // Both ways to a link fail once.
+            standIn.server->failNext(link, fake::Fault::httpStatus(503));
+            standIn.server->failNext(QStringLiteral("/getfilelink"), fake::Fault::httpStatus(503));
+        }
+        standIn.server->failNext(link, fake::Fault::hold());
+        fx.handler().clearUrlCache();
+        fx.lists().refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(standIn.server->heldRequests(), 1, 10000);
+        QCOMPARE(fx.playback().currentChapterValue().id(), restored.id());
+        if (restored.id() != first.id()) {
+            QCOMPARE(fx.state->clock()->position(), qint64(4000));
+            QCOMPARE(fx.state->clock()->duration(), qint64(0));
+        }
+
+        for (const QString &press : presses) {
+            if (press == QLatin1String("play"))
+                fx.playback().play();
+            else if (press == QLatin1String("pause"))
+                fx.playback().pause();
+            else if (press == QLatin1String("next"))
+                fx.playback().skipNext();
+            else
+                fx.playback().skipPrevious();
+        }
+        const int loads = fx.handler().generation();
+        roundTrip(fx);
+        if (restored.id() != first.id())
+            QVERIFY2(mpvOf(fx).playerPath() != firstPath || mpvOf(fx).playerPaused(),
+                     "the first chapter sounds under another one's name");
+
+        QCOMPARE(standIn.server->releaseHeld(), 1);
+        QTRY_VERIFY(!fx.session().restoring());
+        if (sounds >= 0) {
+            const BibleChapter heard = fx.lists().bible().at(sounds);
+            roundTrip(fx);
+            QVERIFY(hears(fx, heard.id()));
+            // Not opened again under the user.
+            if (restored.id() == first.id())
+                QCOMPARE(fx.handler().generation(), loads);
+            QVERIFY(fx.playback().isPlaying());
+            QCOMPARE(fx.playback().currentChapterValue().id(), heard.id());
+            // From the second shown: the restored one's, or where the chapter
+            // open stood.
+            if (heard.id() == restored.id() && restored.id() != first.id())
+                QTRY_VERIFY(fx.handler().engine()->position() >= 4000);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(fx.handler().reportsItem(restored.id()), 10000);
+        QTRY_VERIFY(!fx.session().restoring());
+        roundTrip(fx);
+        QVERIFY(mpvOf(fx).playerPaused());
+        QVERIFY(!fx.playback().isPlaying());
+        // Opened at its second (read from libmpv itself).
+        QTRY_VERIFY2(qAbs(mpvOf(fx).playerPosition() - 4000) <= 50,
+                     qPrintable(QString::number(mpvOf(fx).playerPosition())));
+    }
+
     // On libmpv, against the stand-in pCloud: the user asks for another
     // chapter while one plays, and its link is held back. The chapter
     // before falls silent at once, while the window and its button go on

@@ -405,6 +405,57 @@ private slots:
         QVERIFY(!h.engine()->playing());
     }
 
+    // A load that nobody is to play (the restore's, opening its item paused
+    // at the saved second) waits for its link; play is pressed meanwhile.
+    // The item the engine still holds stays silent, and the play is for the
+    // item on its way: it plays once open, unless a pause came after.
+    void aPlayWhileAnUnplayedLoadWaitsIsForItsItem_data()
+    {
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("play") << QStringList{QStringLiteral("play")} << true;
+        QTest::newRow("play, pause") << QStringList{QStringLiteral("play"), QStringLiteral("pause")} << false;
+        QTest::newRow("play, pause, play")
+            << QStringList{QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("play")} << true;
+    }
+
+    void aPlayWhileAnUnplayedLoadWaitsIsForItsItem()
+    {
+        QFETCH(QStringList, presses);
+        QFETCH(bool, plays);
+        BibleAudioHandler h;
+        test::FakeStreamSource source;
+        source.links.insert(42, linkTo(QStringLiteral("tone_60s.mp3")));
+        h.setStreamSource(&source);
+        h.setPlaylist({localItem(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("tone_20s.mp3")),
+                       cloudItem(QStringLiteral("slow"), 42)},
+                      PlaybackSource::bible);
+        wait(h.loadChapter(0, 2.0));
+
+        source.holdLinks = true;
+        auto loading = h.loadChapter(1, 30.0);
+        QTRY_COMPARE(source.asked.size(), 1);
+        for (const QString &press : presses)
+            wait(press == QLatin1String("play") ? h.play() : h.pause());
+        QCOMPARE(h.playPending(), plays);
+        wait(h.setSpeed(1.0));
+        QVERIFY(mpv(h)->playerPath().endsWith(QStringLiteral("tone_20s.mp3")));
+        QVERIFY2(mpv(h)->playerPaused(), "the item before sounds under the new one's name");
+
+        source.releaseLinks();
+        wait(std::move(loading));
+        QVERIFY(mpv(h)->playerPath().endsWith(QStringLiteral("tone_60s.mp3")));
+        if (plays) {
+            QTRY_VERIFY(h.engine()->playing());
+            QTRY_VERIFY(h.engine()->position() > 30000);
+            QVERIFY(!h.playPending());
+        } else {
+            wait(h.setSpeed(1.0));
+            QVERIFY(mpv(h)->playerPaused());
+            QVERIFY(!h.engine()->playing());
+        }
+    }
+
     void sleepTimerPausesOnce()
     {
         TimeScale::setFactor(0.005); // a minute lasts 300 ms

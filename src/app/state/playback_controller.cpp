@@ -602,6 +602,13 @@ void PlaybackController::play()
         startWatched(retryThenPlay(), QStringLiteral("[Handler] play"));
         return;
     }
+    // The restore placed its item and waits for its link before loading it:
+    // the play is for that item, from its second, not for the item the
+    // engine still holds.
+    if (m_placedStart && namedItemNotLoading()) {
+        startWatched(loadThenPlay(m_currentIndex, *m_placedStart), QStringLiteral("[Handler] play"));
+        return;
+    }
     m_askedLoad = m_handler.generation();
     startWatched(playOrSay(), QStringLiteral("[Handler] play"));
 }
@@ -647,6 +654,10 @@ void PlaybackController::seekRelative(int seconds)
 
 void PlaybackController::skipNext()
 {
+    if (namedItemNotLoading() && !m_offList) {
+        skipFromPlaced(m_currentIndex + 1);
+        return;
+    }
     // The item a skip loads is one the user asked to hear, paused or not:
     // if it cannot be had, the user is told.
     m_askedLoad = m_handler.generation() + 1;
@@ -655,8 +666,22 @@ void PlaybackController::skipNext()
 
 void PlaybackController::skipPrevious()
 {
+    if (namedItemNotLoading() && !m_offList) {
+        skipFromPlaced(m_currentIndex - 1);
+        return;
+    }
     m_askedLoad = m_handler.generation() + 1;
     startWatched(m_handler.skipToPrevious(), QStringLiteral("[Handler] skipToPrevious"));
+}
+
+void PlaybackController::skipFromPlaced(int index)
+{
+    // The handler's place is the item it holds, not the one named (the
+    // restore placed it and waits for its link): the item beside the named
+    // one is loaded and played as a pick would be; nothing past either end.
+    if (index < 0 || index >= activePlaylist().size())
+        return;
+    startWatched(loadThenPlay(index, 0), QStringLiteral("[Handler] skip"));
 }
 
 QString PlaybackController::favoriteNoticeText(double positionSeconds)

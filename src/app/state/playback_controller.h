@@ -168,6 +168,8 @@ private:
     // engine holds another item, or none.
     bool namedItemNotLoading() const;
     void setPlacedStart(std::optional<double> seconds);
+    // A skip to index while the item named has no load of its own yet.
+    void skipFromPlaced(int index);
     void onSessionState(bool playing);
     // Nothing sounds: the button shows play again and the user is told why,
     // once for each load.

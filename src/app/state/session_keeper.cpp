@@ -120,9 +120,11 @@ QCoro::Task<> SessionKeeper::restorePosition()
     });
     const int loadsAtStart = m_handler.generation();
     const PlaybackSource source = m_playback.source();
+    // A play pressed meanwhile is the user's: the item the engine holds
+    // plays, and opening another would stop it.
     const auto overtaken = [&] {
-        return !self || restore != m_restores || m_handler.generation() != loadsAtStart
-               || m_playback.source() != source;
+        return !self || restore != m_restores || m_handler.generation() != loadsAtStart || m_playback.source() != source
+               || m_playback.isPlaying();
     };
 
     const bool bible = source == PlaybackSource::bible;

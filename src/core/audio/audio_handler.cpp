@@ -204,6 +204,25 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
         if (!self || !self->isCurrent(gen))
             co_return;
     }
+    if (m_selfPlayedLoad == gen && playPending())
+        startWatched(playOpened(gen), QStringLiteral("[Handler] play"), this);
+}
+
+QCoro::Task<> BibleAudioHandler::playOpened(int gen)
+{
+    QPointer<BibleAudioHandler> self(this);
+    try {
+        co_await m_engine->play();
+        if (self)
+            forgetHeardPlay();
+    } catch (...) {
+        const QString reason = OpenRule::errorText(std::current_exception());
+        if (self && isCurrent(gen)) {
+            dropPendingPlay();
+            logLine(QStringLiteral("[Handler] play ERROR: ") + reason);
+            emit loadFailed(currentItemId(), reason);
+        }
+    }
 }
 
 void BibleAudioHandler::silenceItemBefore()
@@ -498,6 +517,12 @@ QCoro::Task<> BibleAudioHandler::play()
         }
         if (playPending())
             co_return;
+        // A load nobody is to play (the restore's, opening its item paused):
+        // the play is for its item, not for the one the engine still holds.
+        m_selfPlayedLoad = m_generation;
+        m_playOnOpen = m_generation;
+        emit playPendingChanged();
+        co_return;
     }
     QPointer<BibleAudioHandler> self(this);
     try {

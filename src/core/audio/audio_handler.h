@@ -99,6 +99,8 @@ public:
     // hold the item before, which must not sound under the new one's name.
     // While the newest load is still on its way to be played (or was, until
     // a pause), the play is left to that load: the item before stays silent.
+    // A load that nobody is to play (the restore's) is played by the handler
+    // once open.
     QCoro::Task<> play();
     // Also cancels the play the newest load is on its way to: the last thing
     // the user pressed wins, and that load's item opens paused.
@@ -179,7 +181,8 @@ private:
     // The newest load's item is not the one the engine reports yet.
     bool awaitsNewestOpen() const;
     void moveLoadStart(qint64 positionMs);
-
+    // The load gen, played by the handler itself once open.
+    QCoro::Task<> playOpened(int gen);
     void setStreaming(bool streaming);
     // A load of another item started: the engine stops sounding the item
     // it holds, without dropping it.
@@ -228,6 +231,9 @@ private:
     int m_playOnOpen = 0;
     // A load that was to play once open, paused by the user on its way.
     int m_pausedLoad = 0;
+    // A load that nobody started to play (the restore's) and that a play
+    // asked for on its way: the handler plays it once open.
+    int m_selfPlayedLoad = 0;
     // The load that completed last (opened its item or gave up).
     int m_settledLoad = 0;
     std::optional<CurrentItem> m_currentItem;

@@ -68,8 +68,7 @@ void PlaybackController::wireHandler()
     connect(&m_handler, &BibleAudioHandler::streamingChanged, this, &PlaybackController::updateStreaming);
     // An item on its way to be played counts as playing: the button shows
     // pause, and a pause pressed then keeps it from starting.
-    connect(&m_handler, &BibleAudioHandler::playPendingChanged, this,
-            [this] { setIsPlaying(m_handler.isPlaying() || m_handler.playPending()); });
+    connect(&m_handler, &BibleAudioHandler::playPendingChanged, this, [this] { setIsPlaying(playbackGoesOn()); });
     connect(m_handler.engine(), &PlaybackEngine::errorOccurred, this, [this](const QString &reason) {
         logLine(QStringLiteral("[Handler] playback ERROR: ") + reason);
         onFailure(m_handler.currentItemId(), reason);
@@ -159,6 +158,8 @@ void PlaybackController::setAltWorshipTarget(int n)
 
 // --- the handler's reports ---
 
+bool PlaybackController::playbackGoesOn() const { return m_handler.isPlaying() || m_handler.playPending(); }
+
 bool PlaybackController::namedItemNotLoading() const
 {
     const std::optional<BibleChapter> named = currentChapter();
@@ -175,7 +176,7 @@ void PlaybackController::setPlacedStart(std::optional<double> seconds)
 
 void PlaybackController::onSessionState(bool playing)
 {
-    setIsPlaying(playing || m_handler.playPending());
+    setIsPlaying(playbackGoesOn());
     updateStreaming();
     m_music.followMainPlayer(playing, m_source);
     if (playing && m_handler.isStreaming() && !m_onlineNoticeShown) {
@@ -585,7 +586,7 @@ void PlaybackController::playPause()
 {
     // Between two items, or while a pick waits for its link, nothing sounds
     // yet playback goes on: the key pauses it.
-    if (m_handler.isPlaying() || m_handler.playPending())
+    if (playbackGoesOn())
         pause();
     else
         play();

@@ -163,6 +163,9 @@ signals:
     void placedStartChanged();
 
 private:
+    // Something sounds, or the item asked for is on its way to sound: for
+    // the user playback goes on.
+    bool playbackGoesOn() const;
     // The item named has no load of its own yet (the restore placed it and
     // waits for its link, or a switch of source is setting the speed): the
     // engine holds another item, or none.

@@ -9,6 +9,7 @@
 #include "audio/bgm_player.h"
 #include "audio/mpv_engine.h"
 #include "fake_pcloud_server.h"
+#include "platform/time_scale.h"
 #include "settings/settings_keys.h"
 #include "state/player_clock.h"
 #include "wait.h"
@@ -108,6 +109,8 @@ class TestAppWaits : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { TimeScale::setFactor(1.0); }
+
     // Over the test engines, with the background music on: the user asks
     // for an item whose link is slow. Another item silences the one that
     // played (and the music behind it) while the window shows playback
@@ -266,6 +269,46 @@ private slots:
         QCOMPARE(fx.mainEngine->position(), opensAtMs);
         QCOMPARE(clock.position(), opensAtMs);
         QCOMPARE(fx.mainEngine->speeds.last(), speed);
+    }
+
+    // Over the test engines: the sleep timer ends while the chapter picked
+    // still waits for its link. Nothing shows as playing any more, and the
+    // chapter, once its link is in, opens paused at its start: it does not
+    // start after the timer's end.
+    void theSleepTimersEndWhileAPickWaits()
+    {
+        AppSetup setup;
+        setup.bible = ChapterList{pcloudChapter(0), pcloudChapter(1), pcloudChapter(2)};
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        for (const BibleChapter &item : setup.bible)
+            fx.mainMedia->links.insert(item.pCloudFileId(), linkOf(item));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+
+        fx.handler().clearUrlCache();
+        fx.mainMedia->holdLinks = true;
+        fx.playback().select(2, Source::Bible);
+        QTRY_COMPARE(fx.handler().currentItemId(), pcloudChapter(2).id());
+        QVERIFY(fx.playback().isPlaying());
+        TimeScale::setFactor(0.001); // a minute lasts 60 ms
+        fx.sleep().setMinutes(1);
+        QTRY_VERIFY(!fx.handler().hasSleepTimer());
+        TimeScale::setFactor(1.0);
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        QCOMPARE(fx.sleep().minutesLeft(), 0);
+
+        const int plays = fx.mainEngine->plays;
+        fx.mainMedia->releaseLinks();
+        QTRY_VERIFY(fx.handler().reportsItem(pcloudChapter(2).id()));
+        QTRY_VERIFY(!fx.handler().isStartingPlayback());
+        QCOMPARE(fx.mainEngine->current(), linkOf(pcloudChapter(2)));
+        QCOMPARE(fx.mainEngine->plays, plays);
+        QVERIFY(!fx.mainEngine->playing());
+        QVERIFY(!fx.playback().isPlaying());
+        QCOMPARE(fx.state->clock()->position(), qint64(0));
     }
 
     // On libmpv, against the stand-in pCloud: the first chapter, restored

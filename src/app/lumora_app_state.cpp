@@ -34,6 +34,7 @@ LumoraAppState::LumoraAppState(AppServices &services, QObject *parent)
     , m_sleep(std::make_unique<SleepTimers>(services.handler()))
     , m_playback(std::make_unique<PlaybackController>(PlaybackController::Parts{
           services.handler(), *m_library, services.prefs(), services.db(), *m_sleep, *m_view, *m_notices, *m_music}))
+    , m_clock(std::make_unique<PlayerClock>())
     , m_session(std::make_unique<SessionKeeper>(SessionKeeper::Parts{
           services.handler(), services.prefs(), services.db(), *m_library, *m_playback, *m_music, *m_view}))
     , m_lyricsDrafts(std::make_unique<LyricsDrafts>())
@@ -50,6 +51,7 @@ LumoraAppState::LumoraAppState(AppServices &services, QObject *parent)
             emit libraryRefreshed();
     });
     connect(m_session.get(), &SessionKeeper::startFinished, this, &LumoraAppState::startFinished);
+    m_clock->follow(services.handler(), *m_playback);
 
     // A stored copy that failed is already set aside and the item plays
     // online; the user learns why it now needs the network.
@@ -65,6 +67,7 @@ LumoraAppState::~LumoraAppState()
     dispose();
     // The session and the controller go before the lists they read.
     m_session.reset();
+    m_clock.reset();
     m_playback.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "state/lyrics_drafts.h"
 #include "state/notices.h"
 #include "state/playback_controller.h"
+#include "state/player_clock.h"
 #include "state/qml_types.h"
 #include "state/sleep_timers.h"
 #include "state/window_state.h"
@@ -42,6 +43,8 @@ class LumoraAppState : public QObject
     // The page, the search, the overlays, the picture.
     Q_PROPERTY(lumora::WindowState *view READ view CONSTANT)
     Q_PROPERTY(lumora::Notices *notices READ notices CONSTANT)
+    // The position and length of the item the window names.
+    Q_PROPERTY(lumora::PlayerClock *clock READ clock CONSTANT)
     // Live values straight from the players.
     Q_PROPERTY(lumora::PlaybackEngine *engine READ engine CONSTANT)
     Q_PROPERTY(lumora::BibleAudioHandler *handler READ handler CONSTANT)
@@ -63,6 +66,7 @@ public:
 
     AppServices &services() const { return m_services; }
     PlaybackController *playback() const { return m_playback.get(); }
+    PlayerClock *clock() const { return m_clock.get(); }
     LibraryLists *library() const { return m_library.get(); }
     BackgroundMusic *backgroundMusic() const { return m_music.get(); }
     SleepTimers *sleep() const { return m_sleep.get(); }
@@ -100,6 +104,7 @@ private:
     std::unique_ptr<BackgroundMusic> m_music;
     std::unique_ptr<SleepTimers> m_sleep;
     std::unique_ptr<PlaybackController> m_playback;
+    std::unique_ptr<PlayerClock> m_clock;
     std::unique_ptr<SessionKeeper> m_session;
     std::unique_ptr<LyricsDrafts> m_lyricsDrafts;
     bool m_disposed = false;

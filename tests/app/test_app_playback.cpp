@@ -634,11 +634,14 @@ private slots:
         QVERIFY(fx.settle());
         const BibleChapter fromHistory(QStringLiteral("x"), QString(), QStringLiteral("Нови"),
                                        QStringLiteral("Песен 2"), QStringLiteral("Нови"), QString());
-        fx.playback().playFromHistory(fromHistory, 0.9);
+        fx.playback().playFromHistory(fromHistory, 5.9);
         QTRY_COMPARE(fx.handler().currentItemId(), QStringLiteral("song-1"));
         QCOMPARE(fx.playback().source(), PlaybackSource::worship);
         // The position is taken in whole seconds.
-        QTRY_VERIFY(fx.mainEngine->seeks.contains(0));
+        QTRY_VERIFY(fx.handler().reportsItem(QStringLiteral("song-1")));
+        QTRY_VERIFY(fx.mainEngine->seeks.contains(5000));
+        QVERIFY(!fx.mainEngine->seeks.contains(5900));
+        QCOMPARE(fx.mainEngine->position(), qint64(5000));
     }
 
     // A history entry still opening when the user picks another item must

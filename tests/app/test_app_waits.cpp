@@ -9,7 +9,9 @@
 #include "audio/bgm_player.h"
 #include "audio/mpv_engine.h"
 #include "fake_pcloud_server.h"
+#include "platform/time_scale.h"
 #include "settings/settings_keys.h"
+#include "state/player_clock.h"
 #include "wait.h"
 
 #include <QDir>
@@ -55,6 +57,8 @@ void ask(AppFixture &fx, const QString &way, const BibleChapter &item, PlaybackS
         fx.playback().playFavorite(item, 5.0);
     else if (way == QLatin1String("history"))
         fx.playback().playFromHistory(historyEntry(item), 5.0);
+    else if (way == QLatin1String("history at 7.6 s"))
+        fx.playback().playFromHistory(historyEntry(item), 7.6);
     else if (way == QLatin1String("two picks")) {
         // Another chapter first, then this one while the first still waits.
         fx.playback().select(index == 2 ? 0 : 2, Source::of(source));
@@ -105,6 +109,8 @@ class TestAppWaits : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { TimeScale::setFactor(1.0); }
+
     // Over the test engines, with the background music on: the user asks
     // for an item whose link is slow. Another item silences the one that
     // played (and the music behind it) while the window shows playback
@@ -174,6 +180,248 @@ private slots:
         QCOMPARE(fx.handler().currentItemId(), item.id());
         // Music plays under the Bible only.
         QTRY_COMPARE(fx.bgmEngine->playing(), !song);
+    }
+
+    // Over the test engines: chapter 2 plays at 25 s of 310 s when the user
+    // asks for another item whose link is slow. Until the engine reports
+    // the new item, the window shows that item's start (0, or the second a
+    // favourite or an entry of the history starts from) and no length; a
+    // seek, ten seconds either way or a speed asked for meanwhile leave the
+    // chapter before where it is and are the new item's once it opens.
+    void theWindowShowsTheItemOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("target"); // a Bible chapter; -1: the first song
+        QTest::addColumn<qint64>("startMs"); // what the window shows first
+        QTest::addColumn<QString>("press"); // "", "by:<seconds>", "to:<ms>", "speed:<rate>"
+        QTest::addColumn<qint64>("opensAtMs");
+        QTest::newRow("a pick") << "pick" << 2 << qint64(0) << "" << qint64(0);
+        QTest::newRow("next, ten seconds on") << "next" << 2 << qint64(0) << "by:10" << qint64(10000);
+        QTest::newRow("previous, ten seconds back") << "previous" << 0 << qint64(0) << "by:-10" << qint64(0);
+        QTest::newRow("a favourite") << "favourite" << 2 << qint64(5000) << "" << qint64(5000);
+        QTest::newRow("a favourite, ten seconds on") << "favourite" << 2 << qint64(5000) << "by:10" << qint64(15000);
+        QTest::newRow("an entry of the history") << "history at 7.6 s" << 2 << qint64(7000) << "" << qint64(7000);
+        QTest::newRow("an entry of the history, ten seconds back")
+            << "history at 7.6 s" << 2 << qint64(7000) << "by:-10" << qint64(0);
+        QTest::newRow("a song, a seek") << "pick" << -1 << qint64(0) << "to:3000" << qint64(3000);
+        QTest::newRow("a second pick, ten seconds on") << "two picks" << 0 << qint64(0) << "by:10" << qint64(10000);
+        QTest::newRow("a favourite, a speed") << "favourite" << 2 << qint64(5000) << "speed:1.5" << qint64(5000);
+    }
+
+    void theWindowShowsTheItemOnItsWay()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, target);
+        QFETCH(qint64, startMs);
+        QFETCH(QString, press);
+        QFETCH(qint64, opensAtMs);
+        AppSetup setup;
+        setup.bible = ChapterList{pcloudChapter(0), pcloudChapter(1), pcloudChapter(2)};
+        setup.worship = ChapterList{pcloudSong(0)};
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        for (const BibleChapter &item : setup.bible + setup.worship)
+            fx.mainMedia->links.insert(item.pCloudFileId(), linkOf(item));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        fx.mainEngine->reportDuration(310000);
+        fx.mainEngine->reportPosition(25000);
+        const PlayerClock &clock = *fx.state->clock();
+        QCOMPARE(clock.position(), qint64(25000));
+        QCOMPARE(clock.duration(), qint64(310000));
+
+        fx.handler().clearUrlCache();
+        fx.mainMedia->holdLinks = true;
+        const qsizetype seeks = fx.mainEngine->seeks.size();
+        const bool song = target < 0;
+        const PlaybackSource source = song ? PlaybackSource::worship : PlaybackSource::bible;
+        const BibleChapter item = song ? pcloudSong(0) : pcloudChapter(target);
+        ask(fx, way, item, source, song ? 0 : target);
+        QTRY_COMPARE(fx.playback().currentChapterValue().id(), item.id());
+        QTRY_COMPARE(fx.handler().currentItemId(), item.id());
+        QCOMPARE(fx.mainEngine->current(), linkOf(pcloudChapter(1)));
+        QCOMPARE(clock.position(), startMs);
+        QCOMPARE(clock.duration(), qint64(0));
+        QVERIFY(!clock.live());
+
+        double speed = fx.playback().currentSpeed();
+        if (press.startsWith(QLatin1String("by:"))) {
+            fx.playback().seekRelative(press.mid(3).toInt());
+        } else if (press.startsWith(QLatin1String("to:"))) {
+            fx.playback().seekTo(press.mid(3).toLongLong());
+        } else if (press.startsWith(QLatin1String("speed:"))) {
+            speed = press.mid(6).toDouble();
+            fx.playback().setSpeedFor(Source::of(source), speed);
+        }
+        QTRY_COMPARE(clock.position(), opensAtMs);
+        QCOMPARE(clock.duration(), qint64(0));
+        // The chapter before was not moved.
+        QCOMPARE(fx.mainEngine->seeks.size(), seeks);
+        QCOMPARE(fx.mainEngine->position(), qint64(25000));
+
+        fx.mainMedia->releaseLinks();
+        QTRY_VERIFY(fx.handler().reportsItem(item.id()));
+        QTRY_VERIFY(fx.mainEngine->playing());
+        QCOMPARE(fx.mainEngine->current(), linkOf(item));
+        QVERIFY(clock.live());
+        QCOMPARE(clock.duration(), qint64(60000));
+        QCOMPARE(fx.mainEngine->position(), opensAtMs);
+        QCOMPARE(clock.position(), opensAtMs);
+        QCOMPARE(fx.mainEngine->speeds.last(), speed);
+    }
+
+    // Over the test engines: the sleep timer ends while the chapter picked
+    // still waits for its link. Nothing shows as playing any more, and the
+    // chapter, once its link is in, opens paused at its start: it does not
+    // start after the timer's end.
+    void theSleepTimersEndWhileAPickWaits()
+    {
+        AppSetup setup;
+        setup.bible = ChapterList{pcloudChapter(0), pcloudChapter(1), pcloudChapter(2)};
+        setup.fakeMedia = true;
+        AppFixture fx(setup);
+        for (const BibleChapter &item : setup.bible)
+            fx.mainMedia->links.insert(item.pCloudFileId(), linkOf(item));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(1, PlaybackSource::bible));
+        QVERIFY(fx.mainEngine->playing());
+
+        fx.handler().clearUrlCache();
+        fx.mainMedia->holdLinks = true;
+        fx.playback().select(2, Source::Bible);
+        QTRY_COMPARE(fx.handler().currentItemId(), pcloudChapter(2).id());
+        QVERIFY(fx.playback().isPlaying());
+        TimeScale::setFactor(0.001); // a minute lasts 60 ms
+        fx.sleep().setMinutes(1);
+        QTRY_VERIFY(!fx.handler().hasSleepTimer());
+        TimeScale::setFactor(1.0);
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        QCOMPARE(fx.sleep().minutesLeft(), 0);
+
+        const int plays = fx.mainEngine->plays;
+        fx.mainMedia->releaseLinks();
+        QTRY_VERIFY(fx.handler().reportsItem(pcloudChapter(2).id()));
+        QTRY_VERIFY(!fx.handler().isStartingPlayback());
+        QCOMPARE(fx.mainEngine->current(), linkOf(pcloudChapter(2)));
+        QCOMPARE(fx.mainEngine->plays, plays);
+        QVERIFY(!fx.mainEngine->playing());
+        QVERIFY(!fx.playback().isPlaying());
+        QCOMPARE(fx.state->clock()->position(), qint64(0));
+    }
+
+    // On libmpv, against the stand-in pCloud: the first chapter, restored
+    // at start, is open and paused when a refresh restores another place
+    // saved, the third chapter at 00:04, whose link is slow (held while it
+    // is fetched ahead, or while the load itself asks for it after that
+    // failed). The window shows the third chapter at its saved second, and
+    // what the user presses is about that chapter: play plays it from there
+    // once it is open (the first stays silent), unless a pause came after;
+    // previous plays the second chapter; next finds no chapter after it.
+    // When the place saved is in the first chapter itself, play resumes it,
+    // and the restore does not open it again (paused) under the user.
+    void whatIsPressedWhileTheRestoreWaitsIsForTheRestoredItem_data()
+    {
+        QTest::addColumn<int>("saved"); // the chapter of the place saved now
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<bool>("linkFetchedAheadFails");
+        QTest::addColumn<int>("sounds"); // the chapter heard in the end; -1: none
+        const QStringList play{QStringLiteral("play")};
+        const QStringList playPause{QStringLiteral("play"), QStringLiteral("pause")};
+        for (const bool fails : {false, true}) {
+            const char *when = fails ? "while its load asks for its link" : "while its link is fetched ahead";
+            QTest::addRow("play, %s", when) << 2 << play << fails << 2;
+            QTest::addRow("play and pause, %s", when) << 2 << playPause << fails << -1;
+            QTest::addRow("previous, %s", when) << 2 << QStringList{QStringLiteral("previous")} << fails << 1;
+            QTest::addRow("next, %s", when) << 2 << QStringList{QStringLiteral("next")} << fails << -1;
+        }
+        QTest::newRow("play, the place saved in the chapter open") << 0 << play << false << 0;
+    }
+
+    void whatIsPressedWhileTheRestoreWaitsIsForTheRestoredItem()
+    {
+        QFETCH(int, saved);
+        QFETCH(QStringList, presses);
+        QFETCH(bool, linkFetchedAheadFails);
+        QFETCH(int, sounds);
+        StandIn standIn;
+        QVERIFY(standIn.listening);
+        AppSetup setup;
+        setup.api = standIn.server->apiUrl();
+        setup.worship = ChapterList{localSong(0, QStringLiteral("tone_20s.mp3"))};
+        setup.realEngines = true;
+        AppFixture fx(setup);
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, QStringLiteral("0001_Битие_01"));
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 1.0);
+        QVERIFY(fx.start());
+        QTRY_COMPARE_WITH_TIMEOUT(fx.lists().bible().size(), 3, 10000);
+        QVERIFY(fx.settle());
+        const BibleChapter first = fx.lists().bible().at(0);
+        QTRY_VERIFY(fx.handler().reportsItem(first.id()));
+        const QString firstPath = mpvOf(fx).playerPath();
+
+        // Another place is saved now (as by another run meanwhile).
+        const BibleChapter restored = fx.lists().bible().at(saved);
+        fx.prefs().setString(SettingsKeys::lastChapterNameBible, restored.displayName());
+        fx.prefs().setDouble(SettingsKeys::lastPositionBible, 4.0);
+        const QString link = QStringLiteral("/getpubaudiolink");
+        if (linkFetchedAheadFails) {
+            // Both ways to a link fail once.
+            standIn.server->failNext(link, fake::Fault::httpStatus(503));
+            standIn.server->failNext(QStringLiteral("/getfilelink"), fake::Fault::httpStatus(503));
+        }
+        standIn.server->failNext(link, fake::Fault::hold());
+        fx.handler().clearUrlCache();
+        fx.lists().refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(standIn.server->heldRequests(), 1, 10000);
+        QCOMPARE(fx.playback().currentChapterValue().id(), restored.id());
+        if (restored.id() != first.id()) {
+            QCOMPARE(fx.state->clock()->position(), qint64(4000));
+            QCOMPARE(fx.state->clock()->duration(), qint64(0));
+        }
+
+        for (const QString &press : presses) {
+            if (press == QLatin1String("play"))
+                fx.playback().play();
+            else if (press == QLatin1String("pause"))
+                fx.playback().pause();
+            else if (press == QLatin1String("next"))
+                fx.playback().skipNext();
+            else
+                fx.playback().skipPrevious();
+        }
+        const int loads = fx.handler().generation();
+        roundTrip(fx);
+        if (restored.id() != first.id())
+            QVERIFY2(mpvOf(fx).playerPath() != firstPath || mpvOf(fx).playerPaused(),
+                     "the first chapter sounds under another one's name");
+
+        QCOMPARE(standIn.server->releaseHeld(), 1);
+        QTRY_VERIFY(!fx.session().restoring());
+        if (sounds >= 0) {
+            const BibleChapter heard = fx.lists().bible().at(sounds);
+            roundTrip(fx);
+            QVERIFY(hears(fx, heard.id()));
+            // Not opened again under the user.
+            if (restored.id() == first.id())
+                QCOMPARE(fx.handler().generation(), loads);
+            QVERIFY(fx.playback().isPlaying());
+            QCOMPARE(fx.playback().currentChapterValue().id(), heard.id());
+            // From the second shown: the restored one's, or where the chapter
+            // open stood.
+            if (heard.id() == restored.id() && restored.id() != first.id())
+                QTRY_VERIFY(fx.handler().engine()->position() >= 4000);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(fx.handler().reportsItem(restored.id()), 10000);
+        QTRY_VERIFY(!fx.session().restoring());
+        roundTrip(fx);
+        QVERIFY(mpvOf(fx).playerPaused());
+        QVERIFY(!fx.playback().isPlaying());
+        // Opened at its second (read from libmpv itself).
+        QTRY_VERIFY2(qAbs(mpvOf(fx).playerPosition() - 4000) <= 50,
+                     qPrintable(QString::number(mpvOf(fx).playerPosition())));
     }
 
     // On libmpv, against the stand-in pCloud: the user asks for another

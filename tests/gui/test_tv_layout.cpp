@@ -8,6 +8,7 @@
 #include "features/tv/verse_fitter.h"
 #include "platform/device_type.h"
 #include "state/notices.h"
+#include "state/player_clock.h"
 #include "state/window_state.h"
 #include "tv_window.h"
 
@@ -399,34 +400,31 @@ private slots:
     // time elapsed; while the duration is unknown the verse stays.
     void followingWithoutTimings()
     {
-        TestEngine engine;
+        PlayerClock clock;
         TvPlayerController controller;
-        controller.setEngine(&engine);
+        controller.setClock(&clock);
         controller.setCurrentChapter(localChapter(0));
         QTRY_COMPARE(controller.verseCount(), 31);
         QCOMPARE(controller.verseIndex(), -1); // no duration yet: nothing to go by
 
-        engine.reportDuration(31000);
-        engine.reportPosition(15500);
+        clock.show(15500, 31000, true);
         QCOMPARE(controller.verseIndex(), 15);
         QCOMPARE(controller.reference(), QStringLiteral("Битие 1:16"));
 
-        engine.reportDuration(0);
-        engine.reportPosition(29000);
+        clock.show(29000, 0, true);
         QCOMPARE(controller.verseIndex(), 15);
 
-        engine.reportDuration(31000);
-        engine.reportPosition(29500);
+        clock.show(29500, 31000, true);
         QCOMPARE(controller.verseIndex(), 29);
     }
 
     // A newer chapter overtakes the load of an older one.
     void laterChapterWins()
     {
-        TestEngine engine;
-        engine.reportDuration(10000);
+        PlayerClock clock;
+        clock.show(0, 10000, true);
         TvPlayerController controller;
-        controller.setEngine(&engine);
+        controller.setClock(&clock);
         controller.setCurrentChapter(localChapter(0));
         controller.setCurrentChapter(localChapter(2));
         QTRY_VERIFY(controller.hasVerse());

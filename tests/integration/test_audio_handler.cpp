@@ -351,6 +351,111 @@ private slots:
                      qPrintable(QString::number(h.engine()->position())));
     }
 
+    // The item before plays at 2 s when another item is loaded whose link
+    // is slow; the user seeks while the link is awaited. The item before
+    // does not move, and the new item opens where the seeks put it.
+    void seeksWhileTheLinkIsAwaitedMoveTheNewItem_data()
+    {
+        QTest::addColumn<double>("startSeconds"); // where the load was asked to start
+        QTest::addColumn<QStringList>("seeks"); // "to:<ms>" or "by:<seconds>"
+        QTest::addColumn<qint64>("expectedMs");
+        QTest::newRow("a seek") << 0.0 << QStringList{QStringLiteral("to:7000")} << qint64(7000);
+        QTest::newRow("ten seconds on") << 5.0 << QStringList{QStringLiteral("by:10")} << qint64(15000);
+        QTest::newRow("ten seconds back, past its start") << 5.0 << QStringList{QStringLiteral("by:-10")} << qint64(0);
+        QTest::newRow("a seek, then ten seconds on")
+            << 0.0 << QStringList{QStringLiteral("to:3000"), QStringLiteral("by:10")} << qint64(13000);
+        QTest::newRow("back to its start") << 9.0 << QStringList{QStringLiteral("to:0")} << qint64(0);
+    }
+
+    void seeksWhileTheLinkIsAwaitedMoveTheNewItem()
+    {
+        QFETCH(double, startSeconds);
+        QFETCH(QStringList, seeks);
+        QFETCH(qint64, expectedMs);
+        BibleAudioHandler h;
+        test::FakeStreamSource source;
+        source.links.insert(42, linkTo(QStringLiteral("tone_60s.mp3")));
+        h.setStreamSource(&source);
+        h.setPlaylist({localItem(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("tone_20s.mp3")),
+                       cloudItem(QStringLiteral("slow"), 42)},
+                      PlaybackSource::bible);
+        wait(h.loadChapter(0, 2.0));
+        QTRY_VERIFY(qAbs(h.engine()->position() - 2000) <= 30);
+
+        source.holdLinks = true;
+        auto loading = h.loadChapter(1, startSeconds);
+        QTRY_COMPARE(source.asked.size(), 1);
+        for (const QString &seek : seeks) {
+            if (seek.startsWith(QStringLiteral("to:")))
+                wait(h.seek(seek.mid(3).toLongLong()));
+            else
+                wait(h.seekRelative(seek.mid(3).toInt()));
+        }
+        QCOMPARE(h.newestLoadStartSeconds(), double(expectedMs) / 1000.0);
+        // A round trip to libmpv: a seek sent to the item before is done.
+        wait(h.setSpeed(1.0));
+        QVERIFY(mpv(h)->playerPath().endsWith(QStringLiteral("tone_20s.mp3")));
+        QVERIFY2(qAbs(mpv(h)->playerPosition() - 2000) <= 30, qPrintable(QString::number(mpv(h)->playerPosition())));
+
+        source.releaseLinks();
+        wait(std::move(loading));
+        QVERIFY(mpv(h)->playerPath().endsWith(QStringLiteral("tone_60s.mp3")));
+        QTRY_VERIFY2(qAbs(h.engine()->position() - expectedMs) <= 30,
+                     qPrintable(QString::number(h.engine()->position())));
+        QVERIFY(!h.engine()->playing());
+    }
+
+    // A load that nobody is to play (the restore's, opening its item paused
+    // at the saved second) waits for its link; play is pressed meanwhile.
+    // The item the engine still holds stays silent, and the play is for the
+    // item on its way: it plays once open, unless a pause came after.
+    void aPlayWhileAnUnplayedLoadWaitsIsForItsItem_data()
+    {
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("play") << QStringList{QStringLiteral("play")} << true;
+        QTest::newRow("play, pause") << QStringList{QStringLiteral("play"), QStringLiteral("pause")} << false;
+        QTest::newRow("play, pause, play")
+            << QStringList{QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("play")} << true;
+    }
+
+    void aPlayWhileAnUnplayedLoadWaitsIsForItsItem()
+    {
+        QFETCH(QStringList, presses);
+        QFETCH(bool, plays);
+        BibleAudioHandler h;
+        test::FakeStreamSource source;
+        source.links.insert(42, linkTo(QStringLiteral("tone_60s.mp3")));
+        h.setStreamSource(&source);
+        h.setPlaylist({localItem(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("tone_20s.mp3")),
+                       cloudItem(QStringLiteral("slow"), 42)},
+                      PlaybackSource::bible);
+        wait(h.loadChapter(0, 2.0));
+
+        source.holdLinks = true;
+        auto loading = h.loadChapter(1, 30.0);
+        QTRY_COMPARE(source.asked.size(), 1);
+        for (const QString &press : presses)
+            wait(press == QLatin1String("play") ? h.play() : h.pause());
+        QCOMPARE(h.playPending(), plays);
+        wait(h.setSpeed(1.0));
+        QVERIFY(mpv(h)->playerPath().endsWith(QStringLiteral("tone_20s.mp3")));
+        QVERIFY2(mpv(h)->playerPaused(), "the item before sounds under the new one's name");
+
+        source.releaseLinks();
+        wait(std::move(loading));
+        QVERIFY(mpv(h)->playerPath().endsWith(QStringLiteral("tone_60s.mp3")));
+        if (plays) {
+            QTRY_VERIFY(h.engine()->playing());
+            QTRY_VERIFY(h.engine()->position() > 30000);
+            QVERIFY(!h.playPending());
+        } else {
+            wait(h.setSpeed(1.0));
+            QVERIFY(mpv(h)->playerPaused());
+            QVERIFY(!h.engine()->playing());
+        }
+    }
+
     void sleepTimerPausesOnce()
     {
         TimeScale::setFactor(0.005); // a minute lasts 300 ms

@@ -165,7 +165,7 @@ ApplicationWindow {
                         objectName: "page0"
                         index: 0
                         sourceComponent: PlayerScreen {
-                            engine: window.appState.engine
+                            clock: window.appState.clock
                             bgm: window.appState.bgm
                             currentChapter: window.appState.playback.currentChapter
                             hasChapter: window.appState.playback.hasCurrentChapter

@@ -9,8 +9,9 @@ BibleTextScreen {
 
     chapter: appState.playback.currentChapter
     chapters: appState.library.bibleModel
-    positionMs: appState.engine.position
-    durationMs: appState.engine.duration
+    positionMs: appState.clock.position
+    durationMs: appState.clock.duration
+    positionLive: appState.clock.live
     playing: appState.engine.playing
     onClose: appState.view.showText = false
     onChapterSelected: chapter => appState.playback.selectBibleChapter(chapter)

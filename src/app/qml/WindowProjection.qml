@@ -14,8 +14,8 @@ ProjectionScreen {
     currentItemTitle: appState.handler.currentItemTitle
     currentChapter: appState.playback.currentChapter
     worship: appState.playback.source === Source.Worship
-    position: appState.engine.position
-    duration: appState.engine.duration
+    position: appState.clock.position
+    duration: appState.clock.duration
     playing: appState.engine.playing
     onPlayPause: appState.playback.playPause()
     onPrevious: appState.playback.skipPrevious()

@@ -68,8 +68,7 @@ void PlaybackController::wireHandler()
     connect(&m_handler, &BibleAudioHandler::streamingChanged, this, &PlaybackController::updateStreaming);
     // An item on its way to be played counts as playing: the button shows
     // pause, and a pause pressed then keeps it from starting.
-    connect(&m_handler, &BibleAudioHandler::playPendingChanged, this,
-            [this] { setIsPlaying(m_handler.isPlaying() || m_handler.playPending()); });
+    connect(&m_handler, &BibleAudioHandler::playPendingChanged, this, [this] { setIsPlaying(playbackGoesOn()); });
     connect(m_handler.engine(), &PlaybackEngine::errorOccurred, this, [this](const QString &reason) {
         logLine(QStringLiteral("[Handler] playback ERROR: ") + reason);
         onFailure(m_handler.currentItemId(), reason);
@@ -159,9 +158,25 @@ void PlaybackController::setAltWorshipTarget(int n)
 
 // --- the handler's reports ---
 
+bool PlaybackController::playbackGoesOn() const { return m_handler.isPlaying() || m_handler.playPending(); }
+
+bool PlaybackController::namedItemNotLoading() const
+{
+    const std::optional<BibleChapter> named = currentChapter();
+    return named && m_handler.currentItemId() != named->id();
+}
+
+void PlaybackController::setPlacedStart(std::optional<double> seconds)
+{
+    if (seconds == m_placedStart)
+        return;
+    m_placedStart = seconds;
+    emit placedStartChanged();
+}
+
 void PlaybackController::onSessionState(bool playing)
 {
-    setIsPlaying(playing || m_handler.playPending());
+    setIsPlaying(playbackGoesOn());
     updateStreaming();
     m_music.followMainPlayer(playing, m_source);
     if (playing && m_handler.isStreaming() && !m_onlineNoticeShown) {
@@ -260,6 +275,9 @@ void PlaybackController::setCurrentIndex(int index)
 {
     m_offList.reset();
     m_currentIndex = index;
+    // A load names its item from its start on, with the second it is to
+    // start at.
+    setPlacedStart(std::nullopt);
     emit currentChanged();
 }
 
@@ -278,10 +296,11 @@ void PlaybackController::storeSource()
     m_prefs.setString(SettingsKeys::playbackSource, playbackSourceName(m_source));
 }
 
-void PlaybackController::placeAt(int index)
+void PlaybackController::placeAt(int index, std::optional<double> startSeconds)
 {
     handActiveList();
     setCurrentIndex(index);
+    setPlacedStart(startSeconds);
 }
 
 void PlaybackController::rememberIndex(PlaybackSource source, int index)
@@ -303,6 +322,7 @@ QCoro::Task<> PlaybackController::switchSourceTo(PlaybackSource source, int inde
     // window and the desktop's media controls) while the speed is set.
     m_offList.reset();
     m_currentIndex = index;
+    setPlacedStart(std::nullopt);
     emit sourceChanged();
     emit speedChanged();
     emit currentChanged();
@@ -321,7 +341,7 @@ QCoro::Task<> PlaybackController::selectChapter(int index, PlaybackSource source
     co_await selectChapterNewest(index, source);
 }
 
-QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSource source)
+QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSource source, double startSeconds)
 {
     QPointer<PlaybackController> self(this);
     const quint64 pick = ++m_pickSerial;
@@ -336,7 +356,7 @@ QCoro::Task<bool> PlaybackController::selectChapterNewest(int index, PlaybackSou
     }
     // The index refers to the list as the window has it now.
     placeAt(index);
-    const bool stillNewest = co_await loadNewest(index, 0);
+    const bool stillNewest = co_await loadNewest(index, startSeconds);
     if (!self || !stillNewest)
         co_return false;
     const int load = m_handler.generation();
@@ -454,13 +474,10 @@ QCoro::Task<> PlaybackController::playFromHistoryTask(BibleChapter chapter, doub
     const int index = indexOfDisplayName(m_lists.forSource(source), chapter.displayName());
     if (index < 0)
         co_return;
-    // The saved second belongs to this entry only: a pick that overtook it
-    // plays from where that pick says.
-    // Paused by the user while it opened, it waits there paused.
-    const bool opened = co_await selectChapterNewest(index, source);
-    if (!self || !opened)
-        co_return;
-    co_await m_handler.seek(qint64(std::trunc(seconds)) * 1000);
+    // Opened at its saved second, which the window shows while the item
+    // waits for its link; a seek pressed meanwhile moves it from there, and
+    // a pause leaves it paused there.
+    co_await selectChapterNewest(index, source, std::trunc(seconds));
 }
 
 bool PlaybackController::onBeforeCompletion()
@@ -569,7 +586,7 @@ void PlaybackController::playPause()
 {
     // Between two items, or while a pick waits for its link, nothing sounds
     // yet playback goes on: the key pauses it.
-    if (m_handler.isPlaying() || m_handler.playPending())
+    if (playbackGoesOn())
         pause();
     else
         play();
@@ -584,6 +601,13 @@ void PlaybackController::play()
     // expects once the cause is gone, instead of refusing for good.
     if (m_handler.newestLoadFailed() && !m_offList) {
         startWatched(retryThenPlay(), QStringLiteral("[Handler] play"));
+        return;
+    }
+    // The restore placed its item and waits for its link before loading it:
+    // the play is for that item, from its second, not for the item the
+    // engine still holds.
+    if (m_placedStart && namedItemNotLoading()) {
+        startWatched(loadThenPlay(m_currentIndex, *m_placedStart), QStringLiteral("[Handler] play"));
         return;
     }
     m_askedLoad = m_handler.generation();
@@ -609,16 +633,32 @@ void PlaybackController::pause() { startWatched(m_handler.pause(), QStringLitera
 
 void PlaybackController::seekTo(qint64 positionMs)
 {
+    // Not the item the engine holds: the item placed starts there instead;
+    // with none placed there is no place of the named item to move.
+    if (namedItemNotLoading()) {
+        if (m_placedStart)
+            setPlacedStart(double(qMax<qint64>(0, positionMs)) / 1000.0);
+        return;
+    }
     startWatched(m_handler.seek(positionMs), QStringLiteral("[Handler] seek"));
 }
 
 void PlaybackController::seekRelative(int seconds)
 {
+    if (namedItemNotLoading()) {
+        if (m_placedStart)
+            setPlacedStart(qMax(0.0, *m_placedStart + seconds));
+        return;
+    }
     startWatched(m_handler.seekRelative(seconds), QStringLiteral("[Handler] seek"));
 }
 
 void PlaybackController::skipNext()
 {
+    if (namedItemNotLoading() && !m_offList) {
+        skipFromPlaced(m_currentIndex + 1);
+        return;
+    }
     // The item a skip loads is one the user asked to hear, paused or not:
     // if it cannot be had, the user is told.
     m_askedLoad = m_handler.generation() + 1;
@@ -627,8 +667,22 @@ void PlaybackController::skipNext()
 
 void PlaybackController::skipPrevious()
 {
+    if (namedItemNotLoading() && !m_offList) {
+        skipFromPlaced(m_currentIndex - 1);
+        return;
+    }
     m_askedLoad = m_handler.generation() + 1;
     startWatched(m_handler.skipToPrevious(), QStringLiteral("[Handler] skipToPrevious"));
+}
+
+void PlaybackController::skipFromPlaced(int index)
+{
+    // The handler's place is the item it holds, not the one named (the
+    // restore placed it and waits for its link): the item beside the named
+    // one is loaded and played as a pick would be; nothing past either end.
+    if (index < 0 || index >= activePlaylist().size())
+        return;
+    startWatched(loadThenPlay(index, 0), QStringLiteral("[Handler] skip"));
 }
 
 QString PlaybackController::favoriteNoticeText(double positionSeconds)

@@ -106,18 +106,22 @@ public:
 
     // --- for the restore ---
     // Makes the item at index of the active list current without loading it,
-    // the handler holding that list.
-    void placeAt(int index);
+    // the handler holding that list. The restore gives the second it is to
+    // start at: a play pressed before its load begins loads it from there,
+    // and a seek meanwhile moves it.
+    void placeAt(int index, std::optional<double> startSeconds = std::nullopt);
+    // The second the item placed is to start at, while no load of it began.
+    std::optional<double> placedStartSeconds() const { return m_placedStart; }
     // Where the list of a source was left, for the alternating mode.
     void rememberIndex(PlaybackSource source, int index);
 
     // --- what the screens start ---
     Q_INVOKABLE void select(int index, lumora::Source::Value source);
     QCoro::Task<> selectChapter(int index, PlaybackSource source);
-    // As selectChapter; true when the pick was not overtaken by a newer one
-    // and its item is open: it started, or a pause pressed while it loaded
-    // left it paused.
-    QCoro::Task<bool> selectChapterNewest(int index, PlaybackSource source);
+    // As selectChapter, from the second given; true when the pick was not
+    // overtaken by a newer one and its item is open: it started, or a pause
+    // pressed while it loaded left it paused.
+    QCoro::Task<bool> selectChapterNewest(int index, PlaybackSource source, double startSeconds = 0);
     // The chapter of the Bible list with the same id, played as a chapter.
     Q_INVOKABLE void selectBibleChapter(const lumora::BibleChapter &chapter);
     void switchSourceAndPlay(int index, PlaybackSource source);
@@ -156,8 +160,19 @@ signals:
     void positionChanged();
     void speedChanged();
     void alternatingChanged();
+    void placedStartChanged();
 
 private:
+    // Something sounds, or the item asked for is on its way to sound: for
+    // the user playback goes on.
+    bool playbackGoesOn() const;
+    // The item named has no load of its own yet (the restore placed it and
+    // waits for its link, or a switch of source is setting the speed): the
+    // engine holds another item, or none.
+    bool namedItemNotLoading() const;
+    void setPlacedStart(std::optional<double> seconds);
+    // A skip to index while the item named has no load of its own yet.
+    void skipFromPlaced(int index);
     void onSessionState(bool playing);
     // Nothing sounds: the button shows play again and the user is told why,
     // once for each load.
@@ -218,6 +233,7 @@ private:
     // gone from a listing or a folder): still the one that sounds and is
     // named, while no row of the list is current.
     std::optional<BibleChapter> m_offList;
+    std::optional<double> m_placedStart;
 };
 
 } // namespace lumora

@@ -120,9 +120,11 @@ QCoro::Task<> SessionKeeper::restorePosition()
     });
     const int loadsAtStart = m_handler.generation();
     const PlaybackSource source = m_playback.source();
+    // A play pressed meanwhile is the user's: the item the engine holds
+    // plays, and opening another would stop it.
     const auto overtaken = [&] {
-        return !self || restore != m_restores || m_handler.generation() != loadsAtStart
-               || m_playback.source() != source;
+        return !self || restore != m_restores || m_handler.generation() != loadsAtStart || m_playback.source() != source
+               || m_playback.isPlaying();
     };
 
     const bool bible = source == PlaybackSource::bible;
@@ -169,7 +171,7 @@ QCoro::Task<> SessionKeeper::restorePosition()
     const auto place = [&] {
         idx = int(m_lists.forSource(source).indexOf(chosen));
         if (idx >= 0)
-            m_playback.placeAt(idx);
+            m_playback.placeAt(idx, pos);
         return idx >= 0;
     };
     if (!place())
@@ -177,7 +179,11 @@ QCoro::Task<> SessionKeeper::restorePosition()
     if (found)
         m_playback.rememberIndex(source, idx);
     co_await m_handler.prefetchUrl(idx);
-    if (overtaken() || !place())
+    if (overtaken())
+        co_return;
+    // The user may have moved the place while the link was awaited.
+    pos = m_playback.placedStartSeconds().value_or(pos);
+    if (!place())
         co_return;
     m_restoredLoad = m_handler.generation() + 1;
     startWatched(m_handler.loadChapter(idx, pos), QStringLiteral("[Handler] loadChapter"));

@@ -120,6 +120,8 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
     dropPendingPlay();
     const int gen = ++m_generation;
     m_loadSeekSeconds = seekSeconds;
+    m_loadStartMoved = false;
+    emit loadStartChanged();
     m_currentIndex = index;
     m_leftListAt = -1;
     if (onIndexChanged)
@@ -188,6 +190,38 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
             logLine(QStringLiteral("[Handler] getStreamUrl NULL: ") + chapter.displayName());
             failLoad(gen, chapter.id(), QStringLiteral("no stream link for ") + chapter.displayName());
         }
+        co_return;
+    }
+    // The user moved the start while the item was on its way: it opened
+    // where the load first asked, and goes there before it sounds.
+    if (m_loadStartMoved) {
+        try {
+            co_await m_engine->seek(seekMillis(m_loadSeekSeconds));
+        } catch (...) {
+            if (self && self->isCurrent(gen))
+                logLine(QStringLiteral("[Handler] seek ERROR: ") + OpenRule::errorText(std::current_exception()));
+        }
+        if (!self || !self->isCurrent(gen))
+            co_return;
+    }
+    if (m_selfPlayedLoad == gen && playPending())
+        startWatched(playOpened(gen), QStringLiteral("[Handler] play"), this);
+}
+
+QCoro::Task<> BibleAudioHandler::playOpened(int gen)
+{
+    QPointer<BibleAudioHandler> self(this);
+    try {
+        co_await m_engine->play();
+        if (self)
+            forgetHeardPlay();
+    } catch (...) {
+        const QString reason = OpenRule::errorText(std::current_exception());
+        if (self && isCurrent(gen)) {
+            dropPendingPlay();
+            logLine(QStringLiteral("[Handler] play ERROR: ") + reason);
+            emit loadFailed(currentItemId(), reason);
+        }
     }
 }
 
@@ -212,11 +246,7 @@ void BibleAudioHandler::failLoad(int gen, const QString &itemId, const QString &
     emit loadFailed(itemId, reason);
 }
 
-bool BibleAudioHandler::reportsItem(const QString &id) const
-{
-    return currentItemId() == id && newestLoadAtEngine()
-           && m_engine->processingState() != EngineProcessingState::loading;
-}
+bool BibleAudioHandler::reportsItem(const QString &id) const { return currentItemId() == id && !awaitsNewestOpen(); }
 
 void BibleAudioHandler::refuseFailedLoad() const
 {
@@ -487,6 +517,12 @@ QCoro::Task<> BibleAudioHandler::play()
         }
         if (playPending())
             co_return;
+        // A load nobody is to play (the restore's, opening its item paused):
+        // the play is for its item, not for the one the engine still holds.
+        m_selfPlayedLoad = m_generation;
+        m_playOnOpen = m_generation;
+        emit playPendingChanged();
+        co_return;
     }
     QPointer<BibleAudioHandler> self(this);
     try {
@@ -510,12 +546,35 @@ QCoro::Task<> BibleAudioHandler::pause()
     co_await m_engine->pause();
 }
 
-QCoro::Task<> BibleAudioHandler::seek(qint64 positionMs) { co_await m_engine->seek(positionMs); }
+bool BibleAudioHandler::awaitsNewestOpen() const
+{
+    return m_generation > 0
+           && (!newestLoadAtEngine() || newestLoadFailed()
+               || m_engine->processingState() == EngineProcessingState::loading);
+}
+
+void BibleAudioHandler::moveLoadStart(qint64 positionMs)
+{
+    m_loadSeekSeconds = double(qMax<qint64>(0, positionMs)) / 1000.0;
+    m_loadStartMoved = true;
+    emit loadStartChanged();
+}
+
+QCoro::Task<> BibleAudioHandler::seek(qint64 positionMs)
+{
+    // The engine still holds the item before: moving it would be heard, or
+    // lost, once the new item opens at its own start.
+    if (awaitsNewestOpen()) {
+        moveLoadStart(positionMs);
+        co_return;
+    }
+    co_await m_engine->seek(positionMs);
+}
 
 QCoro::Task<> BibleAudioHandler::seekRelative(int seconds)
 {
-    const qint64 target = m_engine->position() + qint64(seconds) * 1000;
-    co_await m_engine->seek(qMax<qint64>(0, target));
+    const qint64 from = awaitsNewestOpen() ? seekMillis(m_loadSeekSeconds) : m_engine->position();
+    co_await seek(qMax<qint64>(0, from + qint64(seconds) * 1000));
 }
 
 QCoro::Task<> BibleAudioHandler::skipToNext() { co_await skipTo(nextIndex()); }

@@ -71,7 +71,8 @@ public:
     // a pick waits for its link or its open, the reports are the item
     // before's.
     bool reportsItem(const QString &id) const;
-    // The second the newest load was asked to start at.
+    // The second the newest load is to start at: asked with the load, or
+    // moved by a seek while the load waited for its link or its open.
     double newestLoadStartSeconds() const { return m_loadSeekSeconds; }
     // The newest load found nothing to open (play refuses until the next).
     bool newestLoadFailed() const { return m_generation > 0 && m_failedLoad == m_generation; }
@@ -98,6 +99,8 @@ public:
     // hold the item before, which must not sound under the new one's name.
     // While the newest load is still on its way to be played (or was, until
     // a pause), the play is left to that load: the item before stays silent.
+    // A load that nobody is to play (the restore's) is played by the handler
+    // once open.
     QCoro::Task<> play();
     // Also cancels the play the newest load is on its way to: the last thing
     // the user pressed wins, and that load's item opens paused.
@@ -110,6 +113,10 @@ public:
     // The newest load is on its way to be played: nothing sounds yet, but
     // for the user playback goes on.
     bool playPending() const { return m_playOnOpen != 0 && m_playOnOpen == m_generation; }
+    // While the newest load has not opened its item at the engine (it waits
+    // for its link or its open, or failed), a seek moves the second that
+    // item is to start at instead of the item before: it is applied once
+    // the item is open, and a retry starts there.
     QCoro::Task<> seek(qint64 positionMs);
     QCoro::Task<> seekRelative(int seconds);
     QCoro::Task<> skipToNext();
@@ -159,6 +166,8 @@ signals:
     // chose where to open it from (a downloaded copy is not a stream).
     void streamingChanged();
     void playPendingChanged();
+    // The second the newest load is to start at changed.
+    void loadStartChanged();
 
 private:
     // Loads the list's item at index and plays it once open; nothing past
@@ -169,6 +178,11 @@ private:
     // paused or overtaken).
     void dropPendingPlay();
     void forgetHeardPlay();
+    // The newest load's item is not the one the engine reports yet.
+    bool awaitsNewestOpen() const;
+    void moveLoadStart(qint64 positionMs);
+    // The load gen, played by the handler itself once open.
+    QCoro::Task<> playOpened(int gen);
     void setStreaming(bool streaming);
     // A load of another item started: the engine stops sounding the item
     // it holds, without dropping it.
@@ -205,8 +219,10 @@ private:
     bool m_completionHandled = false;
     // The load that failed last, and why; play refuses while it is the newest.
     int m_failedLoad = 0;
-    // The second the newest load was to start at.
+    // The second the newest load is to start at, and whether a seek moved
+    // it after the load had asked the engine for another.
     double m_loadSeekSeconds = 0;
+    bool m_loadStartMoved = false;
     // The load that handed its item to the engine last.
     int m_engineLoad = 0;
     QString m_failureReason;
@@ -215,6 +231,9 @@ private:
     int m_playOnOpen = 0;
     // A load that was to play once open, paused by the user on its way.
     int m_pausedLoad = 0;
+    // A load that nobody started to play (the restore's) and that a play
+    // asked for on its way: the handler plays it once open.
+    int m_selfPlayedLoad = 0;
     // The load that completed last (opened its item or gave up).
     int m_settledLoad = 0;
     std::optional<CurrentItem> m_currentItem;

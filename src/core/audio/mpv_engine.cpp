@@ -575,6 +575,16 @@ bool MpvEngine::playerPaused() const
     return paused != 0;
 }
 
+qint64 MpvEngine::playerPosition() const
+{
+    double seconds = -1;
+    if (mpv_handle *mpv = player()) {
+        if (lib().getProperty(mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
+            return -1;
+    }
+    return seconds < 0 ? -1 : qint64(std::llround(seconds * 1000.0));
+}
+
 QString MpvEngine::playerPath() const
 {
     mpv_handle *mpv = player();

@@ -56,6 +56,8 @@ public:
     double playerSpeed() const;
     QString playerPath() const;
     bool playerPaused() const;
+    // The playback position in milliseconds; -1 when nothing is open.
+    qint64 playerPosition() const;
 
 private:
     struct Started

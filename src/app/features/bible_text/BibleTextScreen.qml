@@ -5,7 +5,7 @@ import Lumora
 // The text of the playing chapter with the spoken verse marked and
 // followed, the search in the chapter or the whole Bible, the book and
 // chapter picker, the verse sheet and the mini player. It holds no playback
-// state: the window hands it the chapter, the Bible list and the engine's
+// state: the window hands it the chapter, the Bible list and the player's
 // live values, and it hands back what the user asks for.
 FocusScope {
     id: screen
@@ -16,6 +16,9 @@ FocusScope {
     property ChapterListModel chapters
     property real positionMs: 0
     property real durationMs: 0
+    // The player reports this chapter's own time (not still the chapter
+    // before's while this one opens).
+    property bool positionLive: true
     property bool playing: false
     property bool isTV: false
 
@@ -279,5 +282,6 @@ FocusScope {
         chapterModel: screen.chapters
         positionMs: screen.positionMs
         durationMs: screen.durationMs
+        positionLive: screen.positionLive
     }
 }

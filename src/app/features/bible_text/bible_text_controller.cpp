@@ -62,6 +62,16 @@ void BibleTextController::setPositionMs(qint64 ms)
     updateCurrentVerse();
 }
 
+void BibleTextController::setPositionLive(bool live)
+{
+    if (live == m_positionLive)
+        return;
+    m_positionLive = live;
+    emit positionLiveChanged();
+    if (live)
+        setPositionKnown(true);
+}
+
 void BibleTextController::setDurationMs(qint64 ms)
 {
     if (ms == m_durationMs)

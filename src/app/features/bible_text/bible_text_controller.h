@@ -44,6 +44,10 @@ class BibleTextController : public QObject
     // False from a change of chapter until the player reports a position
     // again: until then the position and duration are the item before's.
     Q_PROPERTY(bool positionKnown READ positionKnown NOTIFY positionKnownChanged)
+    // The player reports the chapter named itself (its open is done); set
+    // by the window. Its position is then known, also when it equals what
+    // was shown while the chapter opened.
+    Q_PROPERTY(bool positionLive READ positionLive WRITE setPositionLive NOTIFY positionLiveChanged)
 
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
     Q_PROPERTY(bool wholeBible READ wholeBible NOTIFY wholeBibleChanged)
@@ -58,6 +62,8 @@ public:
     ChapterListModel *chapterModel() const { return m_chapterModel; }
     void setChapterModel(ChapterListModel *model);
     qint64 positionMs() const { return m_positionMs; }
+    bool positionLive() const { return m_positionLive; }
+    void setPositionLive(bool live);
     void setPositionMs(qint64 ms);
     qint64 durationMs() const { return m_durationMs; }
     void setDurationMs(qint64 ms);
@@ -102,6 +108,7 @@ signals:
     void versesChanged();
     void currentVerseChanged();
     void positionKnownChanged();
+    void positionLiveChanged();
     void queryChanged();
     void wholeBibleChanged();
 
@@ -123,6 +130,7 @@ private:
     qint64 m_positionMs = 0;
     qint64 m_durationMs = 0;
     bool m_positionKnown = true;
+    bool m_positionLive = true;
     QString m_query;
     bool m_wholeBible = false;
 };

@@ -11,7 +11,8 @@ Item {
     id: screen
     objectName: "playerScreen"
 
-    required property PlaybackEngine engine
+    // The time of the item named, which is the engine's once it is open.
+    required property PlayerClock clock
     required property BgmPlayer bgm
     property bibleChapter currentChapter
     property bool hasChapter: false
@@ -195,7 +196,7 @@ Item {
 
                 ThreeRings {
                     Layout.alignment: Qt.AlignHCenter
-                    engine: screen.engine
+                    clock: screen.clock
                     bgm: screen.bgm
                     source: screen.source
                     isPlaying: screen.isPlaying
@@ -212,8 +213,8 @@ Item {
                 Text {
                     objectName: "timeLine"
                     Layout.alignment: Qt.AlignHCenter
-                    text: screen.engine ? PlayerFormat.time(screen.engine.position) + "  •  " + PlayerFormat.time(screen.engine.duration)
-                                        : "00:00  •  00:00"
+                    text: screen.clock ? PlayerFormat.time(screen.clock.position) + "  •  " + PlayerFormat.time(screen.clock.duration)
+                                       : "00:00  •  00:00"
                     color: Qt.rgba(1, 1, 1, 0.8)
                     font.pixelSize: 13
                     font.family: "monospace"

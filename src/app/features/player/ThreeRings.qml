@@ -6,7 +6,7 @@ import Lumora
 // Each ring follows its own progress feed; nothing else repaints with them.
 RowLayout {
     id: rings
-    required property PlaybackEngine engine
+    required property PlayerClock clock
     required property BgmPlayer bgm
     property int source: Source.Bible
     property bool isPlaying: false
@@ -17,7 +17,7 @@ RowLayout {
     signal bgmToggleEnabled()
 
     readonly property bool bgmEnabled: bgm ? bgm.enabled : false
-    readonly property real mainProgress: engine ? PlayerFormat.progressOf(engine.position, engine.duration) : 0
+    readonly property real mainProgress: clock ? PlayerFormat.progressOf(clock.position, clock.duration) : 0
     spacing: 6
 
     PlayerRing {

@@ -100,7 +100,7 @@ FocusScope {
             active: layout.selectedIndex === 0
             focus: active
             sourceComponent: TvPlayerScreen {
-                engine: layout.appState.engine
+                clock: layout.appState.clock
                 currentChapter: layout.appState.playback.currentChapter
                 source: layout.appState.playback.source
                 isPlaying: layout.appState.playback.isPlaying

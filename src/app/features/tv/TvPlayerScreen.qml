@@ -12,7 +12,8 @@ FocusScope {
     id: screen
     objectName: "tvPlayerScreen"
 
-    required property PlaybackEngine engine
+    // The time of the item named, which is the engine's once it is open.
+    required property PlayerClock clock
     property bibleChapter currentChapter
     property int source: Source.Bible
     property bool isPlaying: false
@@ -33,12 +34,12 @@ FocusScope {
 
     readonly property alias controller: controller
     readonly property bool showsVerse: controller.hasVerse
-    readonly property real progress: engine ? PlayerFormat.progressOf(engine.position, engine.duration) : 0
+    readonly property real progress: clock ? PlayerFormat.progressOf(clock.position, clock.duration) : 0
 
     TvPlayerController {
         id: controller
         objectName: "tvPlayerController"
-        engine: screen.engine
+        clock: screen.clock
         currentChapter: screen.currentChapter
         source: screen.source
     }
@@ -145,7 +146,7 @@ FocusScope {
             spacing: 16
             Text {
                 objectName: "tvPosition"
-                text: PlayerFormat.time(screen.engine ? screen.engine.position : 0)
+                text: PlayerFormat.time(screen.clock ? screen.clock.position : 0)
                 color: Theme.dimmed
                 font.pixelSize: 18
             }
@@ -165,8 +166,8 @@ FocusScope {
                     from: 0
                     to: 1
                     value: screen.progress
-                    onMoved: if (screen.engine && screen.engine.duration >= 1)
-                        screen.seekTo(Math.round(value * screen.engine.duration))
+                    onMoved: if (screen.clock && screen.clock.duration >= 1)
+                        screen.seekTo(Math.round(value * screen.clock.duration))
                     background: Item {
                         Rectangle {
                             y: (seekBar.height - height) / 2
@@ -187,7 +188,7 @@ FocusScope {
             }
             Text {
                 objectName: "tvDuration"
-                text: PlayerFormat.time(screen.engine ? screen.engine.duration : 0)
+                text: PlayerFormat.time(screen.clock ? screen.clock.duration : 0)
                 color: Theme.dimmed
                 font.pixelSize: 18
             }

@@ -1,7 +1,7 @@
 #include "tv_player_controller.h"
 
-#include "audio/playback_engine.h"
 #include "scripture/chapter_text.h"
+#include "state/player_clock.h"
 
 namespace lumora {
 
@@ -12,18 +12,18 @@ TvPlayerController::TvPlayerController(QObject *parent)
 
 TvPlayerController::~TvPlayerController() = default;
 
-void TvPlayerController::setEngine(PlaybackEngine *engine)
+void TvPlayerController::setClock(PlayerClock *clock)
 {
-    if (engine == m_engine)
+    if (clock == m_clock)
         return;
-    if (m_engine)
-        disconnect(m_engine, nullptr, this, nullptr);
-    m_engine = engine;
-    if (m_engine)
-        connect(m_engine, &PlaybackEngine::positionChanged, this, &TvPlayerController::updateVerse);
-    emit engineChanged();
-    if (m_engine)
-        updateVerse(m_engine->position());
+    if (m_clock)
+        disconnect(m_clock, nullptr, this, nullptr);
+    m_clock = clock;
+    if (m_clock)
+        connect(m_clock, &PlayerClock::positionChanged, this, &TvPlayerController::updateVerse);
+    emit clockChanged();
+    if (m_clock)
+        updateVerse(m_clock->position());
 }
 
 void TvPlayerController::setCurrentChapter(const BibleChapter &chapter)
@@ -107,14 +107,14 @@ QCoro::Task<> TvPlayerController::loadVerses(BibleChapter chapter, int generatio
     m_verses = std::move(text.verses);
     m_timings = std::move(text.timings);
     emit verseChanged();
-    updateVerse(m_engine ? m_engine->position() : 0);
+    updateVerse(m_clock ? m_clock->position() : 0);
 }
 
 void TvPlayerController::updateVerse(qint64 positionMs)
 {
     if (m_verses.isEmpty())
         return;
-    const int durationSeconds = m_engine ? int(m_engine->duration() / 1000) : 0;
+    const int durationSeconds = m_clock ? int(m_clock->duration() / 1000) : 0;
     const int index = currentVerseIndex(m_verses, m_timings, double(positionMs) / 1000.0, durationSeconds,
                                         m_verseIndex);
     if (index == m_verseIndex)

@@ -13,20 +13,21 @@
 
 namespace lumora {
 
-class PlaybackEngine;
+class PlayerClock;
 
 // What the television player shows above its controls: for a Bible chapter
 // the verse being spoken (read with its timings and followed at every
-// position report of the engine), otherwise the book or category and the
-// chapter label or song title. The window binds the playing item and the
-// active source; the engine is watched for as long as the screen lives.
+// position the window shows for it), otherwise the book or category and
+// the chapter label or song title. The window binds the playing item, the
+// active source and its clock, which is watched for as long as the screen
+// lives.
 class TvPlayerController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
 
     // --- given by the window ---
-    Q_PROPERTY(lumora::PlaybackEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
+    Q_PROPERTY(lumora::PlayerClock *clock READ clock WRITE setClock NOTIFY clockChanged)
     // A chapter without an id stands for none.
     Q_PROPERTY(lumora::BibleChapter currentChapter READ currentChapter WRITE setCurrentChapter NOTIFY inputsChanged)
     Q_PROPERTY(lumora::Source::Value source READ source WRITE setSource NOTIFY inputsChanged)
@@ -46,10 +47,10 @@ public:
     explicit TvPlayerController(QObject *parent = nullptr);
     ~TvPlayerController() override;
 
-    PlaybackEngine *engine() const { return m_engine; }
+    PlayerClock *clock() const { return m_clock; }
     BibleChapter currentChapter() const { return m_chapter; }
     Source::Value source() const { return m_source; }
-    void setEngine(PlaybackEngine *engine);
+    void setClock(PlayerClock *clock);
     void setCurrentChapter(const BibleChapter &chapter);
     void setSource(Source::Value source);
 
@@ -66,11 +67,11 @@ public:
     QString verseText() const;
     int verseCount() const { return int(m_verses.size()); }
 
-    // The verse rule at a position (ms) with the engine's present duration.
+    // The verse rule at a position (ms) with the clock's present duration.
     void updateVerse(qint64 positionMs);
 
 signals:
-    void engineChanged();
+    void clockChanged();
     void inputsChanged();
     void verseChanged();
 
@@ -79,7 +80,7 @@ private:
     void clearVerses();
     QCoro::Task<> loadVerses(BibleChapter chapter, int generation);
 
-    QPointer<PlaybackEngine> m_engine;
+    QPointer<PlayerClock> m_clock;
     BibleChapter m_chapter;
     Source::Value m_source = Source::Bible;
     QList<BibleVerse> m_verses;

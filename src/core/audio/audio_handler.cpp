@@ -490,18 +490,7 @@ QCoro::Task<> BibleAudioHandler::loadAndPlayTask(int index, int generationBefore
     // pressed while it was on its way leaves it paused.
     if (!self || !isCurrent(gen) || newestLoadFailed() || pausedOnItsWay(gen))
         co_return;
-    try {
-        co_await m_engine->play();
-        if (self)
-            forgetHeardPlay();
-    } catch (...) {
-        const QString reason = OpenRule::errorText(std::current_exception());
-        if (self && isCurrent(gen)) {
-            dropPendingPlay();
-            logLine(QStringLiteral("[Handler] play ERROR: ") + reason);
-            emit loadFailed(currentItemId(), reason);
-        }
-    }
+    co_await playOpened(gen);
 }
 
 QCoro::Task<> BibleAudioHandler::play()

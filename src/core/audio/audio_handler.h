@@ -181,7 +181,8 @@ private:
     // The newest load's item is not the one the engine reports yet.
     bool awaitsNewestOpen() const;
     void moveLoadStart(qint64 positionMs);
-    // The load gen, played by the handler itself once open.
+    // Plays the opened item of the load gen; a play the engine refuses
+    // fails that load, as long as it is the newest.
     QCoro::Task<> playOpened(int gen);
     void setStreaming(bool streaming);
     // A load of another item started: the engine stops sounding the item

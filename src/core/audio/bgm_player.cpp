@@ -66,11 +66,17 @@ BibleChapter BgmPlayer::trackAt(int index) const
     if (m_isOnline)
         return m_onlineTracks.at(index);
     const QString path = m_localTracks.at(index);
+    const QString name = localTrackTitle(path);
+    return BibleChapter(path, QString(), QString(), name, QString(), name, path);
+}
+
+QString BgmPlayer::localTrackTitle(const QString &path)
+{
     const QStringList parts = path.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
     QString name = parts.isEmpty() ? path : parts.last();
     if (name.endsWith(QStringLiteral(".mp3"), Qt::CaseInsensitive))
         name.chop(4);
-    return BibleChapter(path, QString(), QString(), name, QString(), name, path);
+    return name;
 }
 
 bool BgmPlayer::anyLeftToTry() const

@@ -42,6 +42,10 @@ public:
     BgmPlayer(std::unique_ptr<PlaybackEngine> engine, QObject *parent = nullptr);
     ~BgmPlayer() override;
 
+    // A local track's title, as the library and the notices name it: its
+    // file name without ".mp3".
+    static QString localTrackTitle(const QString &path);
+
     // Where stream links, downloaded copies and stream copies come from.
     void setStreamSource(StreamSource *source);
 
@@ -96,8 +100,8 @@ private:
     // What names the track at index of the active list (its pCloud id, or
     // its path); empty outside the list.
     QString keyAt(int index) const;
-    // The track at index of the active list; a local file is named as the
-    // library names it (its file name without ".mp3").
+    // The track at index of the active list; a local file is named by its
+    // title.
     BibleChapter trackAt(int index) const;
     // Some track of the active list has not failed since the lists changed.
     bool anyLeftToTry() const;

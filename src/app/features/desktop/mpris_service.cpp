@@ -220,14 +220,8 @@ QVariantMap MprisService::metadata() const
 
 qlonglong MprisService::position() const
 {
-    if (engineHoldsCurrent())
-        return qlonglong(m_state.engine()->position()) * 1000;
-    // Not sounding yet: where its load is to start.
-    const std::optional<BibleChapter> current = m_state.playback()->currentChapter();
-    const BibleAudioHandler *handler = m_state.handler();
-    if (!current || handler->currentItemId() != current->id())
-        return 0;
-    return qlonglong(std::trunc(handler->newestLoadStartSeconds() * 1000.0)) * 1000;
+    // What the window shows: not sounding yet, where the item is to start.
+    return qlonglong(m_state.clock()->position()) * 1000;
 }
 
 bool MprisService::engineHoldsCurrent() const

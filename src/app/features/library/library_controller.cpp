@@ -423,13 +423,7 @@ QString LibraryController::folderLabel(const QString &path)
     return parts.isEmpty() ? path : parts.last();
 }
 
-QString LibraryController::trackTitle(const QString &path)
-{
-    QString name = folderLabel(path);
-    if (name.endsWith(QStringLiteral(".mp3"), Qt::CaseInsensitive))
-        name.chop(4);
-    return name;
-}
+QString LibraryController::trackTitle(const QString &path) { return BgmPlayer::localTrackTitle(path); }
 
 void LibraryController::showNotice(const QString &text, int durationMs, const QString &icon, NoticeKind::Value kind)
 {

@@ -2,6 +2,7 @@
 //   bench_window prepare <data dir> <audio file>   1189 cached chapters, a saved chapter, tutorial seen
 //   bench_window app-frame                         the program's start sequence; exits at the first drawn frame
 //   bench_window bare-frame                        a bare Qt Quick window; exits at its first drawn frame
+//   bench_window controls-frame                    the least window of Qt Quick Controls and Layouts; same
 //   bench_window app-rss <seconds>                 the program's window; prints its RSS after that time
 //   bench_window bare-rss <seconds>                a bare Qt Quick window holding two libmpv handles
 // The folders come from LUMORA_DATA_DIR / LUMORA_CONFIG_DIR as in the program.
@@ -131,7 +132,7 @@ int main(int argc, char *argv[])
     const int seconds = rss && argc > 2 ? std::atoi(argv[2]) : 10;
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    if (mode.startsWith("bare")) {
+    if (mode.startsWith("bare") || mode == "controls-frame") {
         // The peer: a window with the same size and colour, and for memory
         // the two players the program holds (libmpv opened as the program
         // opens it, so the window alone does not load it).
@@ -146,7 +147,18 @@ int main(int argc, char *argv[])
             }
         }
         QQmlApplicationEngine engine;
-        engine.loadData("import QtQuick\nWindow { width: 420; height: 860; visible: true; color: \"#020617\" }");
+        if (mode == "controls-frame") {
+            // The floor of the toolkit the program's window is made of: its
+            // modules loaded, one control of each common kind, nothing else.
+            engine.loadData("import QtQuick\nimport QtQuick.Controls.Basic\nimport QtQuick.Layouts\n"
+                            "ApplicationWindow { width: 420; height: 860; visible: true; color: \"#020617\"\n"
+                            "  ColumnLayout { anchors.fill: parent\n"
+                            "    Label { text: \"Lumora\" }\n"
+                            "    Button { text: \"Пусни\" }\n"
+                            "    Slider { Layout.fillWidth: true } } }");
+        } else {
+            engine.loadData("import QtQuick\nWindow { width: 420; height: 860; visible: true; color: \"#020617\" }");
+        }
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         if (!window)
             return 1;

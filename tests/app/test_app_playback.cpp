@@ -29,6 +29,16 @@ struct LoadLog
     QStringList entries;
 };
 
+// One song title in two folders: a new and an old arrangement.
+ChapterList twoOfOneName()
+{
+    const QString title = QStringLiteral("Алилуя");
+    return {BibleChapter(QStringLiteral("new-1"), QStringLiteral("1"), QStringLiteral("Нови"), title,
+                         QStringLiteral("Нови"), title, test::fixture(QStringLiteral("tone_1s.mp3"))),
+            BibleChapter(QStringLiteral("old-1"), QStringLiteral("1"), QStringLiteral("Стари"), title,
+                         QStringLiteral("Стари"), title, test::fixture(QStringLiteral("tone_2s.mp3")))};
+}
+
 QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 // Plays the item now loading to its end, once it is open and playing.
@@ -642,6 +652,31 @@ private slots:
         QTRY_VERIFY(fx.mainEngine->seeks.contains(5000));
         QVERIFY(!fx.mainEngine->seeks.contains(5900));
         QCOMPARE(fx.mainEngine->position(), qint64(5000));
+    }
+
+    // A history row names its folder as well as its title: the row of the
+    // old arrangement plays that one, not the first song of the name. A row
+    // whose folder is no longer there still finds a song of its name.
+    void playFromHistoryTellsSongsOfOneNameApart_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expectedId");
+        QTest::newRow("the second folder") << QStringLiteral("Стари") << QStringLiteral("old-1");
+        QTest::newRow("the first folder") << QStringLiteral("Нови") << QStringLiteral("new-1");
+        QTest::newRow("a folder gone") << QStringLiteral("Преименувана") << QStringLiteral("new-1");
+    }
+
+    void playFromHistoryTellsSongsOfOneNameApart()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, expectedId);
+        AppFixture fx(localChapters(2), twoOfOneName());
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        const BibleChapter fromHistory(folder, QString(), folder, QStringLiteral("Алилуя"), folder, QString());
+        fx.playback().playFromHistory(fromHistory, 1.0);
+        QTRY_COMPARE(fx.handler().currentItemId(), expectedId);
+        QCOMPARE(fx.playback().currentChapterValue().id(), expectedId);
     }
 
     // A history entry still opening when the user picks another item must

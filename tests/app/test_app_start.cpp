@@ -263,6 +263,28 @@ private slots:
         QTRY_COMPARE(fx.mainEngine->position(), 1000);
     }
 
+    // The saved title is gone; the newest history row names a song whose
+    // title is also another folder's song: the row's own song comes back.
+    void restoreFromHistoryKeepsTheRowsFolder()
+    {
+        const QString title = QStringLiteral("Алилуя");
+        const ChapterList songs = {
+            BibleChapter(QStringLiteral("new-1"), QStringLiteral("1"), QStringLiteral("Нови"), title,
+                         QStringLiteral("Нови"), title, test::fixture(QStringLiteral("tone_1s.mp3"))),
+            BibleChapter(QStringLiteral("old-1"), QStringLiteral("1"), QStringLiteral("Стари"), title,
+                         QStringLiteral("Стари"), title, test::fixture(QStringLiteral("tone_2s.mp3")))};
+        AppFixture fx(chapters(2), songs);
+        fx.prefs().setString(SettingsKeys::playbackSource, QStringLiteral("worship"));
+        fx.prefs().setString(SettingsKeys::lastChapterNameWorship, QStringLiteral("Изтрита песен"));
+        fx.db().addHistory({title, QStringLiteral("Стари"), 1.0, 1000});
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        QCOMPARE(fx.playback().source(), PlaybackSource::worship);
+        QCOMPARE(fx.handler().currentItemId(), QStringLiteral("old-1"));
+        QCOMPARE(fx.mainEngine->current(), test::fixture(QStringLiteral("tone_2s.mp3")));
+        QTRY_COMPARE(fx.mainEngine->position(), 1000);
+    }
+
     void speedFallsBackToOldKey()
     {
         AppFixture fx(chapters(2));

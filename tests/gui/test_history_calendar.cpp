@@ -126,7 +126,8 @@ private slots:
             item(QStringLiteral("b1"), QStringLiteral("Битие 03"), QStringLiteral("Битие"), QStringLiteral("03"))};
         const ChapterList worship = {
             item(QStringLiteral("w1"), QStringLiteral("Песен"), QStringLiteral("Хвали"), QStringLiteral("Песен")),
-            item(QStringLiteral("w2"), QStringLiteral("Битие 03"), QStringLiteral("x"), QStringLiteral("x"))};
+            item(QStringLiteral("w2"), QStringLiteral("Битие 03"), QStringLiteral("x"), QStringLiteral("x")),
+            item(QStringLiteral("w3"), QStringLiteral("Песен"), QStringLiteral("Стари"), QStringLiteral("Песен"))};
         bool isBible = false;
 
         const BibleChapter b = HistoryCalendar::resolve(entry(QStringLiteral("Битие 03"), QStringLiteral("Битие"), 0),
@@ -140,6 +141,11 @@ private slots:
         QVERIFY(!isBible);
         QCOMPARE(w.id(), QStringLiteral("w1"));
         QCOMPARE(HistoryCalendar::rowTitle(w, isBible), QStringLiteral("Песен"));
+        // The same title in another folder is another song.
+        QCOMPARE(HistoryCalendar::resolve(entry(QStringLiteral("Песен"), QStringLiteral("Стари"), 0), bible, worship,
+                                          &isBible)
+                     .id(),
+                 QStringLiteral("w3"));
 
         // In neither list: a placeholder still listed under its name.
         const BibleChapter p = HistoryCalendar::resolve(

@@ -471,7 +471,7 @@ QCoro::Task<> PlaybackController::playFromHistoryTask(BibleChapter chapter, doub
     if (!chapter.folderName().isEmpty())
         source = indexOfDisplayName(m_lists.bible(), chapter.displayName()) >= 0 ? PlaybackSource::bible
                                                                                  : PlaybackSource::worship;
-    const int index = indexOfDisplayName(m_lists.forSource(source), chapter.displayName());
+    const int index = indexOfItem(m_lists.forSource(source), chapter.displayName(), chapter.folderName());
     if (index < 0)
         co_return;
     // Opened at its saved second, which the window shows while the item

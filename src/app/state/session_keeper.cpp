@@ -142,7 +142,7 @@ QCoro::Task<> SessionKeeper::restorePosition()
             logLine(QStringLiteral("[_restorePosition] ") + QString::fromUtf8(e.what()));
         }
         if (!history.isEmpty()) {
-            const int found = indexOfDisplayName(list, history.first().displayName);
+            const int found = indexOfItem(list, history.first().displayName, history.first().folderName);
             if (found >= 0) {
                 idx = found;
                 pos = history.first().positionSeconds;

@@ -108,4 +108,13 @@ int indexOfDisplayName(const ChapterList &list, const QString &displayName)
     return -1;
 }
 
+int indexOfItem(const ChapterList &list, const QString &displayName, const QString &folderName)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).displayName() == displayName && list.at(i).folderName() == folderName)
+            return i;
+    }
+    return indexOfDisplayName(list, displayName);
+}
+
 } // namespace lumora

@@ -78,6 +78,12 @@ using ChapterList = QList<BibleChapter>;
 // index of the first item of that name, or -1.
 int indexOfDisplayName(const ChapterList &list, const QString &displayName);
 
+// A history row also names the item's folder: two songs of one name in two
+// folders (a category online and the local folder, say) are two items. The
+// index of the item with both, else of the first with that name (a row whose
+// folder was renamed still finds its item), else -1.
+int indexOfItem(const ChapterList &list, const QString &displayName, const QString &folderName);
+
 inline size_t qHash(const BibleChapter &c, size_t seed = 0) noexcept { return qHash(c.id(), seed); }
 
 } // namespace lumora

@@ -64,14 +64,14 @@ QString dayHeading(const QString &key)
 
 BibleChapter resolve(const HistoryEntry &entry, const ChapterList &bible, const ChapterList &worship, bool *isBible)
 {
-    if (const int i = indexOfDisplayName(bible, entry.displayName); i >= 0) {
+    if (const int i = indexOfItem(bible, entry.displayName, entry.folderName); i >= 0) {
         if (isBible)
             *isBible = true;
         return bible.at(i);
     }
     if (isBible)
         *isBible = false;
-    if (const int i = indexOfDisplayName(worship, entry.displayName); i >= 0)
+    if (const int i = indexOfItem(worship, entry.displayName, entry.folderName); i >= 0)
         return worship.at(i);
     return BibleChapter(entry.folderName, QString(), entry.folderName, entry.displayName, entry.displayName, QString());
 }

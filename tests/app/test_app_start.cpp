@@ -27,6 +27,16 @@ namespace {
 
 ChapterList chapters(int n) { return localChapters(n, QStringLiteral("tone_20s.mp3")); }
 
+// One song title in two folders: a new and an old arrangement.
+ChapterList twoOfOneTitle()
+{
+    const QString title = QStringLiteral("Алилуя");
+    return {BibleChapter(QStringLiteral("new-1"), QStringLiteral("1"), QStringLiteral("Нови"), title,
+                         QStringLiteral("Нови"), title, test::fixture(QStringLiteral("tone_1s.mp3"))),
+            BibleChapter(QStringLiteral("old-1"), QStringLiteral("1"), QStringLiteral("Стари"), title,
+                         QStringLiteral("Стари"), title, test::fixture(QStringLiteral("tone_2s.mp3")))};
+}
+
 // A Bible chapter as a pCloud listing gives it ("0003_Битие_03").
 BibleChapter listedChapter(int n, qint64 fileId)
 {
@@ -263,17 +273,58 @@ private slots:
         QTRY_COMPARE(fx.mainEngine->position(), 1000);
     }
 
+    // A song left off whose title is also another folder's song comes back,
+    // not its namesake; a settings file from before the folder was kept
+    // brings back the first song of the title.
+    void restoreTellsSongsOfOneTitleApart_data()
+    {
+        QTest::addColumn<bool>("folderKept");
+        QTest::addColumn<QString>("expectedId");
+        QTest::newRow("saved by this version") << true << QStringLiteral("old-1");
+        QTest::newRow("an older settings file") << false << QStringLiteral("new-1");
+    }
+
+    void restoreTellsSongsOfOneTitleApart()
+    {
+        QFETCH(bool, folderKept);
+        QFETCH(QString, expectedId);
+        const ChapterList songs = twoOfOneTitle();
+        // What the first run saved, carried to the next run's settings (each
+        // fixture has folders of its own).
+        QString source;
+        QString name;
+        QString folder;
+        {
+            AppFixture fx(chapters(2), songs);
+            QVERIFY(fx.start());
+            QVERIFY(fx.settle());
+            test::wait(fx.playback().selectChapter(1, PlaybackSource::worship));
+            fx.playback().play();
+            QTRY_VERIFY(fx.mainEngine->playing());
+            fx.mainEngine->reportPosition(30500);
+            QCOMPARE(fx.prefs().stringValue(SettingsKeys::lastChapterFolderWorship), QStringLiteral("Стари"));
+            source = fx.prefs().stringValue(SettingsKeys::playbackSource);
+            name = fx.prefs().stringValue(SettingsKeys::lastChapterNameWorship);
+            folder = fx.prefs().stringValue(SettingsKeys::lastChapterFolderWorship);
+        }
+        AppFixture again(chapters(2), songs);
+        again.prefs().setString(SettingsKeys::playbackSource, source);
+        again.prefs().setString(SettingsKeys::lastChapterNameWorship, name);
+        if (folderKept)
+            again.prefs().setString(SettingsKeys::lastChapterFolderWorship, folder);
+        QVERIFY(again.start());
+        QVERIFY(again.settle());
+        QCOMPARE(again.playback().source(), PlaybackSource::worship);
+        QCOMPARE(again.handler().currentItemId(), expectedId);
+        QCOMPARE(again.playback().currentChapterValue().id(), expectedId);
+    }
+
     // The saved title is gone; the newest history row names a song whose
     // title is also another folder's song: the row's own song comes back.
     void restoreFromHistoryKeepsTheRowsFolder()
     {
         const QString title = QStringLiteral("Алилуя");
-        const ChapterList songs = {
-            BibleChapter(QStringLiteral("new-1"), QStringLiteral("1"), QStringLiteral("Нови"), title,
-                         QStringLiteral("Нови"), title, test::fixture(QStringLiteral("tone_1s.mp3"))),
-            BibleChapter(QStringLiteral("old-1"), QStringLiteral("1"), QStringLiteral("Стари"), title,
-                         QStringLiteral("Стари"), title, test::fixture(QStringLiteral("tone_2s.mp3")))};
-        AppFixture fx(chapters(2), songs);
+        AppFixture fx(chapters(2), twoOfOneTitle());
         fx.prefs().setString(SettingsKeys::playbackSource, QStringLiteral("worship"));
         fx.prefs().setString(SettingsKeys::lastChapterNameWorship, QStringLiteral("Изтрита песен"));
         fx.db().addHistory({title, QStringLiteral("Стари"), 1.0, 1000});

@@ -133,7 +133,10 @@ QCoro::Task<> SessionKeeper::restorePosition()
     double pos = m_prefs.doubleValue(bible ? SettingsKeys::lastPositionBible : SettingsKeys::lastPositionWorship);
     const ChapterList list = m_lists.forSource(source);
 
-    int idx = name.isEmpty() ? -1 : indexOfDisplayName(list, name);
+    // A settings file from before the folder was kept has none: the first
+    // song of the title, as then.
+    const QString folder = bible ? QString() : m_prefs.stringValue(SettingsKeys::lastChapterFolderWorship);
+    int idx = name.isEmpty() ? -1 : indexOfItem(list, name, folder);
     if (idx < 0) {
         QList<HistoryEntry> history;
         try {
@@ -233,6 +236,7 @@ void SessionKeeper::save(bool whateverTheTime)
             m_prefs.setInt(SettingsKeys::lastTrackIndexWorship, m_playback.currentIndex());
             m_prefs.setDouble(SettingsKeys::lastPositionWorship, position);
             m_prefs.setString(SettingsKeys::lastChapterNameWorship, chapter->displayName());
+            m_prefs.setString(SettingsKeys::lastChapterFolderWorship, chapter->folderName());
         }
         m_prefs.setString(SettingsKeys::playbackSource, playbackSourceName(source));
     }

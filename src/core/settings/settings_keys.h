@@ -17,6 +17,9 @@ inline constexpr QLatin1StringView lastPositionBible{"last_position_bible"};
 inline constexpr QLatin1StringView lastPositionWorship{"last_position_worship"};
 inline constexpr QLatin1StringView lastChapterNameBible{"last_chapter_name_bible"};
 inline constexpr QLatin1StringView lastChapterNameWorship{"last_chapter_name_worship"};
+// The folder of the song left off: two folders (an online category and the
+// local folder) may each hold a song of that title.
+inline constexpr QLatin1StringView lastChapterFolderWorship{"last_chapter_folder_worship"};
 inline constexpr QLatin1StringView lastChapterSerialBible{"last_chapter_serial_bible"};
 inline constexpr QLatin1StringView lastChapterBookBible{"last_chapter_book_bible"};
 inline constexpr QLatin1StringView lastChapterChapnumBible{"last_chapter_chapnum_bible"};

@@ -53,6 +53,7 @@ const QHash<QString, KeyInfo> &keyTable()
         {K::lastPositionWorship, {Type::Double, 0.0, {}}},
         {K::lastChapterNameBible, {Type::String, {}, {}}},
         {K::lastChapterNameWorship, {Type::String, {}, {}}},
+        {K::lastChapterFolderWorship, {Type::String, {}, {}}},
         {K::lastChapterSerialBible, {Type::String, {}, {}}},
         {K::lastChapterBookBible, {Type::String, {}, {}}},
         {K::lastChapterChapnumBible, {Type::String, {}, {}}},

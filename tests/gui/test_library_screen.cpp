@@ -422,9 +422,13 @@ private slots:
         ScreenHost host(setup);
         QVERIFY(host.show(QStringLiteral("LibraryScreen")));
         host.page()->setProperty("currentTab", tab);
-        const qreal windowWidth = host.find(QStringLiteral("page"))->window()->width();
-        for (const QString &name : controls) {
+        QQuickWindow *window = host.find(QStringLiteral("page"))->window();
+        const qreal windowWidth = window->width();
+        for (const QString &name : controls)
             QTRY_VERIFY2(host.shows(name), qPrintable(name));
+        // A grab lays the window out as its next frame would show it.
+        window->grabWindow();
+        for (const QString &name : controls) {
             QQuickItem *item = host.find(name);
             const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             QVERIFY2(box.left() >= 0 && box.right() <= windowWidth, qPrintable(QStringLiteral("%1 spans %2..%3 of %4")
@@ -490,7 +494,8 @@ private slots:
         QTRY_COMPARE(host.text(QStringLiteral("bgmTitle")), QStringLiteral("Инструментали (2)"));
         QVERIFY(host.shows(QStringLiteral("downloadBgm")));
 
-        const QString folder = host.env.root() + QStringLiteral("/Моята музика");
+        // A long folder name: it gives way in the header, the count does not.
+        const QString folder = host.env.root() + QStringLiteral("/Моята музика за тиха молитва");
         for (const QString &name :
              {QStringLiteral("Тихо.mp3"), QStringLiteral("Утро.MP3"), QStringLiteral("Вечер.mp3")})
             QVERIFY(test::copyFixture(QStringLiteral("tone_1s.mp3"), folder + QLatin1Char('/') + name));
@@ -503,8 +508,19 @@ private slots:
 
         QTRY_COMPARE(host.text(QStringLiteral("bgmTitle")), QStringLiteral("Локални (3)"));
         QVERIFY(!host.shows(QStringLiteral("downloadBgm")));
-        QCOMPARE(host.text(QStringLiteral("bgmFolderLabel")), QStringLiteral("Моята музика"));
+        QCOMPARE(host.text(QStringLiteral("bgmFolderLabel")), QStringLiteral("Моята музика за тиха молитва"));
         QVERIFY(host.shows(QStringLiteral("bgmFolderClear")));
+        // A grab lays the window out as its next frame would show it.
+        QQuickWindow *window = host.find(QStringLiteral("page"))->window();
+        window->grabWindow();
+        QVERIFY(!host.find(QStringLiteral("bgmTitle"))->property("truncated").toBool());
+        const qreal windowWidth = window->width();
+        for (const QString &name :
+             {QStringLiteral("bgmTitle"), QStringLiteral("bgmFolderButton"), QStringLiteral("bgmFolderClear")}) {
+            QQuickItem *item = host.find(name);
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(box.left() >= 0 && box.right() <= windowWidth, qPrintable(name));
+        }
         QStringList titles;
         for (int i = 0; i < 3; ++i) {
             QTRY_VERIFY(host.find(QStringLiteral("bgmRow_%1").arg(i)));

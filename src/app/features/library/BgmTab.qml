@@ -75,9 +75,12 @@ Item {
                 font.pixelSize: 13
                 font.bold: true
                 // Whole at the window's first width; in a narrower one it
-                // gives way before the buttons go past the edge.
+                // gives way before the buttons go past the edge. The layout
+                // gives whole pixels: rounded down, the text's fraction of a
+                // pixel would elide its last characters (the count).
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.preferredWidth: Math.ceil(implicitWidth)
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.minimumWidth: Math.min(implicitWidth, 60)
                 elide: Text.ElideRight
             }

@@ -33,6 +33,7 @@ void PlayerClock::follow(BibleAudioHandler &handler, PlaybackController &playbac
     connect(&handler, &BibleAudioHandler::currentItemChanged, this, &PlayerClock::update);
     connect(&handler, &BibleAudioHandler::loadStartChanged, this, &PlayerClock::update);
     connect(&handler, &BibleAudioHandler::loadFailed, this, &PlayerClock::update);
+    connect(&handler, &BibleAudioHandler::newestItemReported, this, &PlayerClock::update);
     connect(&playback, &PlaybackController::currentChanged, this, &PlayerClock::update);
     connect(&playback, &PlaybackController::placedStartChanged, this, &PlayerClock::update);
     update();

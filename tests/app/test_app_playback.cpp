@@ -437,6 +437,81 @@ private slots:
         QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-2"));
     }
 
+    // Paused on a song when the worship list changes under it (a download
+    // finished and the songs were listed again with a new one before it, a
+    // song before it hidden, the list in another order). Play resumes that
+    // very song; next and previous go to its neighbours in the list as it is
+    // now; the window names what sounds.
+    void transportAfterTheListChangedWhilePaused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("sounds"); // none: nothing is loaded
+        for (const char *press : {"play", "next", "previous"}) {
+            const QString p = QString::fromLatin1(press);
+            const QString neighbour = p == QLatin1String("next")       ? QStringLiteral("song-2")
+                                      : p == QLatin1String("previous") ? QStringLiteral("song-0")
+                                                                       : QStringLiteral("song-1");
+            QTest::addRow("a song added before it, %s", press) << "add" << p << neighbour;
+            // Hidden, the song before leaves it first in the list: previous
+            // finds none, as on the first song.
+            QTest::addRow("a song before it hidden, %s", press)
+                << "hide" << p << (p == QLatin1String("previous") ? QString() : neighbour);
+            QTest::addRow("the list in another order, %s", press)
+                << "reorder" << p
+                << (p == QLatin1String("next")       ? QStringLiteral("song-0")
+                    : p == QLatin1String("previous") ? QStringLiteral("song-2")
+                                                     : QStringLiteral("song-1"));
+        }
+    }
+
+    void transportAfterTheListChangedWhilePaused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, press);
+        QFETCH(QString, sounds);
+        AppFixture fx(localChapters(2), localSongs(3));
+        QVERIFY(fx.start());
+        QVERIFY(fx.settle());
+        wait(fx.playback().selectChapter(1, PlaybackSource::worship)); // song-1
+        fx.mainEngine->reportPosition(12000);
+        fx.playback().pause();
+        QTRY_VERIFY(!fx.playback().isPlaying());
+        const int loads = fx.handler().generation();
+
+        if (change == QLatin1String("add"))
+            fx.lists().replace({localSong(9), localSong(0), localSong(1), localSong(2)}, PlaybackSource::worship);
+        else if (change == QLatin1String("hide"))
+            fx.lists().hideWorshipTrack(QStringLiteral("song-0"));
+        else
+            fx.lists().replace({localSong(2), localSong(1), localSong(0)}, PlaybackSource::worship);
+        QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-1"));
+
+        if (press == QLatin1String("play"))
+            fx.playback().play();
+        else if (press == QLatin1String("next"))
+            fx.playback().skipNext();
+        else
+            fx.playback().skipPrevious();
+        if (sounds.isEmpty()) {
+            QCOMPARE(fx.handler().generation(), loads);
+            QVERIFY(!fx.playback().isPlaying());
+            QCOMPARE(fx.playback().currentChapterValue().id(), QStringLiteral("song-1"));
+            return;
+        }
+        QTRY_VERIFY(fx.mainEngine->playing());
+        QTRY_VERIFY(fx.playback().isPlaying());
+        QCOMPARE(fx.handler().currentItemId(), sounds);
+        QCOMPARE(fx.playback().currentChapterValue().id(), sounds);
+        const ChapterList &list = fx.lists().allWorship();
+        QCOMPARE(list.at(fx.playback().currentIndex()).id(), sounds);
+        if (press == QLatin1String("play")) {
+            // Resumed where it was, not opened again.
+            QCOMPARE(fx.handler().generation(), loads);
+            QCOMPARE(fx.state->clock()->position(), qint64(12000));
+        }
+    }
+
     // The song that plays leaves the list the window shows (hidden by the
     // user, or gone from a new listing). It sounds on to its end; the
     // window keeps naming it, marks no other row of the list as playing,

@@ -318,9 +318,11 @@ private slots:
     // failed). The window shows the third chapter at its saved second, and
     // what the user presses is about that chapter: play plays it from there
     // once it is open (the first stays silent), unless a pause came after;
-    // previous plays the second chapter; next finds no chapter after it.
-    // When the place saved is in the first chapter itself, play resumes it,
-    // and the restore does not open it again (paused) under the user.
+    // previous plays the second chapter; next finds no chapter after it, as
+    // on a chapter open, whatever the loop mode. When the place saved is in
+    // the first chapter itself, the window shows that saved second too, and
+    // play plays the chapter from there, without the restore opening it
+    // again (paused) under the user.
     void whatIsPressedWhileTheRestoreWaitsIsForTheRestoredItem_data()
     {
         QTest::addColumn<int>("saved"); // the chapter of the place saved now
@@ -336,6 +338,8 @@ private slots:
             QTest::addRow("previous, %s", when) << 2 << QStringList{QStringLiteral("previous")} << fails << 1;
             QTest::addRow("next, %s", when) << 2 << QStringList{QStringLiteral("next")} << fails << -1;
         }
+        QTest::newRow("next with the whole list repeated")
+            << 2 << QStringList{QStringLiteral("repeat all"), QStringLiteral("next")} << false << -1;
         QTest::newRow("play, the place saved in the chapter open") << 0 << play << false << 0;
     }
 
@@ -376,10 +380,10 @@ private slots:
         fx.lists().refresh();
         QTRY_COMPARE_WITH_TIMEOUT(standIn.server->heldRequests(), 1, 10000);
         QCOMPARE(fx.playback().currentChapterValue().id(), restored.id());
-        if (restored.id() != first.id()) {
-            QCOMPARE(fx.state->clock()->position(), qint64(4000));
-            QCOMPARE(fx.state->clock()->duration(), qint64(0));
-        }
+        // Its saved second, also when the engine holds it at another place.
+        QCOMPARE(fx.state->clock()->position(), qint64(4000));
+        QCOMPARE(fx.state->clock()->duration(), qint64(0));
+        QVERIFY(!fx.state->clock()->live());
 
         for (const QString &press : presses) {
             if (press == QLatin1String("play"))
@@ -388,7 +392,10 @@ private slots:
                 fx.playback().pause();
             else if (press == QLatin1String("next"))
                 fx.playback().skipNext();
-            else
+            else if (press == QLatin1String("repeat all")) {
+                while (fx.playback().loopMode() != PlayerLoopMode::all)
+                    fx.playback().toggleRepeat();
+            } else
                 fx.playback().skipPrevious();
         }
         const int loads = fx.handler().generation();
@@ -408,9 +415,8 @@ private slots:
                 QCOMPARE(fx.handler().generation(), loads);
             QVERIFY(fx.playback().isPlaying());
             QCOMPARE(fx.playback().currentChapterValue().id(), heard.id());
-            // From the second shown: the restored one's, or where the chapter
-            // open stood.
-            if (heard.id() == restored.id() && restored.id() != first.id())
+            // From the second shown: the restored one's.
+            if (heard.id() == restored.id())
                 QTRY_VERIFY(fx.handler().engine()->position() >= 4000);
             return;
         }

@@ -294,32 +294,44 @@ private slots:
         QCOMPARE(moved.count(), 1);
     }
 
-    // The player keeps the chapter before's position until the new one is
-    // open: it marks nothing in the new chapter, and nothing plays from it.
-    void theChapterBeforesPositionMarksNothing()
+    // The screen is given the window's time of the chapter it names: while
+    // a chapter is on its way, its start (00:00, or the second a favourite
+    // or the history opens it at), and no length. The verse at that second
+    // is marked at once, as soon as the chapter is shown, even when the
+    // time given did not change with it; nothing plays from a verse until
+    // the length is known.
+    void theTimeGivenMarksTheNewChapter_data()
     {
+        QTest::addColumn<qint64>("startMs");
+        QTest::addColumn<int>("verse");
+        QTest::newRow("its start") << qint64(0) << 0;
+        QTest::newRow("a favourite at 00:21") << qint64(21000) << 2;
+    }
+
+    void theTimeGivenMarksTheNewChapter()
+    {
+        QFETCH(qint64, startMs);
+        QFETCH(int, verse);
         test::TestEnv env;
         QVERIFY(test::writeVerseTimings(QStringLiteral("GEN"), 2, {{1, 0}, {2, 10}, {3, 20}, {4, 30}}));
         BibleTextController c;
         QVERIFY(loadChapter(c, genesis(1)));
         c.setDurationMs(310000);
-        c.setPositionMs(155000);
-        QCOMPARE(c.currentVerse(), 15);
-        QVERIFY(c.positionKnown());
+        c.setPositionMs(startMs);
 
+        // The next chapter is asked for: the time given is its start.
+        c.setDurationMs(0);
         QVERIFY(loadChapter(c, genesis(2)));
         QVERIFY(c.timed());
-        QVERIFY(!c.positionKnown());
-        QCOMPARE(c.currentVerse(), -1);
+        QCOMPARE(c.currentVerse(), verse);
         QCOMPARE(c.verseSheet(2).value(QStringLiteral("offered")).toBool(), false);
 
-        // The new chapter is open and reports its start, then its third verse.
-        c.setPositionMs(0);
-        QVERIFY(c.positionKnown());
-        QCOMPARE(c.currentVerse(), 0);
-        c.setPositionMs(21000);
-        QCOMPARE(c.currentVerse(), 2);
+        // Open: its own time, then its fourth verse.
+        c.setDurationMs(60000);
+        QCOMPARE(c.currentVerse(), verse);
         QCOMPARE(c.verseSheet(2).value(QStringLiteral("offered")).toBool(), true);
+        c.setPositionMs(31000);
+        QCOMPARE(c.currentVerse(), 3);
     }
 
     void aLateChapterIsDropped()

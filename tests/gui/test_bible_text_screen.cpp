@@ -641,8 +641,11 @@ private slots:
         QTest::mouseMove(host.window, at(0.99));
         QCOMPARE(seek.count(), 2);
 
-        // The chapter ends; the next one reports its own time.
+        // The chapter ends; the window's time of the next one is its start,
+        // of no length, until it is open, then its own.
         QVERIFY(host.setChapter(chapterOf(host, 1)));
+        host.setDuration(0);
+        host.report(0);
         host.setDuration(150000);
         host.report(0);
         QTest::mouseMove(host.window, at(0.995));

@@ -331,8 +331,10 @@ private slots:
         QVERIFY(win.pick(1));
         QTRY_COMPARE(win.shownId(), Window::id(1));
         QTRY_COMPARE(win.w.value(QStringLiteral("verseList"), "count").toInt(), 25);
-        // Still Genesis 1's position in the player: nothing of Genesis 2 is
-        // marked, and the mini player does not show Genesis 1's time.
+        // Still Genesis 1's position in the player: the window shows Genesis
+        // 2 at its start, of no length. Without timings of its own and its
+        // length not known, no verse of it is marked (not Genesis 1's place
+        // in it).
         QCOMPARE(win.marked(), -1);
         QCOMPARE(win.w.text(QStringLiteral("miniPosition")), QStringLiteral("00:00"));
         QCOMPARE(win.w.text(QStringLiteral("miniDuration")), QStringLiteral("00:00"));
@@ -341,7 +343,8 @@ private slots:
         QTRY_COMPARE(win.shownId(), Window::id(2));
         QTRY_COMPARE(win.w.text(QStringLiteral("textTitle")), QStringLiteral("Битие 3"));
         QTRY_COMPARE(win.w.value(QStringLiteral("verseList"), "count").toInt(), 24);
-        QCOMPARE(win.marked(), -1);
+        // Timed: its start marks its first verse at once.
+        QTRY_COMPARE(win.marked(), 0);
 
         // The link answers: Genesis 3 opens, Genesis 2's open is replaced.
         win.app.mainEngine->holdOpens = false;

@@ -131,11 +131,22 @@ private slots:
     }
 
     // The text screen is open over chapter 2 at 00:30 of 01:00 when the
-    // next chapter is asked for and is slow to open: its bar shows 00:00 of
-    // no length, and a press on the slider moves nothing; once open, the
-    // bar follows the new chapter.
+    // next chapter, or a favourite of it at 00:05, is asked for and is slow
+    // to open: its bar shows that chapter's start of no length, as the
+    // player screen does, and a press on the slider moves nothing; once
+    // open, the bar follows the new chapter.
+    void theTextScreenShowsTheChapterOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<qint64>("startMs");
+        QTest::newRow("next") << "next" << qint64(0);
+        QTest::newRow("a favourite at 00:05") << "favourite" << qint64(5000);
+    }
+
     void theTextScreenShowsTheChapterOnItsWay()
     {
+        QFETCH(QString, way);
+        QFETCH(qint64, startMs);
         Window w;
         QVERIFY(w.open());
         w.app.view().finishTutorial();
@@ -146,21 +157,26 @@ private slots:
 
         engine.holdOpens = true;
         const qsizetype seeks = engine.seeks.size();
-        w.app.playback().skipNext();
+        if (way == QLatin1String("favourite"))
+            w.app.playback().playFavorite(localChapter(2, QStringLiteral("Битие"), QStringLiteral("tone_3s.mp3")),
+                                          double(startMs) / 1000.0);
+        else
+            w.app.playback().skipNext();
         QTRY_COMPARE(engine.pendingOpens(), 1);
-        QTRY_COMPARE(w.text(QStringLiteral("miniPosition")), PlayerFormat::clock(0));
+        QTRY_COMPARE(w.text(QStringLiteral("miniPosition")), PlayerFormat::clock(startMs));
         QCOMPARE(w.text(QStringLiteral("miniDuration")), PlayerFormat::clock(0));
+        QCOMPARE(w.text(QStringLiteral("timeLine")), timeLine(startMs, 0));
         QQuickItem *slider = w.item(QStringLiteral("miniSlider"));
         QTest::mouseClick(w.window, Qt::LeftButton, Qt::NoModifier,
                           slider->mapToScene(QPointF(slider->width() * 0.75, slider->height() / 2)).toPoint());
         QCOMPARE(engine.seeks.size(), seeks);
-        QCOMPARE(w.app.handler().newestLoadStartSeconds(), 0.0);
+        QCOMPARE(w.app.handler().newestLoadStartSeconds(), double(startMs) / 1000.0);
 
         engine.holdOpens = false;
         engine.release();
         QTRY_VERIFY(w.app.handler().reportsItem(localChapter(2).id()));
         QTRY_COMPARE(w.text(QStringLiteral("miniDuration")), PlayerFormat::clock(125000));
-        QCOMPARE(engine.seeks.size(), seeks);
+        QCOMPARE(w.text(QStringLiteral("miniPosition")), PlayerFormat::clock(startMs));
     }
 };
 

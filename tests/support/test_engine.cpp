@@ -40,6 +40,7 @@ QCoro::Task<> TestEngine::open(QString address, qint64 initialPositionMs)
     // Like libmpv, the new item is opened paused.
     setPlaying(false);
     setState(EngineProcessingState::loading);
+    setPositionCurrent(false);
     Pending pending{address, std::make_shared<QPromise<void>>()};
     pending.promise->start();
     QFuture<void> done = pending.promise->future();
@@ -82,6 +83,8 @@ void TestEngine::complete(const Pending &pending, bool newest)
     reportPosition(0);
     reportDuration(durations.value(pending.address, 60000));
     setState(EngineProcessingState::ready);
+    // Started once open, as libmpv's are.
+    setPositionCurrent(true);
     pending.promise->finish();
 }
 
@@ -137,6 +140,7 @@ QCoro::Task<> TestEngine::seek(qint64 positionMs)
 {
     seeks.append(positionMs);
     reportPosition(std::max<qint64>(0, positionMs));
+    setPositionCurrent(true);
     co_return;
 }
 
@@ -164,6 +168,14 @@ void TestEngine::setState(EngineProcessingState state)
                 emit self->processingStateChanged(state);
         },
         Qt::QueuedConnection);
+}
+
+void TestEngine::setPositionCurrent(bool current)
+{
+    if (current == m_positionCurrent)
+        return;
+    m_positionCurrent = current;
+    emit positionCurrentChanged();
 }
 
 void TestEngine::setPlaying(bool playing)

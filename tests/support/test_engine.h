@@ -72,6 +72,8 @@ public:
     qint64 duration() const override { return m_duration; }
     bool playing() const override { return m_playing; }
     EngineProcessingState processingState() const override { return m_state; }
+    // Current once an open completes, and after every seek at once.
+    bool positionCurrent() const override { return m_positionCurrent; }
 
 private:
     struct Pending
@@ -83,6 +85,7 @@ private:
     void complete(const Pending &pending, bool newest);
     void setState(EngineProcessingState state);
     void setPlaying(bool playing);
+    void setPositionCurrent(bool current);
 
     QList<Pending> m_pending;
     QString m_current;
@@ -91,6 +94,7 @@ private:
     qint64 m_position = 0;
     qint64 m_duration = 0;
     bool m_playing = false;
+    bool m_positionCurrent = false;
     EngineProcessingState m_state = EngineProcessingState::idle;
 };
 

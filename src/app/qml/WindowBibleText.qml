@@ -11,7 +11,6 @@ BibleTextScreen {
     chapters: appState.library.bibleModel
     positionMs: appState.clock.position
     durationMs: appState.clock.duration
-    positionLive: appState.clock.live
     playing: appState.engine.playing
     onClose: appState.view.showText = false
     onChapterSelected: chapter => appState.playback.selectBibleChapter(chapter)

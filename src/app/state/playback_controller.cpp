@@ -610,6 +610,13 @@ void PlaybackController::play()
         startWatched(loadThenPlay(m_currentIndex, *m_placedStart), QStringLiteral("[Handler] play"));
         return;
     }
+    // The restore placed the item the engine holds: it plays from the
+    // second the restore shows, without being opened again.
+    if (m_placedStart) {
+        const double start = *m_placedStart;
+        setPlacedStart(std::nullopt);
+        startWatched(m_handler.seek(qint64(std::trunc(start * 1000.0))), QStringLiteral("[Handler] seek"));
+    }
     m_askedLoad = m_handler.generation();
     startWatched(playOrSay(), QStringLiteral("[Handler] play"));
 }
@@ -633,23 +640,26 @@ void PlaybackController::pause() { startWatched(m_handler.pause(), QStringLitera
 
 void PlaybackController::seekTo(qint64 positionMs)
 {
-    // Not the item the engine holds: the item placed starts there instead;
-    // with none placed there is no place of the named item to move.
-    if (namedItemNotLoading()) {
-        if (m_placedStart)
-            setPlacedStart(double(qMax<qint64>(0, positionMs)) / 1000.0);
+    // The item placed by the restore starts there instead (the engine may
+    // hold it, at another place); another item than the one the engine
+    // holds has no place to move.
+    if (m_placedStart) {
+        setPlacedStart(double(qMax<qint64>(0, positionMs)) / 1000.0);
         return;
     }
+    if (namedItemNotLoading())
+        return;
     startWatched(m_handler.seek(positionMs), QStringLiteral("[Handler] seek"));
 }
 
 void PlaybackController::seekRelative(int seconds)
 {
-    if (namedItemNotLoading()) {
-        if (m_placedStart)
-            setPlacedStart(qMax(0.0, *m_placedStart + seconds));
+    if (m_placedStart) {
+        setPlacedStart(qMax(0.0, *m_placedStart + seconds));
         return;
     }
+    if (namedItemNotLoading())
+        return;
     startWatched(m_handler.seekRelative(seconds), QStringLiteral("[Handler] seek"));
 }
 

@@ -33,6 +33,7 @@ void PlayerClock::follow(BibleAudioHandler &handler, PlaybackController &playbac
     connect(&handler, &BibleAudioHandler::currentItemChanged, this, &PlayerClock::update);
     connect(&handler, &BibleAudioHandler::loadStartChanged, this, &PlayerClock::update);
     connect(&handler, &BibleAudioHandler::loadFailed, this, &PlayerClock::update);
+    connect(&handler, &BibleAudioHandler::newestItemReported, this, &PlayerClock::update);
     connect(&playback, &PlaybackController::currentChanged, this, &PlayerClock::update);
     connect(&playback, &PlaybackController::placedStartChanged, this, &PlayerClock::update);
     update();
@@ -45,17 +46,24 @@ void PlayerClock::update()
         show(0, 0, false);
         return;
     }
+    // Placed by the restore, which waits for its link before it loads it:
+    // the second it will open at, also when the engine holds that very item
+    // at another place.
+    if (const std::optional<double> placed = m_playback->placedStartSeconds()) {
+        show(millisOf(*placed), 0, false);
+        return;
+    }
     if (m_handler->reportsItem(named->id())) {
         const PlaybackEngine *engine = m_handler->engine();
         show(engine->position(), engine->duration(), true);
         return;
     }
     // On its way: where its load is to start; before its load began (a
-    // restore waiting for the link), where the restore placed it.
+    // switch of source setting the speed), its start.
     if (m_handler->currentItemId() == named->id())
         show(millisOf(m_handler->newestLoadStartSeconds()), 0, false);
     else
-        show(millisOf(m_playback->placedStartSeconds().value_or(0)), 0, false);
+        show(0, 0, false);
 }
 
 void PlayerClock::show(qint64 position, qint64 duration, bool live)

@@ -41,6 +41,7 @@ BibleAudioHandler::BibleAudioHandler(std::unique_ptr<PlaybackEngine> engine, QOb
     connect(m_engine.get(), &PlaybackEngine::positionChanged, this, &BibleAudioHandler::publishSessionState);
     connect(m_engine.get(), &PlaybackEngine::playingChanged, this, &BibleAudioHandler::publishSessionState);
     connect(m_engine.get(), &PlaybackEngine::processingStateChanged, this, &BibleAudioHandler::onProcessingState);
+    connect(m_engine.get(), &PlaybackEngine::positionCurrentChanged, this, &BibleAudioHandler::noteReported);
 }
 
 BibleAudioHandler::~BibleAudioHandler() = default;
@@ -150,8 +151,10 @@ QCoro::Task<> BibleAudioHandler::loadChapter(int index, double seekSeconds)
 
     QPointer<BibleAudioHandler> self(this);
     const auto settled = qScopeGuard([self, gen] {
-        if (self && self->isCurrent(gen))
+        if (self && self->isCurrent(gen)) {
             self->m_settledLoad = gen;
+            self->noteReported();
+        }
     });
 
     // Otherwise the item has nowhere to come from; the engine keeps what it had.
@@ -246,7 +249,24 @@ void BibleAudioHandler::failLoad(int gen, const QString &itemId, const QString &
     emit loadFailed(itemId, reason);
 }
 
-bool BibleAudioHandler::reportsItem(const QString &id) const { return currentItemId() == id && !awaitsNewestOpen(); }
+bool BibleAudioHandler::reportsItem(const QString &id) const
+{
+    return currentItemId() == id && !awaitsNewestOpen() && m_reportedLoad == m_generation;
+}
+
+void BibleAudioHandler::noteReported()
+{
+    // Its item open and started by the engine; when it starts at a second of
+    // its own, once the load has sent it there (just after the open, the
+    // engine reports the file's start). Until then the engine's position is
+    // the item before's.
+    const bool ownStart = m_loadSeekSeconds > 0 || m_loadStartMoved;
+    if (m_reportedLoad == m_generation || (ownStart && m_settledLoad != m_generation) || awaitsNewestOpen()
+        || !m_engine->positionCurrent())
+        return;
+    m_reportedLoad = m_generation;
+    emit newestItemReported();
+}
 
 void BibleAudioHandler::refuseFailedLoad() const
 {
@@ -382,6 +402,7 @@ void BibleAudioHandler::dropPendingPlay()
 
 void BibleAudioHandler::onProcessingState(EngineProcessingState state)
 {
+    noteReported();
     publishSessionState();
     if (state == EngineProcessingState::completed && !m_completionHandled) {
         m_completionHandled = true;

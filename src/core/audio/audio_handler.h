@@ -67,9 +67,11 @@ public:
     // reports is that item's.
     bool newestLoadAtEngine() const { return m_generation > 0 && m_engineLoad == m_generation; }
     // What the engine reports now (its position) is that of the item `id`:
-    // it is the newest load's, handed to the engine and opened there. While
-    // a pick waits for its link or its open, the reports are the item
-    // before's.
+    // it is the newest load's, handed to the engine, opened there, moved to
+    // its start, and the engine has reported its position since. While a
+    // pick waits for its link or its open, and for that moment after the
+    // open, the reports are the item before's (or the file's start before
+    // the move to the second asked for).
     bool reportsItem(const QString &id) const;
     // The second the newest load is to start at: asked with the load, or
     // moved by a seek while the load waited for its link or its open.
@@ -168,6 +170,8 @@ signals:
     void playPendingChanged();
     // The second the newest load is to start at changed.
     void loadStartChanged();
+    // The engine reports the newest load's item from now on (reportsItem).
+    void newestItemReported();
 
 private:
     // Loads the list's item at index and plays it once open; nothing past
@@ -180,6 +184,9 @@ private:
     void forgetHeardPlay();
     // The newest load's item is not the one the engine reports yet.
     bool awaitsNewestOpen() const;
+    // Marks the newest load's item reported once it is open and moved to its
+    // start and the engine's position is current.
+    void noteReported();
     void moveLoadStart(qint64 positionMs);
     // Plays the opened item of the load gen; a play the engine refuses
     // fails that load, as long as it is the newest.
@@ -237,6 +244,8 @@ private:
     int m_selfPlayedLoad = 0;
     // The load that completed last (opened its item or gave up).
     int m_settledLoad = 0;
+    // The load whose item the engine reported last (see reportsItem).
+    int m_reportedLoad = 0;
     std::optional<CurrentItem> m_currentItem;
     QTimer *m_sleepTimer = nullptr;
     QPointer<StreamSource> m_streamSource;

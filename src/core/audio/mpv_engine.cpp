@@ -262,9 +262,14 @@ void MpvEngine::handleEvent(const mpv_event &event)
         break;
     }
     case MPV_EVENT_SET_PROPERTY_REPLY: settle(event.reply_userdata, event.error); break;
+    case MPV_EVENT_PLAYBACK_RESTART: onPlaybackRestart(); break;
     case MPV_EVENT_START_FILE: {
         const auto *start = static_cast<const mpv_event_start_file *>(event.data);
         m_currentEntry = start->playlist_entry_id;
+        // Until the player has started this item, the position it reported
+        // last is the item before's.
+        m_restarted = false;
+        setPositionCurrent(false);
         // Every open replaces the one before; an earlier item replaced
         // before it started gets no end of its own, so a later start ends it.
         for (auto it = m_opens.begin(); it != m_opens.end();) {
@@ -355,6 +360,42 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
     }
 }
 
+void MpvEngine::onPlaybackRestart()
+{
+    m_restarted = true;
+    // The player answers a seek before it carries it out, and starts again
+    // only once it has (one asked while the item was still loading is
+    // carried out with the load, or not at all): a seek still unanswered
+    // has its own start to come.
+    if (!m_seeksUnanswered.isEmpty())
+        return;
+    // The change of the position may come after this report; the player's
+    // own value is read now, so that the position is current with the flag.
+    double seconds = -1;
+    if (m_mpv && lib().getProperty(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
+        const qint64 ms = qMax<qint64>(0, qint64(std::llround(seconds * 1000.0)));
+        if (ms != m_positionMs) {
+            m_positionMs = ms;
+            emit positionChanged(ms);
+        }
+    }
+    setPositionCurrent(true);
+}
+
+void MpvEngine::seekNotCarriedOut()
+{
+    if (m_restarted && !m_positionCurrent)
+        onPlaybackRestart();
+}
+
+void MpvEngine::setPositionCurrent(bool current)
+{
+    if (current == m_positionCurrent)
+        return;
+    m_positionCurrent = current;
+    emit positionCurrentChanged();
+}
+
 void MpvEngine::stoppedByError(const QString &why)
 {
     // libmpv leaves its pause flag as it was; the next play must not look
@@ -414,6 +455,9 @@ void MpvEngine::settle(quint64 id, int error, std::optional<qint64> entryId)
             m_opens.insert(entry, open);
         return;
     }
+    // Answered before the player reports carrying it out (a refusal is
+    // dealt with by the seek itself).
+    m_seeksUnanswered.remove(id);
     if (auto p = m_requests.take(id))
         complete(p, error < 0 ? errorText(error) : QString());
 }
@@ -484,6 +528,8 @@ QCoro::Task<> MpvEngine::open(QString target)
 {
     ensureAlive();
     setState(EngineProcessingState::loading);
+    m_restarted = false;
+    setPositionCurrent(false);
     m_lastBuffering.reset();
     m_lastAtEnd.reset();
     // The pause is set before the load in the same command order, so a new
@@ -534,8 +580,26 @@ QCoro::Task<> MpvEngine::seek(qint64 positionMs)
     // Built outside the co_await: GCC 12 miscompiles braced temporaries there.
     QList<QByteArray> args;
     args << QByteArrayLiteral("seek") << secondsArg(qMax<qint64>(0, positionMs)) << QByteArrayLiteral("absolute+exact");
+    // Until the player has carried it out, the position is where it stood.
+    setPositionCurrent(false);
+    const quint64 id = m_nextRequest;
+    m_seeksUnanswered.insert(id);
     QFuture<void> done = command(args);
-    co_await done;
+    QPointer<MpvEngine> self(this);
+    std::exception_ptr refused;
+    try {
+        co_await done;
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!refused)
+        co_return;
+    // Refused: the player stays where it was, and says so no more.
+    if (self) {
+        self->m_seeksUnanswered.remove(id);
+        self->seekNotCarriedOut();
+    }
+    std::rethrow_exception(refused);
 }
 
 QCoro::Task<> MpvEngine::setSpeed(double rate)

@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QPromise>
+#include <QSet>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -49,6 +50,7 @@ public:
     qint64 duration() const override { return m_durationMs; }
     bool playing() const override { return m_playing; }
     EngineProcessingState processingState() const override { return m_state; }
+    bool positionCurrent() const override { return m_positionCurrent; }
 
     // What the player holds now, read straight from libmpv (for checks);
     // these wait for the player to have started.
@@ -79,6 +81,10 @@ private:
     void onBuffering(bool buffering);
     void onEndReached(bool atEnd);
     void stoppedByError(const QString &why);
+    // The player has started the item, or carried out a seek.
+    void onPlaybackRestart();
+    void setPositionCurrent(bool current);
+    void seekNotCarriedOut();
 
     QCoro::Task<> open(QString target);
     // Sends once the player has started; a send that fails completes the
@@ -115,6 +121,11 @@ private:
     bool m_playing = false;
     // Why there is nothing to play; empty while an item is open.
     QString m_nothingOpen = QStringLiteral("nothing is open");
+    bool m_positionCurrent = false;
+    // The player has started the open item (since its open).
+    bool m_restarted = false;
+    // Seek commands sent and not answered yet.
+    QSet<quint64> m_seeksUnanswered;
     std::optional<bool> m_lastBuffering;
     std::optional<bool> m_lastAtEnd;
 };

@@ -54,11 +54,18 @@ public:
     virtual qint64 duration() const = 0;
     virtual bool playing() const = 0;
     virtual EngineProcessingState processingState() const = 0;
+    // The position is the open item's own: the player has started it (and
+    // carried out the last seek asked for) and reported where it stands
+    // since. False from an open or a seek until then; in that moment the
+    // position is still where the item before stood, or the file's start
+    // before it is moved to the second it is to start at.
+    virtual bool positionCurrent() const = 0;
 
 signals:
     // Repeated values are suppressed.
     void positionChanged(qint64 positionMs);
     void durationChanged(qint64 durationMs);
+    void positionCurrentChanged();
     void playingChanged(bool playing);
     // Every state set, delivered after the code that set it has returned.
     void processingStateChanged(lumora::EngineProcessingState state);

@@ -14,11 +14,10 @@ FocusScope {
     // An empty chapter (no id) shows nothing.
     property bibleChapter chapter
     property ChapterListModel chapters
+    // The chapter's own time: its start while it is on its way (the player
+    // still holds the chapter before), then the player's.
     property real positionMs: 0
     property real durationMs: 0
-    // The player reports this chapter's own time (not still the chapter
-    // before's while this one opens).
-    property bool positionLive: true
     property bool playing: false
     property bool isTV: false
 
@@ -56,7 +55,6 @@ FocusScope {
         // chapter's length offers "Пусни от тук" once it does.
         sheet.verse = Qt.binding(() => {
             textController.durationMs
-            textController.positionKnown
             return textController.verseSheet(sheet.verseIndex)
         })
         sheet.open()
@@ -226,9 +224,8 @@ FocusScope {
             id: miniPlayer
             Layout.fillWidth: true
             tabTarget: topBar.firstControl
-            // Nothing of the item before while a new chapter opens.
-            positionMs: textController.positionKnown ? screen.positionMs : 0
-            durationMs: textController.positionKnown ? screen.durationMs : 0
+            positionMs: screen.positionMs
+            durationMs: screen.durationMs
             playing: screen.playing
             sizeFactor: screen.sizeFactor
             onSeek: ms => screen.seek(ms)
@@ -282,6 +279,5 @@ FocusScope {
         chapterModel: screen.chapters
         positionMs: screen.positionMs
         durationMs: screen.durationMs
-        positionLive: screen.positionLive
     }
 }

@@ -32,11 +32,6 @@ void BibleTextController::setChapter(const QVariant &value)
     const bool sameItem = chapter && m_chapter && chapter->id() == m_chapter->id();
     if (sameItem || (!chapter && !m_chapter))
         return;
-    // The player still holds the chapter before while the new one opens
-    // (for a while on a slow link): its position would mark a verse of this
-    // one. The first screen's chapter is the one playing.
-    if (m_chapter)
-        setPositionKnown(false);
     m_chapter = chapter;
     emit chapterChanged();
     if (m_chapter)
@@ -58,18 +53,7 @@ void BibleTextController::setPositionMs(qint64 ms)
         return;
     m_positionMs = ms;
     emit positionMsChanged();
-    setPositionKnown(true);
     updateCurrentVerse();
-}
-
-void BibleTextController::setPositionLive(bool live)
-{
-    if (live == m_positionLive)
-        return;
-    m_positionLive = live;
-    emit positionLiveChanged();
-    if (live)
-        setPositionKnown(true);
 }
 
 void BibleTextController::setDurationMs(qint64 ms)
@@ -127,15 +111,6 @@ void BibleTextController::showVerses(const QList<BibleVerse> &verses, const Vers
     updateCurrentVerse();
 }
 
-void BibleTextController::setPositionKnown(bool known)
-{
-    if (known == m_positionKnown)
-        return;
-    m_positionKnown = known;
-    emit positionKnownChanged();
-    updateCurrentVerse();
-}
-
 void BibleTextController::setLoading(bool loading)
 {
     if (loading == m_loading)
@@ -148,9 +123,15 @@ void BibleTextController::updateCurrentVerse()
 {
     if (m_loading)
         return;
-    const int index = !m_positionKnown ? -1
-                                       : currentVerseIndex(m_verses->verses(), m_timings, double(m_positionMs) / 1000.0,
-                                                           int(m_durationMs / 1000), m_verses->currentVerse());
+    // The time given is the chapter's own: its start while it is on its way
+    // (the player still holds the chapter before), then the player's.
+    // Without timings the place is estimated from the length: while it is
+    // not known (the chapter on its way) no verse is marked, rather than the
+    // one marked from the time of the chapter before.
+    const int index = m_timings.isEmpty() && m_durationMs < 1000
+                          ? -1
+                          : currentVerseIndex(m_verses->verses(), m_timings, double(m_positionMs) / 1000.0,
+                                              int(m_durationMs / 1000), m_verses->currentVerse());
     if (index == m_verses->currentVerse())
         return;
     m_verses->setCurrentVerse(index);
@@ -223,7 +204,7 @@ QVariantMap BibleTextController::verseSheet(int verseIndex) const
     const bool estimated = timing == m_timings.cend();
     const double start = estimated ? double(verseIndex) / double(all.size()) * duration : *timing;
     const qint64 seekMs = qint64(start) * 1000;
-    sheet.insert(QStringLiteral("offered"), m_positionKnown && duration > 0);
+    sheet.insert(QStringLiteral("offered"), duration > 0);
     sheet.insert(QStringLiteral("estimated"), estimated);
     sheet.insert(QStringLiteral("seekMs"), seekMs);
     sheet.insert(QStringLiteral("time"), (estimated ? QStringLiteral("Приблизително ") : QString())

@@ -22,7 +22,8 @@ class ChapterListModel;
 // following rule on every position report, the chapter filter and the
 // whole-Bible search with their query and mode, and the start of each verse
 // for "play from here". The screen binds the chapter, the Bible list and the
-// engine's live position and duration.
+// window's time of that chapter (its start while it is on its way, then the
+// player's own position and duration).
 class BibleTextController : public QObject
 {
     Q_OBJECT
@@ -41,13 +42,6 @@ class BibleTextController : public QObject
     Q_PROPERTY(lumora::VerseListModel *verses READ verses CONSTANT)
     // An index into the whole chapter; -1 before the rule has marked one.
     Q_PROPERTY(int currentVerse READ currentVerse NOTIFY currentVerseChanged)
-    // False from a change of chapter until the player reports a position
-    // again: until then the position and duration are the item before's.
-    Q_PROPERTY(bool positionKnown READ positionKnown NOTIFY positionKnownChanged)
-    // The player reports the chapter named itself (its open is done); set
-    // by the window. Its position is then known, also when it equals what
-    // was shown while the chapter opened.
-    Q_PROPERTY(bool positionLive READ positionLive WRITE setPositionLive NOTIFY positionLiveChanged)
 
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
     Q_PROPERTY(bool wholeBible READ wholeBible NOTIFY wholeBibleChanged)
@@ -62,8 +56,6 @@ public:
     ChapterListModel *chapterModel() const { return m_chapterModel; }
     void setChapterModel(ChapterListModel *model);
     qint64 positionMs() const { return m_positionMs; }
-    bool positionLive() const { return m_positionLive; }
-    void setPositionLive(bool live);
     void setPositionMs(qint64 ms);
     qint64 durationMs() const { return m_durationMs; }
     void setDurationMs(qint64 ms);
@@ -74,7 +66,6 @@ public:
     bool timed() const { return !m_timings.isEmpty(); }
     VerseListModel *verses() const { return m_verses; }
     int currentVerse() const { return m_verses->currentVerse(); }
-    bool positionKnown() const { return m_positionKnown; }
     QString query() const { return m_query; }
     bool wholeBible() const { return m_wholeBible; }
     WholeBibleSearch *search() const { return m_search; }
@@ -107,8 +98,6 @@ signals:
     // A chapter's verses are in (or it has none).
     void versesChanged();
     void currentVerseChanged();
-    void positionKnownChanged();
-    void positionLiveChanged();
     void queryChanged();
     void wholeBibleChanged();
 
@@ -116,7 +105,6 @@ private:
     static QCoro::Task<> loadVerses(QPointer<BibleTextController> self, BibleChapter chapter);
     void showVerses(const QList<BibleVerse> &verses, const VerseTimings &timings);
     void setLoading(bool loading);
-    void setPositionKnown(bool known);
     void updateCurrentVerse();
     QString reference(int verseIndex) const;
 
@@ -129,8 +117,6 @@ private:
     bool m_loading = false;
     qint64 m_positionMs = 0;
     qint64 m_durationMs = 0;
-    bool m_positionKnown = true;
-    bool m_positionLive = true;
     QString m_query;
     bool m_wholeBible = false;
 };

@@ -7,6 +7,7 @@
 #include "mpris_root_adaptor.h"
 #include "platform/log.h"
 #include "state/playback_controller.h"
+#include "state/player_clock.h"
 #include "state/window_state.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,9 @@ MprisService::MprisService(LumoraAppState &state, QWindow *window, QDBusConnecti
     connect(engine, &PlaybackEngine::processingStateChanged, this, &MprisService::followEngine);
     connect(playback, &PlaybackController::currentChanged, this, &MprisService::followEngine);
     connect(state.handler(), &BibleAudioHandler::currentItemChanged, this, &MprisService::followEngine);
+    // The window's clock says when the engine reports the item named (not
+    // at once with its open, nor while a restore waits to open it again).
+    connect(state.clock(), &PlayerClock::liveChanged, this, &MprisService::followEngine);
     m_engineHeldCurrent = engineHoldsCurrent();
 
     if (!m_bus.isConnected())
@@ -227,7 +231,7 @@ qlonglong MprisService::position() const
 bool MprisService::engineHoldsCurrent() const
 {
     const std::optional<BibleChapter> current = m_state.playback()->currentChapter();
-    return current && m_state.handler()->reportsItem(current->id());
+    return current && m_state.clock()->live();
 }
 
 void MprisService::followEngine()
@@ -291,7 +295,7 @@ void MprisService::seek(qlonglong offsetUs)
 {
     if (!canSeek())
         return;
-    const qint64 target = m_state.engine()->position() + offsetUs / 1000;
+    const qint64 target = m_state.clock()->position() + offsetUs / 1000;
     // Past the end is the next item; before the start is the start.
     if (target >= m_state.engine()->duration()) {
         next();

@@ -29,6 +29,7 @@ BgmPlayer::BgmPlayer(std::unique_ptr<PlaybackEngine> engine, QObject *parent)
 {
     connect(m_engine.get(), &PlaybackEngine::playingChanged, this, &BgmPlayer::playingChanged);
     connect(m_engine.get(), &PlaybackEngine::positionChanged, this, &BgmPlayer::positionChanged);
+    connect(m_engine.get(), &PlaybackEngine::errorOccurred, this, &BgmPlayer::stoppedByError);
 }
 
 BgmPlayer::~BgmPlayer() = default;
@@ -351,6 +352,41 @@ QCoro::Task<> BgmPlayer::loadCurrentAndPlay()
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[BGM] _playNext error: ") + what(e));
     }
+}
+
+void BgmPlayer::stoppedByError(const QString &reason)
+{
+    logLine(QStringLiteral("[BGM] playback error: ") + reason);
+    // A load under way opens a track of its own; the error was the older one's.
+    if (m_loading || m_engineKey.isEmpty())
+        return;
+    const QString key = m_engineKey;
+    m_engineKey.clear();
+    // Not opened again at the main player's next report, as a track that
+    // failed to open is not.
+    m_failedKeys.insert(key);
+    int index = -1;
+    for (int i = 0; i < activeLength() && index < 0; ++i) {
+        if (keyAt(i) == key)
+            index = i;
+    }
+    // Switched off, or gone from the list: nothing to skip to or to tell.
+    if (!m_enabled || index < 0)
+        return;
+    QPointer<BgmPlayer> self(this);
+    if (!anyLeftToTry()) {
+        emit gaveUp(trackAt(index), reason);
+        return;
+    }
+    emit trackSkipped(trackAt(index), reason);
+    if (!self)
+        return;
+    if (m_currentIndex == index) {
+        m_currentIndex = (index + 1) % activeLength();
+        emit stateChanged();
+    }
+    if (wantedBehindBible() || resumeStillWanted())
+        startWatched(loadCurrentAndPlay(), QStringLiteral("[BGM] after a playback error"));
 }
 
 OpenRequest BgmPlayer::openRequest(int gen)

@@ -125,6 +125,10 @@ private:
     // track of the new list takes its place, at once if it was heard.
     void followListChange();
     OpenRequest openRequest(int gen);
+    // The track the engine held stopped with an error after it had opened
+    // (a stream cut off, a file damaged further on): it is skipped as one
+    // that did not open.
+    void stoppedByError(const QString &reason);
 
     std::unique_ptr<PlaybackEngine> m_engine;
     QPointer<StreamSource> m_source;

@@ -91,6 +91,10 @@ ApplicationWindow {
             focus: true
             readonly property bool tv: window.isTV
             function choose() {
+                // The desktop layout goes: the Bible text's search and view
+                // are kept for the one built when the layout comes back.
+                if (item && tv)
+                    item.holdView()
                 if (tv) {
                     sourceComponent = undefined
                     setSource("qrc:/Lumora/TvLayout.qml", { appState: window.appState, focus: true })
@@ -119,6 +123,10 @@ ApplicationWindow {
         // them again when a page pushed over it (the projection) is popped.
         FocusScope {
             focus: true
+            function holdView() {
+                if (bibleTextOverlay.item)
+                    (bibleTextOverlay.item as WindowBibleText).holdView()
+            }
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
@@ -251,12 +259,10 @@ ApplicationWindow {
                     running: true
                     onTriggered: bibleTextOverlay.prepared = Qt.createComponent(bibleTextOverlay.address, Component.Asynchronous)
                 }
-                Binding {
-                    target: bibleTextOverlay.item
-                    property: "isTV"
-                    value: window.isTV
-                    when: bibleTextOverlay.item !== null
-                }
+                // No television sizes: the text lies over the desktop layout
+                // only, which goes the moment the window becomes a
+                // television; its text laid out anew then would lose the
+                // place the next layout's text is to take up.
                 // The text has the keys; made under a page pushed over the
                 // window (the projection), it has them once that page goes.
                 onLoaded: {

@@ -110,6 +110,16 @@ void BgmPlayer::followListChange()
     if (m_loading) {
         ++m_loadGeneration;
         m_loading = false;
+        // The load that left had not reached the engine: the track before
+        // is still held there, and it is the one the list now marks (a
+        // pick's track dropped while the track heard took its place). It
+        // goes on where it is instead of starting again.
+        if (!m_heldKey.isEmpty() && m_heldKey == keyAt(m_currentIndex)) {
+            m_engineKey = m_heldKey;
+            if (heard && !m_engine->playing())
+                startWatched(m_engine->play(), QStringLiteral("[BGM] list changed"));
+            return;
+        }
     }
     if (!heard)
         return; // the next time it is to sound, the current track is opened
@@ -362,6 +372,7 @@ void BgmPlayer::stoppedByError(const QString &reason)
         return;
     const QString key = m_engineKey;
     m_engineKey.clear();
+    m_heldKey.clear();
     // Not opened again at the main player's next report, as a track that
     // failed to open is not.
     m_failedKeys.insert(key);
@@ -407,6 +418,10 @@ OpenRequest BgmPlayer::openRequest(int gen)
     r.rememberLink = [self](qint64 fileId, const QString &link) {
         if (self)
             self->m_urlCache.insert(fileId, link);
+    };
+    r.onOpening = [self, key = keyAt(m_currentIndex)] {
+        if (self)
+            self->m_heldKey = key;
     };
     r.onLocalCopyFailed = [self](const LocalCopyFailure &failure) {
         if (!self)
@@ -491,6 +506,8 @@ QCoro::Task<BgmPlayer::Load> BgmPlayer::loadCurrent(QString *reason)
         // Not asked for again at every report of the main player.
         m_failedKeys.insert(key);
         m_engineKey.clear();
+        if (m_heldKey == key)
+            m_heldKey.clear();
         co_return Load::failed;
     }
     co_return Load::opened;

@@ -143,6 +143,12 @@ private slots:
         QTest::newRow("after the first file")
             << 1 << ShownList{{t("⏸ На пауза"), t("Сваляне 1/2 (50%)\n") + hint}}
             << Shown{t("Сваляне 1/2 (50%)"), t("Пад 1")};
+        // Nothing is left to wait for: the end is said all the same.
+        QTest::newRow("during the last file")
+            << 2
+            << ShownList{{t("⏸ На пауза"), t("Сваляне 2/2 (100%)\n") + hint},
+                         {t("Свалянето завърши ✓"), t("Всички файлове са запазени на устройството")}}
+            << Shown{};
     }
     void pausedNotificationKeepsTheCount()
     {
@@ -175,8 +181,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(host.notifications.mid(pausedAt).size(), whilePaused.size(), 10000);
         QCOMPARE(host.notifications.mid(pausedAt), whilePaused);
         QVERIFY(task.paused());
-        QVERIFY(task.running());
 
+        if (resumed.first.isEmpty()) // the run is over: a resume has nothing to show
+            QTRY_COMPARE_WITH_TIMEOUT(host.stops, 1, 10000);
         const qsizetype resumedAt = host.notifications.size();
         task.onNotificationButtonPressed(QStringLiteral("btn_pause"));
         QCOMPARE(host.notifications.value(resumedAt), resumed);

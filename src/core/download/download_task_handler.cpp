@@ -72,24 +72,28 @@ QCoro::Task<void> DownloadTaskHandler::_runDownload(QStringList types)
         m_lastText.clear();
         m_finished = 0;
         m_total = -1;
-        QCoro::Task<void> queue = runDownloadQueue([self] { return !self || self->_cancelled; },
-                                                   [self] { return self && self->_paused; },
-                                                   [self, &host](const QVariantMap &message) {
-                                                       if (self)
-                                                           self->counted(message);
-                                                       host.sendToMain(message);
-                                                   },
-                                                   [self, &host](const QString &title, const QString &text) {
-                                                       if (self) {
-                                                           self->m_lastTitle = title;
-                                                           self->m_lastText = text;
-                                                       }
-                                                       // The file in flight when the pause came still ends; the
-                                                       // paused notification stays, with its count.
-                                                       if (!self || !self->_paused)
-                                                           host.updateNotification(title, text);
-                                                   },
-                                                   types, m_connectTimeout);
+        QCoro::Task<void> queue = runDownloadQueue(
+            [self] { return !self || self->_cancelled; }, [self] { return self && self->_paused; },
+            [self, &host](const QVariantMap &message) {
+                if (self)
+                    self->counted(message);
+                // The run's last words, kept back by a pause
+                // during its last file, are said as it ends.
+                if (self && self->_paused && message.value(QStringLiteral("done")).toBool())
+                    host.updateNotification(self->m_lastTitle, self->m_lastText);
+                host.sendToMain(message);
+            },
+            [self, &host](const QString &title, const QString &text) {
+                if (self) {
+                    self->m_lastTitle = title;
+                    self->m_lastText = text;
+                }
+                // The file in flight when the pause came still ends; the
+                // paused notification stays, with its count.
+                if (!self || !self->_paused)
+                    host.updateNotification(title, text);
+            },
+            types, m_connectTimeout);
         co_await queue;
     } catch (const std::exception &e) {
         failed = true;

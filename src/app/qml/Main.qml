@@ -19,6 +19,9 @@ ApplicationWindow {
     visible: true
     color: Theme.pageBackground
 
+    // The layout shown is about to be replaced by the other one.
+    signal layoutSwitching()
+
     function openSleepTimerDialog() { sleepTimerDialog.show() }
     function openSpeedDialog() { speedDialog.show() }
     function openAlternateDialog() { alternateDialog.show() }
@@ -91,10 +94,8 @@ ApplicationWindow {
             focus: true
             readonly property bool tv: window.isTV
             function choose() {
-                // The desktop layout goes: the Bible text's search and view
-                // are kept for the one built when the layout comes back.
-                if (item && tv)
-                    item.holdView()
+                if (item)
+                    window.layoutSwitching()
                 if (tv) {
                     sourceComponent = undefined
                     setSource("qrc:/Lumora/TvLayout.qml", { appState: window.appState, focus: true })
@@ -123,9 +124,14 @@ ApplicationWindow {
         // them again when a page pushed over it (the projection) is popped.
         FocusScope {
             focus: true
-            function holdView() {
-                if (bibleTextOverlay.item)
-                    (bibleTextOverlay.item as WindowBibleText).holdView()
+            // It goes: the Bible text's search and view are kept for the
+            // one built when this layout comes back.
+            Connections {
+                target: window
+                function onLayoutSwitching() {
+                    if (bibleTextOverlay.item)
+                        (bibleTextOverlay.item as WindowBibleText).holdView()
+                }
             }
             ColumnLayout {
                 anchors.fill: parent

@@ -58,7 +58,7 @@ FocusScope {
             fieldText: topBar.fieldText(),
             follow: follow,
             verseRow: verseList.topRow(),
-            resultRow: results.item ? results.item.topRow() : -1
+            resultRow: results.item ? (results.item as GlobalResultsView).topRow() : -1
         }
     }
     function takeUpView(place) {
@@ -73,7 +73,7 @@ FocusScope {
         if (!follow)
             verseList.placeAtRow(place.verseRow)
         if (place.resultRow >= 0 && results.item)
-            results.item.placeAtRow(place.resultRow)
+            (results.item as GlobalResultsView).placeAtRow(place.resultRow)
     }
     function openVerseSheet(verseIndex) {
         const sheet = verseSheet.make()

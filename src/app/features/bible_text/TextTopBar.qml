@@ -30,7 +30,7 @@ Rectangle {
         searchSlot.make().focusField()
     }
     function fieldText() {
-        return searchSlot.item ? searchSlot.item.text : ""
+        return searchSlot.item ? (searchSlot.item as TextSearchBar).text : ""
     }
     function takeUpField(text) {
         searchSlot.make().takeUp(text)

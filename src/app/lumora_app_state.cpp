@@ -52,6 +52,12 @@ LumoraAppState::LumoraAppState(AppServices &services, QObject *parent)
     });
     connect(m_session.get(), &SessionKeeper::startFinished, this, &LumoraAppState::startFinished);
     m_clock->follow(services.handler(), *m_playback);
+    // A song takes the Bible text's place: the text closes, and a search
+    // kept for a rebuilt text screen goes with it.
+    connect(m_playback.get(), &PlaybackController::sourceChanged, this, [this] {
+        if (m_playback->source() != PlaybackSource::bible)
+            m_view->bibleText()->forget();
+    });
 
     // A stored copy that failed is already set aside and the item plays
     // online; the user learns why it now needs the network.

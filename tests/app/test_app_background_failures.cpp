@@ -308,6 +308,62 @@ private slots:
         QVERIFY(w.fx.bgmMedia->asked.size() > asked);
         QVERIFY(!w.fx.bgmEngine->playing());
     }
+    // A track that opened and sounded stops with an error (the server drops
+    // the stream mid-track, the file turns out damaged further on). It is
+    // skipped as one that did not open: the next track sounds, the user is
+    // told once, the log keeps the engine's error, and the main player's
+    // reports do not open the failed track again.
+    void aTrackThatFailsWhileSoundingIsSkipped_data()
+    {
+        QTest::addColumn<bool>("another");
+        QTest::addColumn<QStringList>("told");
+        const QString cause = QStringLiteral("сървърът не пусна записа");
+        QTest::newRow("another track plays") << true << QStringList{skipped(QStringLiteral("Първа"), cause)};
+        QTest::newRow("the only track") << false << QStringList{stopped(cause)};
+    }
+
+    void aTrackThatFailsWhileSoundingIsSkipped()
+    {
+        QFETCH(bool, another);
+        QFETCH(QStringList, told);
+        Window w;
+        QVERIFY(w.start());
+        test::TestEngine &engine = *w.fx.bgmEngine;
+        test::FakeStreamSource &media = *w.fx.bgmMedia;
+        media.links.insert(1, test::fixture(QStringLiteral("tone_20s.mp3")));
+        media.links.insert(2, test::fixture(QStringLiteral("tone_5s.mp3")));
+        ChapterList tracks{bgmTrack(QStringLiteral("Първа"), 1)};
+        if (another)
+            tracks << bgmTrack(QStringLiteral("Втора"), 2);
+        w.music().setOnlineList(tracks);
+        QVERIFY(w.playBible());
+        QTRY_VERIFY(engine.playing());
+        QCOMPARE(engine.current(), media.links.value(1));
+        engine.reportPosition(7000);
+        QVERIFY(w.posted.isEmpty());
+
+        const QString error = QStringLiteral("cannot open the item: Connection reset by peer");
+        engine.stopWithError(error);
+        if (another) {
+            QTRY_COMPARE(engine.current(), media.links.value(2));
+            QTRY_VERIFY(engine.playing());
+            QCOMPARE(w.player().currentIndex(), 1);
+        }
+        QTRY_COMPARE(w.texts(), told);
+        QVERIFY2(logHas(QStringLiteral("[BGM] playback error: ") + error),
+                 qPrintable(test::capturedLog().join(QLatin1Char('\n'))));
+
+        // The Bible goes on reporting: nothing opens the failed track again,
+        // nor tells of it again.
+        const qsizetype opens = engine.opened.size();
+        for (int ms = 1000; ms <= 5000; ms += 1000)
+            w.fx.mainEngine->reportPosition(ms);
+        QVERIFY(w.settled());
+        QCOMPARE(engine.opened.size(), opens);
+        QCOMPARE(engine.opened.count(media.links.value(1)), 1);
+        QCOMPARE(engine.playing(), another);
+        QCOMPARE(w.texts(), told);
+    }
 };
 
 QTEST_MAIN(TestAppBackgroundFailures)

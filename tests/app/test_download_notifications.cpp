@@ -244,11 +244,14 @@ private slots:
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("resumed"); // the title shown at once on resuming
         const QString hint = QStringLiteral("\nНатиснете \"Пауза\" за продължаване");
         QTest::newRow("while the list loads")
-            << QStringLiteral("/showpublink") << 0 << QStringLiteral("Сваляне 0/4 (0%)") + hint << 0;
-        QTest::newRow("during the first file") << fake::FakePCloudServer::filePath() + QLatin1Char('/') << 1
-                                               << QStringLiteral("Сваляне 1/4 (25%)") + hint << 25;
+            << QStringLiteral("/showpublink") << 0 << QStringLiteral("Сваляне 0/4 (0%)") + hint << 0
+            << QStringLiteral("Сваляне 0/4 (0%)");
+        QTest::newRow("during the first file")
+            << fake::FakePCloudServer::filePath() + QLatin1Char('/') << 1 << QStringLiteral("Сваляне 1/4 (25%)") + hint
+            << 25 << QStringLiteral("Сваляне 1/4 (25%)");
     }
     void pausedKeepsTheProgress()
     {
@@ -256,6 +259,7 @@ private slots:
         QFETCH(int, stored);
         QFETCH(QString, text);
         QFETCH(int, value);
+        QFETCH(QString, resumed);
         Rig rig(4);
         QVERIFY(rig.notifications.start());
         rig.atFirstRequest(
@@ -271,9 +275,13 @@ private slots:
         QCOMPARE(paused.actions, kButtons);
         QCOMPARE(fileRequests(rig.pcloud.server), stored);
 
+        // Resumed, the progress shows where it stood at once, not the
+        // listing's words until the next file ends.
+        const qsizetype pausedAt = rig.notifications.shown().size();
         rig.downloads.setPaused(false);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.downloads.running(), 20000);
         QTRY_COMPARE(rig.notifications.lastTitle(), kDone);
+        QCOMPARE(rig.notifications.shown().at(pausedAt).title, resumed);
         QCOMPARE(filesBelow(rig.env.dataDir()).size(), 4);
     }
 

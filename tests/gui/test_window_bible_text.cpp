@@ -8,6 +8,8 @@
 #include "verse_timings_fixture.h"
 
 #include "features/bible_text/bible_text_controller.h"
+#include "features/bible_text/global_result_model.h"
+#include "features/bible_text/whole_bible_search.h"
 #include "state/playback_controller.h"
 #include "state/window_state.h"
 
@@ -89,6 +91,51 @@ class TestWindowBibleText : public QObject
                    && (w.shows(cell) || w.click(QStringLiteral("pickerBook_0")))
                    && QTest::qWaitFor([&] { return w.shows(cell); }) && w.click(cell)
                    && QTest::qWaitFor([&] { return !w.value(sheet, "visible").toBool(); });
+        }
+
+        // The row at the top of a list's view.
+        int topRow(const QString &list) const
+        {
+            auto *view = w.find<QQuickItem>(list);
+            if (!view)
+                return -2;
+            int row = -2;
+            QMetaObject::invokeMethod(
+                view, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, view->width() / 2),
+                Q_ARG(qreal, view->property("contentY").toReal() + view->property("topMargin").toReal()));
+            return row;
+        }
+        // A list dragged up by the pointer, as a user scrolls it (a hundred
+        // pixels a step).
+        void dragUp(const QString &list, int steps) const
+        {
+            auto *view = w.find<QQuickItem>(list);
+            if (!view)
+                return;
+            QPoint at = view->mapToScene(QPointF(view->width() / 2, view->height() - 20)).toPoint();
+            QTest::mousePress(w.window, Qt::LeftButton, Qt::NoModifier, at);
+            for (int i = 0; i < steps * 10; ++i) {
+                at.ry() -= 10;
+                QTest::mouseMove(w.window, at, 16);
+            }
+            QTest::mouseRelease(w.window, Qt::LeftButton, Qt::NoModifier, at, 16);
+        }
+        BibleTextController *controller() const
+        {
+            const auto *screen = w.find<QObject>(QStringLiteral("bibleTextScreen"));
+            return screen ? screen->property("controller").value<BibleTextController *>() : nullptr;
+        }
+        // The window grown to the television size, then back: the layout is
+        // built anew twice.
+        bool switchLayoutAndBack() const
+        {
+            w.window->resize(1280, 800);
+            if (!QTest::qWaitFor([this] {
+                    return w.find(QStringLiteral("tvLayout")) && !w.find(QStringLiteral("bibleTextScreen"));
+                }))
+                return false;
+            w.window->resize(420, 820);
+            return QTest::qWaitFor([this] { return w.shows(QStringLiteral("bibleTextScreen")); });
         }
 
         test::AppFixture app;
@@ -421,6 +468,127 @@ private slots:
         // Closed, Ctrl+F is the window's again.
         win.w.key(Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(win.app.view().searchActive());
+    }
+
+    // The window grown to the television size and back builds its layout
+    // anew: the text screen comes back with its search, its hits (not
+    // searched again), following and the places its lists were scrolled to.
+    void theSearchOutlivesTheLayoutSwitch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("wholeBible");
+        QTest::addColumn<bool>("follow");
+        QTest::addColumn<int>("resultRow"); // drag steps up the hits; -1 none
+        QTest::newRow("a chapter query") << QStringLiteral("light") << false << true << -1;
+        QTest::newRow("the whole Bible") << QStringLiteral("eden") << true << true << -1;
+        QTest::newRow("the hits scrolled") << QStringLiteral("the") << true << true << 4;
+        QTest::newRow("following off") << QString() << false << false << -1;
+        QTest::newRow("a chapter query, following off") << QStringLiteral("the") << false << false << -1;
+    }
+    void theSearchOutlivesTheLayoutSwitch()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, wholeBible);
+        QFETCH(bool, follow);
+        QFETCH(int, resultRow);
+        Window win;
+        QVERIFY(win.ready());
+        QVERIFY(win.openText());
+        QTRY_COMPARE(win.w.value(QStringLiteral("verseList"), "count").toInt(), 31);
+        if (!follow)
+            QVERIFY(win.w.click(QStringLiteral("followToggle")));
+        if (!query.isEmpty()) {
+            QVERIFY(win.w.click(QStringLiteral("textSearchButton")));
+            QTRY_VERIFY(win.w.value(QStringLiteral("textSearchField"), "activeFocus").toBool());
+            win.w.typeText(query);
+            QTRY_COMPARE(win.controller()->query(), query);
+        }
+        if (wholeBible) {
+            QVERIFY(win.w.click(QStringLiteral("modeChip")));
+            QTRY_VERIFY_WITH_TIMEOUT(win.w.shows(QStringLiteral("globalSummary")), 30000);
+        }
+        // The hits scrolled down by a drag (the table gives how far).
+        if (resultRow >= 0) {
+            win.dragUp(QStringLiteral("globalResults"), resultRow);
+            QTRY_VERIFY(win.topRow(QStringLiteral("globalResults")) > 0);
+            QTRY_VERIFY(!win.w.value(QStringLiteral("globalResults"), "moving").toBool());
+            resultRow = win.topRow(QStringLiteral("globalResults"));
+        }
+        const int rows = win.w.value(QStringLiteral("verseList"), "count").toInt();
+        const int hits = win.controller()->search()->results()->count();
+        QVERIFY(!wholeBible || hits > resultRow);
+        const QString summary = win.w.text(wholeBible ? QStringLiteral("globalSummary")
+                                                      : QStringLiteral("chapterSummary"));
+
+        QVERIFY(win.switchLayoutAndBack());
+        BibleTextController *text = win.controller();
+        QVERIFY(text);
+        QCOMPARE(win.shownId(), Window::id(0));
+        QCOMPARE(text->query(), query);
+        QCOMPARE(text->wholeBible(), wholeBible);
+        QCOMPARE(win.w.shows(QStringLiteral("textSearchField")), !query.isEmpty());
+        QCOMPARE(win.w.value(QStringLiteral("bibleTextScreen"), "follow").toBool(), follow);
+        if (!query.isEmpty()) {
+            QCOMPARE(win.w.text(QStringLiteral("textSearchField")), query);
+            QTRY_VERIFY(win.w.value(QStringLiteral("textSearchField"), "activeFocus").toBool());
+            QTRY_COMPARE(win.w.text(wholeBible ? QStringLiteral("globalSummary") : QStringLiteral("chapterSummary")),
+                         summary);
+        }
+        // The chapter's verses under its query (hidden behind the hits in
+        // whole-Bible mode).
+        if (!wholeBible)
+            QTRY_COMPARE(win.w.value(QStringLiteral("verseList"), "count").toInt(), rows);
+        if (wholeBible) {
+            QTRY_VERIFY(win.w.shows(QStringLiteral("globalSummary")));
+            QCOMPARE(text->search()->results()->count(), hits);
+            // Shown as they were: the new screen searched nothing.
+            QCOMPARE(text->search()->started(), 0);
+        }
+        if (resultRow >= 0)
+            QTRY_COMPARE(win.topRow(QStringLiteral("globalResults")), resultRow);
+    }
+
+    // Only a rebuilt layout takes the search up: a text closed meanwhile, in
+    // whatever way, opens afresh.
+    void aTextClosedMeanwhileOpensAfresh_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("another page") << QStringLiteral("page");
+        QTest::newRow("the text switched off") << QStringLiteral("off");
+        QTest::newRow("closed after the switch") << QStringLiteral("after");
+    }
+    void aTextClosedMeanwhileOpensAfresh()
+    {
+        QFETCH(QString, how);
+        Window win;
+        QVERIFY(win.ready());
+        QVERIFY(win.openText());
+        QVERIFY(win.w.click(QStringLiteral("textSearchButton")));
+        QTRY_VERIFY(win.w.value(QStringLiteral("textSearchField"), "activeFocus").toBool());
+        win.w.typeText(QStringLiteral("light"));
+        QTRY_VERIFY(win.w.shows(QStringLiteral("chapterSummary")));
+        win.w.window->resize(1280, 800);
+        QTRY_VERIFY(win.w.find(QStringLiteral("tvLayout")));
+        if (how == QLatin1String("page")) {
+            win.app.view().setTabIndex(1);
+            win.app.view().setTabIndex(0);
+        } else if (how == QLatin1String("off")) {
+            win.app.view().setShowText(false);
+        }
+        win.w.window->resize(420, 820);
+        QTRY_VERIFY(win.w.shows(QStringLiteral("pageArea")));
+        if (how == QLatin1String("after")) {
+            QTRY_VERIFY(win.w.shows(QStringLiteral("bibleTextScreen")));
+            QVERIFY(win.w.shows(QStringLiteral("textSearchField")));
+            win.w.key(Qt::Key_Escape);
+            win.w.key(Qt::Key_Escape);
+            QTRY_VERIFY(!win.app.view().showText());
+        }
+        QTRY_VERIFY(!win.w.find(QStringLiteral("bibleTextScreen")));
+        QVERIFY(win.openText());
+        QVERIFY(!win.w.shows(QStringLiteral("textSearchField")));
+        QCOMPARE(win.controller()->query(), QString());
+        QVERIFY(win.w.shows(QStringLiteral("textTitle")));
     }
 
     void projectionFromTheText()

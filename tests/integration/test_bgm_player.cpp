@@ -744,6 +744,98 @@ private slots:
         QCOMPARE(marked, heard);
     }
 
+    // Two list changes close together while a track opens. A pick: the
+    // user picks b while a sounds, and before b opens a refresh drops b and
+    // sorts a into b's place. A hand resume: the user resumes while the
+    // Bible is paused and a opens; a refresh drops a, and the track that
+    // takes its place is dropped by the next refresh before it opens. The
+    // track heard is the one the newest list marks, started once, and
+    // nothing older opens after it; a track still sounding under a link
+    // that never came goes on without starting again.
+    void twoListChangesWhileATrackOpens_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<int>("heardOpens"); // how often the track heard was opened in all
+        QTest::newRow("pick, link held") << QStringLiteral("pick") << QStringLiteral("link")
+                                         << QStringLiteral("http://a") << 1;
+        QTest::newRow("pick, open held") << QStringLiteral("pick") << QStringLiteral("open")
+                                         << QStringLiteral("http://a") << 2;
+        QTest::newRow("hand resume, link held")
+            << QStringLiteral("hand resume") << QStringLiteral("link") << QStringLiteral("http://d") << 1;
+        QTest::newRow("hand resume, open held")
+            << QStringLiteral("hand resume") << QStringLiteral("open") << QStringLiteral("http://d") << 1;
+    }
+
+    void twoListChangesWhileATrackOpens()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, stage);
+        QFETCH(QString, heard);
+        QFETCH(int, heardOpens);
+        SlowLink slow(0);
+        BgmPlayer &p = slow.player;
+        test::TestEngine *engine = slow.engine;
+        FakeStreamSource &source = slow.source;
+        source.links.insert(3, QStringLiteral("http://c"));
+        source.links.insert(4, QStringLiteral("http://d"));
+        const BibleChapter a = track(QStringLiteral("a"), 1);
+        const BibleChapter b = track(QStringLiteral("b"), 2);
+        const BibleChapter c = track(QStringLiteral("c"), 3);
+        const BibleChapter d = track(QStringLiteral("d"), 4);
+        const bool pick = way == QLatin1String("pick");
+        wait(p.syncWithMainPlayer(pick, PlaybackSource::bible));
+        if (pick)
+            QCOMPARE(engine->current(), QStringLiteral("http://a"));
+        const int playsBefore = engine->plays;
+
+        const auto hold = [&] {
+            if (stage == QLatin1String("link"))
+                source.holdLinks = true;
+            else
+                engine->holdOpens = true;
+        };
+        const auto held = [&](qint64 fileId) {
+            return stage == QLatin1String("link") ? QTest::qWaitFor([&] { return source.asked.contains(fileId); })
+                                                  : QTest::qWaitFor([&] { return engine->pendingOpens() > 0; });
+        };
+        hold();
+        std::optional<QCoro::Task<>> asking;
+        if (pick) {
+            asking.emplace(p.playTrack(1));
+            QVERIFY(held(2));
+            p.setOnlineList({c, a});
+        } else {
+            asking.emplace(p.togglePause());
+            QVERIFY(held(1));
+            p.setOnlineList({c, b});
+            // The track that took a's place is on its way in turn.
+            if (stage == QLatin1String("link")) {
+                QVERIFY(held(3));
+            } else {
+                QTRY_VERIFY(engine->opened.contains(QStringLiteral("http://c")));
+            }
+            p.setOnlineList({d, b});
+        }
+
+        source.releaseLinks();
+        source.holdLinks = false;
+        engine->holdOpens = false;
+        engine->release();
+        wait(std::move(*asking));
+        QTRY_VERIFY(!p.isLoading());
+        QTRY_COMPARE(engine->pendingOpens(), 0);
+
+        QTRY_VERIFY(engine->playing());
+        QCOMPARE(engine->current(), heard);
+        QCOMPARE(engine->opened.count(heard), heardOpens);
+        QCOMPARE(engine->plays, playsBefore + (heardOpens > 1 || !pick ? 1 : 0));
+        QCOMPARE(QStringLiteral("http://") + p.pcloudTracks().at(p.currentIndex()).id(), heard);
+        // Nothing older opened after the track heard.
+        QCOMPARE(engine->opened.last(), heard);
+    }
+
     // The music is switched off while a track that will fail is opening
     // (its link on the way, or the engine opening it): nothing more is
     // tried, and nothing is reported for the user to be told.

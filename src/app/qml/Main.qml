@@ -19,6 +19,9 @@ ApplicationWindow {
     visible: true
     color: Theme.pageBackground
 
+    // The layout shown is about to be replaced by the other one.
+    signal layoutSwitching()
+
     function openSleepTimerDialog() { sleepTimerDialog.show() }
     function openSpeedDialog() { speedDialog.show() }
     function openAlternateDialog() { alternateDialog.show() }
@@ -91,6 +94,8 @@ ApplicationWindow {
             focus: true
             readonly property bool tv: window.isTV
             function choose() {
+                if (item)
+                    window.layoutSwitching()
                 if (tv) {
                     sourceComponent = undefined
                     setSource("qrc:/Lumora/TvLayout.qml", { appState: window.appState, focus: true })
@@ -119,6 +124,15 @@ ApplicationWindow {
         // them again when a page pushed over it (the projection) is popped.
         FocusScope {
             focus: true
+            // It goes: the Bible text's search and view are kept for the
+            // one built when this layout comes back.
+            Connections {
+                target: window
+                function onLayoutSwitching() {
+                    if (bibleTextOverlay.item)
+                        (bibleTextOverlay.item as WindowBibleText).holdView()
+                }
+            }
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
@@ -251,12 +265,10 @@ ApplicationWindow {
                     running: true
                     onTriggered: bibleTextOverlay.prepared = Qt.createComponent(bibleTextOverlay.address, Component.Asynchronous)
                 }
-                Binding {
-                    target: bibleTextOverlay.item
-                    property: "isTV"
-                    value: window.isTV
-                    when: bibleTextOverlay.item !== null
-                }
+                // No television sizes: the text lies over the desktop layout
+                // only, which goes the moment the window becomes a
+                // television; its text laid out anew then would lose the
+                // place the next layout's text is to take up.
                 // The text has the keys; made under a page pushed over the
                 // window (the projection), it has them once that page goes.
                 onLoaded: {

@@ -7,6 +7,14 @@ import Lumora
 BibleTextScreen {
     required property LumoraAppState appState
 
+    // The window builds its layout anew at a switch to or from the
+    // television size; the search and the view go on in the screen built
+    // next.
+    function holdView() {
+        appState.view.bibleText.hold(controller, viewPlace())
+    }
+    Component.onCompleted: takeUpView(appState.view.bibleText.takeInto(controller))
+
     chapter: appState.playback.currentChapter
     chapters: appState.library.bibleModel
     positionMs: appState.clock.position

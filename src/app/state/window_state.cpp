@@ -25,6 +25,7 @@ WindowState::WindowState(SettingsStore &prefs, QObject *parent)
     : QObject(parent)
     , m_prefs(prefs)
     , m_background(kDefaultBackground)
+    , m_bibleText(new BibleTextMemory(this))
 {
 }
 
@@ -59,6 +60,8 @@ void WindowState::setShowText(bool show)
     if (show == m_showText)
         return;
     m_showText = show;
+    if (!show)
+        m_bibleText->forget();
     emit showTextChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/bible_text/bible_text_memory.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -28,6 +30,8 @@ class WindowState : public QObject
     // An asset path ("assets/…") or the path of the user's own picture.
     Q_PROPERTY(QString background READ background WRITE setBackground NOTIFY backgroundChanged)
     Q_PROPERTY(QUrl backgroundUrl READ backgroundUrl NOTIFY backgroundChanged)
+    // The Bible text screen's search and view across a rebuild of the layout.
+    Q_PROPERTY(lumora::BibleTextMemory *bibleText READ bibleText CONSTANT)
 
 public:
     // The picture shown until the user picks another, by its asset path.
@@ -50,9 +54,11 @@ public:
     bool favoriteFlash() const { return m_favoriteFlash; }
     QString background() const { return m_background; }
     QUrl backgroundUrl() const { return pictureUrl(m_background); }
+    BibleTextMemory *bibleText() const { return m_bibleText; }
 
     // Leaving the library closes its search; leaving the player its text.
     void setTabIndex(int index);
+    // Switched off, the text forgets what a rebuilt screen would take up.
     void setShowText(bool show);
     // Opening the search shows the library; closing it clears the query.
     void setSearchActive(bool active);
@@ -86,6 +92,7 @@ private:
     bool m_favoriteFlash = false;
     int m_flashes = 0;
     QString m_background;
+    BibleTextMemory *m_bibleText;
 };
 
 } // namespace lumora

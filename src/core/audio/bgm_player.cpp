@@ -29,6 +29,7 @@ BgmPlayer::BgmPlayer(std::unique_ptr<PlaybackEngine> engine, QObject *parent)
 {
     connect(m_engine.get(), &PlaybackEngine::playingChanged, this, &BgmPlayer::playingChanged);
     connect(m_engine.get(), &PlaybackEngine::positionChanged, this, &BgmPlayer::positionChanged);
+    connect(m_engine.get(), &PlaybackEngine::errorOccurred, this, &BgmPlayer::stoppedByError);
 }
 
 BgmPlayer::~BgmPlayer() = default;
@@ -109,6 +110,16 @@ void BgmPlayer::followListChange()
     if (m_loading) {
         ++m_loadGeneration;
         m_loading = false;
+        // The load that left had not reached the engine: the track before
+        // is still held there, and it is the one the list now marks (a
+        // pick's track dropped while the track heard took its place). It
+        // goes on where it is instead of starting again.
+        if (!m_heldKey.isEmpty() && m_heldKey == keyAt(m_currentIndex)) {
+            m_engineKey = m_heldKey;
+            if (heard && !m_engine->playing())
+                startWatched(m_engine->play(), QStringLiteral("[BGM] list changed"));
+            return;
+        }
     }
     if (!heard)
         return; // the next time it is to sound, the current track is opened
@@ -353,6 +364,42 @@ QCoro::Task<> BgmPlayer::loadCurrentAndPlay()
     }
 }
 
+void BgmPlayer::stoppedByError(const QString &reason)
+{
+    logLine(QStringLiteral("[BGM] playback error: ") + reason);
+    // A load under way opens a track of its own; the error was the older one's.
+    if (m_loading || m_engineKey.isEmpty())
+        return;
+    const QString key = m_engineKey;
+    m_engineKey.clear();
+    m_heldKey.clear();
+    // Not opened again at the main player's next report, as a track that
+    // failed to open is not.
+    m_failedKeys.insert(key);
+    int index = -1;
+    for (int i = 0; i < activeLength() && index < 0; ++i) {
+        if (keyAt(i) == key)
+            index = i;
+    }
+    // Switched off, or gone from the list: nothing to skip to or to tell.
+    if (!m_enabled || index < 0)
+        return;
+    QPointer<BgmPlayer> self(this);
+    if (!anyLeftToTry()) {
+        emit gaveUp(trackAt(index), reason);
+        return;
+    }
+    emit trackSkipped(trackAt(index), reason);
+    if (!self)
+        return;
+    if (m_currentIndex == index) {
+        m_currentIndex = (index + 1) % activeLength();
+        emit stateChanged();
+    }
+    if (wantedBehindBible() || resumeStillWanted())
+        startWatched(loadCurrentAndPlay(), QStringLiteral("[BGM] after a playback error"));
+}
+
 OpenRequest BgmPlayer::openRequest(int gen)
 {
     OpenRequest r;
@@ -371,6 +418,10 @@ OpenRequest BgmPlayer::openRequest(int gen)
     r.rememberLink = [self](qint64 fileId, const QString &link) {
         if (self)
             self->m_urlCache.insert(fileId, link);
+    };
+    r.onOpening = [self, key = keyAt(m_currentIndex)] {
+        if (self)
+            self->m_heldKey = key;
     };
     r.onLocalCopyFailed = [self](const LocalCopyFailure &failure) {
         if (!self)
@@ -455,6 +506,8 @@ QCoro::Task<BgmPlayer::Load> BgmPlayer::loadCurrent(QString *reason)
         // Not asked for again at every report of the main player.
         m_failedKeys.insert(key);
         m_engineKey.clear();
+        if (m_heldKey == key)
+            m_heldKey.clear();
         co_return Load::failed;
     }
     co_return Load::opened;

@@ -125,6 +125,10 @@ private:
     // track of the new list takes its place, at once if it was heard.
     void followListChange();
     OpenRequest openRequest(int gen);
+    // The track the engine held stopped with an error after it had opened
+    // (a stream cut off, a file damaged further on): it is skipped as one
+    // that did not open.
+    void stoppedByError(const QString &reason);
 
     std::unique_ptr<PlaybackEngine> m_engine;
     QPointer<StreamSource> m_source;
@@ -145,6 +149,9 @@ private:
     // The track the engine holds, or the newest load is opening; empty when
     // it holds nothing.
     QString m_engineKey;
+    // The track the engine was last asked to open: while a load waits for
+    // its link, the track before still sounds from it.
+    QString m_heldKey;
     // Tracks that could not be had since the lists last changed.
     QSet<QString> m_failedKeys;
     // Counts every word to be quiet (the Bible paused or gone to a song, the

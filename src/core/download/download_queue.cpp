@@ -88,6 +88,22 @@ QString fileCount(int count)
     return QString::number(count) + (count == 1 ? QStringLiteral(" файл") : QStringLiteral(" файла"));
 }
 
+int downloadPercent(int finished, int total) { return total > 0 ? finished * 100 / total : 0; }
+
+QString downloadProgressTitle(int finished, int total)
+{
+    return QStringLiteral("Сваляне %1/%2 (%3%)").arg(finished).arg(total).arg(downloadPercent(finished, total));
+}
+
+const QString kDownloadPausedTitle = QStringLiteral("⏸ На пауза");
+
+QString downloadPausedText(int finished, int total)
+{
+    const QString hint = QStringLiteral("Натиснете \"Пауза\" за продължаване");
+    // Before the list is in there is nothing to count yet.
+    return total < 0 ? hint : downloadProgressTitle(finished, total) + QLatin1Char('\n') + hint;
+}
+
 QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaused, DownloadDataCallback onData,
                                    DownloadNotifyCallback onNotify, QStringList types,
                                    std::chrono::milliseconds connectTimeout)
@@ -149,9 +165,7 @@ QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaus
         }
 
         ++finished;
-        const int percent = total == 0 ? 0 : finished * 100 / total;
-        onNotify(QStringLiteral("Сваляне %1/%2 (%3%)").arg(finished).arg(total).arg(percent),
-                 job.chapter.displayName());
+        onNotify(downloadProgressTitle(finished, total), job.chapter.displayName());
         onData({{QStringLiteral("current"), finished},
                 {QStringLiteral("total"), total},
                 {QStringLiteral("name"), job.chapter.displayName()}});

@@ -41,6 +41,16 @@ using DownloadNotifyCallback = std::function<void(const QString &title, const QS
 // "1 файл", "2 файла": a count of files in words, as the texts about
 // downloads show it.
 QString fileCount(int count);
+// A run's progress after `finished` of `total` files: the percent, rounded
+// down (0 for no files), and the title "Сваляне 2/4 (50%)" that every
+// notification of a download shows for it.
+int downloadPercent(int finished, int total);
+QString downloadProgressTitle(int finished, int total);
+// The text of a paused download's notification (its title is
+// kDownloadPausedTitle): the progress where it stands, once the listing has
+// given a total (total ≥ 0), above the hint that the pause button resumes.
+extern const QString kDownloadPausedTitle;
+QString downloadPausedText(int finished, int total);
 
 QCoro::Task<void> runDownloadQueue(DownloadFlag isCancelled, DownloadFlag isPaused, DownloadDataCallback onData,
                                    DownloadNotifyCallback onNotify, QStringList types,

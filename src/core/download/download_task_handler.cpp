@@ -35,9 +35,13 @@ void DownloadTaskHandler::onNotificationButtonPressed(const QString &id)
 {
     if (id == QLatin1String("btn_pause")) {
         _paused = !_paused;
+        // As the window's runner says it: the count where it stands above
+        // the hint; resumed, the progress at once rather than after the
+        // next file.
         if (_paused)
-            m_host.updateNotification(QStringLiteral("⏸ На пауза"),
-                                      QStringLiteral("Натиснете \"Пауза\" за продължаване"));
+            m_host.updateNotification(kDownloadPausedTitle, downloadPausedText(m_finished, m_total));
+        else if (_running && !m_lastTitle.isEmpty())
+            m_host.updateNotification(m_lastTitle, m_lastText);
     } else if (id == QLatin1String("btn_cancel")) {
         _cancelled = true;
     }
@@ -64,11 +68,32 @@ QCoro::Task<void> DownloadTaskHandler::_runDownload(QStringList types)
     try {
         // Started in a statement of its own: GCC 12 destroys temporaries of a
         // co_await expression twice.
+        m_lastTitle.clear();
+        m_lastText.clear();
+        m_finished = 0;
+        m_total = -1;
         QCoro::Task<void> queue = runDownloadQueue(
             [self] { return !self || self->_cancelled; }, [self] { return self && self->_paused; },
-            [&host](const QVariantMap &message) { host.sendToMain(message); },
-            [&host](const QString &title, const QString &text) { host.updateNotification(title, text); }, types,
-            m_connectTimeout);
+            [self, &host](const QVariantMap &message) {
+                if (self)
+                    self->counted(message);
+                // The run's last words, kept back by a pause
+                // during its last file, are said as it ends.
+                if (self && self->_paused && message.value(QStringLiteral("done")).toBool())
+                    host.updateNotification(self->m_lastTitle, self->m_lastText);
+                host.sendToMain(message);
+            },
+            [self, &host](const QString &title, const QString &text) {
+                if (self) {
+                    self->m_lastTitle = title;
+                    self->m_lastText = text;
+                }
+                // The file in flight when the pause came still ends; the
+                // paused notification stays, with its count.
+                if (!self || !self->_paused)
+                    host.updateNotification(title, text);
+            },
+            types, m_connectTimeout);
         co_await queue;
     } catch (const std::exception &e) {
         failed = true;
@@ -81,6 +106,22 @@ QCoro::Task<void> DownloadTaskHandler::_runDownload(QStringList types)
     } else if (self && !self->_cancelled) {
         co_await QCoro::sleepFor(finalNotice);
     }
+}
+
+void DownloadTaskHandler::counted(const QVariantMap &message)
+{
+    if (!message.contains(QStringLiteral("total")))
+        return;
+    const bool firstCount = m_total < 0;
+    m_finished = message.value(QStringLiteral("current")).toInt();
+    m_total = message.value(QStringLiteral("total")).toInt();
+    // The listing is back: a resume shows the count, not its words.
+    if (firstCount && !message.contains(QStringLiteral("name"))) {
+        m_lastTitle = downloadProgressTitle(m_finished, m_total);
+        m_lastText.clear();
+    }
+    if (_paused)
+        m_host.updateNotification(kDownloadPausedTitle, downloadPausedText(m_finished, m_total));
 }
 
 void startDownloadTask(DownloadTaskHost &host) { host.setTaskHandler(std::make_unique<DownloadTaskHandler>(host)); }

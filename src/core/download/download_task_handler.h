@@ -42,10 +42,19 @@ public:
     void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
 
 private:
+    // A progress message of the queue: its count, shown at once while paused.
+    void counted(const QVariantMap &message);
+
     DownloadTaskHost &m_host;
     bool _paused = false;
     bool _cancelled = false;
     bool _running = false;
+    // What the notification says, kept for the pause: the queue's last words
+    // and the count (-1 before the listing is in).
+    QString m_lastTitle;
+    QString m_lastText;
+    int m_finished = 0;
+    int m_total = -1;
     std::chrono::milliseconds m_finalNoticeTime = kFinalNoticeTime;
     std::chrono::milliseconds m_connectTimeout;
 };

@@ -48,6 +48,32 @@ FocusScope {
         searchOpen = false
         screen.forceActiveFocus()
     }
+    // The screen's own view, for a host that builds it anew (the window's
+    // layout switch) to hand to the next one; the search itself is the
+    // controller's.
+    function viewPlace() {
+        return {
+            searchOpen: searchOpen,
+            fieldText: topBar.fieldText(),
+            follow: follow,
+            verseRow: verseList.topRow(),
+            resultRow: results.item ? (results.item as GlobalResultsView).topRow() : -1
+        }
+    }
+    function takeUpView(place) {
+        if (place.searchOpen === undefined)
+            return
+        follow = place.follow
+        if (place.searchOpen) {
+            searchOpen = true
+            topBar.takeUpField(place.fieldText)
+        }
+        // Following scrolls to the spoken verse by itself.
+        if (!follow)
+            verseList.placeAtRow(place.verseRow)
+        if (place.resultRow >= 0 && results.item)
+            (results.item as GlobalResultsView).placeAtRow(place.resultRow)
+    }
     function openVerseSheet(verseIndex) {
         const sheet = verseSheet.make()
         sheet.verseIndex = verseIndex

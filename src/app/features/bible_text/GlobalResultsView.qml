@@ -13,6 +13,28 @@ Item {
     signal chapterChosen(var chapter)
 
     readonly property WholeBibleSearch search: controller.search
+    // The hit at the top of the list, and one to bring there once the
+    // list is laid out.
+    // Noted as a scroll ends, as in the verse list.
+    property int shownRow: -1
+    function topRow() {
+        return shownRow
+    }
+    property int pendingRow: -1
+    function placeAtRow(row) {
+        pendingRow = row
+        placePending()
+    }
+    function placePending() {
+        if (pendingRow < 0 || pendingRow >= results.count || results.height <= 0)
+            return
+        const row = pendingRow
+        pendingRow = -1
+        results.forceLayout()
+        results.positionViewAtIndex(row, ListView.Beginning)
+        shownRow = row
+    }
+
     readonly property string shown: search.searching ? "searching"
                                     : controller.query === "" ? "prompt"
                                     : search.results.count > 0 ? "results" : "none"
@@ -80,6 +102,9 @@ Item {
             // replaces them all.
             cacheBuffer: 0
             ScrollBar.vertical: ScrollBar {}
+            onHeightChanged: view.placePending()
+            onMovementEnded: view.shownRow = indexAt(1, contentY)
+            onCountChanged: view.placePending()
             // Plain items, not a control: a search can bring thousands of
             // hits, and each page of them is made as the list is shown or
             // scrolled.

@@ -17,6 +17,13 @@ RowLayout {
         field.forceActiveFocus()
         field.selectAll()
     }
+    // The text a rebuilt screen takes up, the keys in the field after it.
+    function takeUp(text) {
+        field.text = text
+        field.cursorPosition = text.length
+        field.forceActiveFocus()
+    }
+    readonly property string text: field.text
     // Cleared, and no longer where the keys go.
     function clearField() {
         field.clear()

@@ -29,6 +29,12 @@ Rectangle {
     function focusField() {
         searchSlot.make().focusField()
     }
+    function fieldText() {
+        return searchSlot.item ? (searchSlot.item as TextSearchBar).text : ""
+    }
+    function takeUpField(text) {
+        searchSlot.make().takeUp(text)
+    }
     // Cleared, and no longer where the keys go.
     function clearField() {
         if (searchSlot.item)

@@ -56,8 +56,42 @@ ListView {
     Connections {
         target: list.controller
         function onCurrentVerseChanged() { list.followCurrent() }
-        function onVersesChanged() { list.lastScrolled = -1 }
+        function onVersesChanged() {
+            list.lastScrolled = -1
+            list.placePending()
+        }
     }
+
+    // The row at the top of the view where the user last scrolled to: a
+    // resize lays the rows out anew before anything can read them, so it is
+    // noted as a scroll ends. Read at the left edge, where the rows are.
+    property int shownRow: -1
+    function noteTopRow() {
+        const y = contentY + topMargin
+        const row = indexAt(1, y)
+        shownRow = row >= 0 ? row : indexAt(1, y + spacing + 1)
+    }
+    onMovementEnded: noteTopRow()
+    function topRow() {
+        return shownRow
+    }
+    // A row to bring to the top once the verses are in and laid out.
+    property int pendingRow: -1
+    function placeAtRow(row) {
+        pendingRow = row
+        placePending()
+    }
+    function placePending() {
+        if (pendingRow < 0 || controller.loading || pendingRow >= count || height <= 0)
+            return
+        const row = pendingRow
+        pendingRow = -1
+        forceLayout()
+        positionViewAtIndex(row, ListView.Beginning)
+        shownRow = row
+    }
+    onHeightChanged: placePending()
+    onCountChanged: placePending()
 
     function followCurrent() {
         const index = controller.currentVerse

@@ -9,7 +9,11 @@ import Lumora
 ScrollBar {
     objectName: "verseScrollBar"
     required property VerseList view
-    onPressedChanged: if (pressed)
-        view.follow = false
+    onPressedChanged: {
+        if (pressed)
+            view.follow = false
+        else
+            view.noteTopRow()
+    }
     Component.onCompleted: view.ScrollBar.vertical = this
 }

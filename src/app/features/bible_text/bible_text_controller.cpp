@@ -180,6 +180,32 @@ void BibleTextController::closeSearch()
     m_verses->filter({});
 }
 
+BibleTextController::SearchState BibleTextController::searchState() const
+{
+    return {m_query, m_wholeBible, m_search->results()->results(), !m_search->searching()};
+}
+
+void BibleTextController::restoreSearch(const SearchState &state)
+{
+    if (state.query != m_query) {
+        m_query = state.query;
+        emit queryChanged();
+    }
+    if (state.wholeBible != m_wholeBible) {
+        m_wholeBible = state.wholeBible;
+        emit wholeBibleChanged();
+    }
+    m_verses->setHighlight(m_query);
+    if (!m_wholeBible) {
+        m_search->clear();
+        m_verses->filter(m_query);
+    } else if (state.resultsFinal) {
+        m_search->restore(m_query, state.results);
+    } else {
+        m_search->startNow(m_query);
+    }
+}
+
 QString BibleTextController::reference(int verseIndex) const
 {
     const QList<BibleVerse> &all = m_verses->verses();

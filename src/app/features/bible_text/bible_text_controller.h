@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chapter_list_model.h"
 #include "features/bible_text/verse_list_model.h"
 #include "features/bible_text/whole_bible_search.h"
 #include "models/bible_chapter.h"
@@ -14,8 +15,6 @@
 #include <qcorotask.h>
 
 namespace lumora {
-
-class ChapterListModel;
 
 // What the Bible text screen shows, apart from the drawing: the chapter's
 // verses and timings read off the event loop, the verse being spoken by the
@@ -76,6 +75,21 @@ public:
     Q_INVOKABLE void toggleWholeBible();
     // All verses again, chapter mode, no query, no results.
     Q_INVOKABLE void closeSearch();
+
+    // The search as it stands, for a screen built anew to take up: the
+    // query, the mode and the whole-Bible hits (final only once no search
+    // runs or waits).
+    struct SearchState
+    {
+        QString query;
+        bool wholeBible = false;
+        QList<GlobalResult> results;
+        bool resultsFinal = true;
+    };
+    SearchState searchState() const;
+    // Takes up a search kept from another screen: its hits are shown again
+    // without searching anew; one that had not ended starts again.
+    void restoreSearch(const SearchState &state);
 
     // The verse sheet of a verse (an index into the whole chapter): number,
     // text (cut for the sheet), reference, and where "play from here"

@@ -79,6 +79,15 @@ void WholeBibleSearch::clear()
     setRunning(false);
 }
 
+void WholeBibleSearch::restore(const QString &query, QList<GlobalResult> results)
+{
+    nextGeneration();
+    m_debounce.stop();
+    m_query = query;
+    m_results->setResults(std::move(results), query);
+    setRunning(false);
+}
+
 void WholeBibleSearch::begin()
 {
     nextGeneration();

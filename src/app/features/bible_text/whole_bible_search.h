@@ -49,6 +49,8 @@ public:
     void startNow(const QString &query);
     // No results, nothing searching, nothing pending.
     void clear();
+    // The hits of an earlier search of the query, shown again as they were.
+    void restore(const QString &query, QList<GlobalResult> results);
 
     GlobalResultModel *results() const { return m_results; }
     bool searching() const { return m_running || m_debounce.isActive(); }

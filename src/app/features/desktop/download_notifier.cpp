@@ -1,5 +1,6 @@
 #include "download_notifier.h"
 
+#include "download/download_queue.h"
 #include "download/download_service.h"
 #include "lumora_config.h"
 #include "platform/log.h"
@@ -79,7 +80,14 @@ void DownloadNotifier::onMessage(const QVariantMap &message)
     }
     const int total = message.value(QStringLiteral("total")).toInt();
     const int current = message.value(QStringLiteral("current")).toInt();
-    m_progress.percent = total > 0 ? current * 100 / total : 0;
+    // The listing is back: its words ("Зарежда списъка...") give way to the
+    // count at once, rather than when the first file ends, also for a
+    // resume from a pause taken while it loaded.
+    if (m_total < 0 && !message.contains(QStringLiteral("name"))) {
+        m_progress.title = downloadProgressTitle(current, total);
+        m_progress.text.clear();
+    }
+    m_progress.percent = downloadPercent(current, total);
     m_current = current;
     m_total = total;
     // The file that was in flight when the pause came still finishes; the
@@ -89,14 +97,10 @@ void DownloadNotifier::onMessage(const QVariantMap &message)
 
 DownloadNotifier::Content DownloadNotifier::paused() const
 {
-    const QString hint = QStringLiteral("Натиснете \"Пауза\" за продължаване");
-    // Before the list is in there is nothing to count yet.
-    if (m_total < 0)
-        return {QStringLiteral("⏸ На пауза"), hint};
     // What was done stays in sight: the count and the bar's value.
-    return {QStringLiteral("⏸ На пауза"),
-            QStringLiteral("Сваляне %1/%2 (%3%)\n").arg(m_current).arg(m_total).arg(m_progress.percent) + hint,
-            Stage::running, m_progress.percent};
+    if (m_total < 0)
+        return {kDownloadPausedTitle, downloadPausedText(m_current, m_total)};
+    return {kDownloadPausedTitle, downloadPausedText(m_current, m_total), Stage::running, m_progress.percent};
 }
 
 void DownloadNotifier::onRunningChanged()

@@ -24,15 +24,16 @@ QVariant BibleTextController::chapterValue() const { return m_chapter ? QVariant
 
 void BibleTextController::setChapter(const QVariant &value)
 {
-    std::optional<BibleChapter> chapter;
-    if (value.canConvert<BibleChapter>())
-        chapter = value.value<BibleChapter>();
-    if (chapter && chapter->id().isEmpty())
-        chapter.reset();
-    const bool sameItem = chapter && m_chapter && chapter->id() == m_chapter->id();
-    if (sameItem || (!chapter && !m_chapter))
+    // A value that is no chapter, or one without an id, means none.
+    const BibleChapter given = value.canConvert<BibleChapter>() ? value.value<BibleChapter>() : BibleChapter();
+    const bool some = !given.id().isEmpty();
+    const bool sameItem = some && m_chapter && given.id() == m_chapter->id();
+    if (sameItem || (!some && !m_chapter))
         return;
-    m_chapter = chapter;
+    if (some)
+        m_chapter = given;
+    else
+        m_chapter.reset();
     emit chapterChanged();
     if (m_chapter)
         loadVerses(this, *m_chapter);

@@ -138,7 +138,11 @@ private slots:
                 continue;
             }
             sawLive = true;
-            QVERIFY2(shown.position >= startMs && shown.position < startMs + 1500, qPrintable(describe(log.entries)));
+            // About the start: libmpv may begin an MP3 a little before the
+            // second asked (2.816 s for 3 s on a loaded machine), never at
+            // the item before's second or at 0 for a later start.
+            QVERIFY2(shown.position >= startMs - 1000 && shown.position < startMs + 1500,
+                     qPrintable(describe(log.entries)));
         }
         QVERIFY2(sawLive, qPrintable(describe(log.entries)));
     }

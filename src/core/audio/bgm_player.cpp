@@ -89,6 +89,16 @@ bool BgmPlayer::anyLeftToTry() const
     return false;
 }
 
+int BgmPlayer::indexOfKey(const QString &key) const
+{
+    const int length = activeLength();
+    for (int i = 0; i < length; ++i) {
+        if (keyAt(i) == key)
+            return i;
+    }
+    return -1;
+}
+
 void BgmPlayer::followListChange()
 {
     // The lists changed: a track that failed may be there again, or better.
@@ -98,11 +108,9 @@ void BgmPlayer::followListChange()
         m_currentIndex = length > 0 ? 0 : -1;
     if (m_engineKey.isEmpty())
         return;
-    for (int i = 0; i < length; ++i) {
-        if (keyAt(i) == m_engineKey) {
-            m_currentIndex = i;
-            return;
-        }
+    if (const int held = indexOfKey(m_engineKey); held >= 0) {
+        m_currentIndex = held;
+        return;
     }
     // The track held, or on its way, is no longer one of the list: whatever
     // it would still play is not the track the list marks.
@@ -376,11 +384,7 @@ void BgmPlayer::stoppedByError(const QString &reason)
     // Not opened again at the main player's next report, as a track that
     // failed to open is not.
     m_failedKeys.insert(key);
-    int index = -1;
-    for (int i = 0; i < activeLength() && index < 0; ++i) {
-        if (keyAt(i) == key)
-            index = i;
-    }
+    const int index = indexOfKey(key);
     // Switched off, or gone from the list: nothing to skip to or to tell.
     if (!m_enabled || index < 0)
         return;

@@ -100,6 +100,8 @@ private:
     // What names the track at index of the active list (its pCloud id, or
     // its path); empty outside the list.
     QString keyAt(int index) const;
+    // The index of the track of that key in the active list, or -1.
+    int indexOfKey(const QString &key) const;
     // The track at index of the active list; a local file is named by its
     // title.
     BibleChapter trackAt(int index) const;
